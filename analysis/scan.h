@@ -1,0 +1,36 @@
+#pragma once
+// The track-record scan: every draw of the history in which all numbers of a combination were
+// drawn, with the number of draws since the one before.
+//
+// A history record holds the draw number in its first 4 characters and 20 drawn numbers in the
+// 3-character fields at columns 5-7, 8-10, ... 62-64. A record is a full hit when every number of
+// the combination is among the values of its 20 fields, in whatever order either lists them.
+
+#include "textio/rowbuffer.h"
+#include "textio/textchannel.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace keno {
+
+inline constexpr std::size_t historyRecordWidth = 64;
+inline constexpr int drawnPerRecord = 20;
+inline constexpr const char *historyFileName = "KENO.OLD";
+
+struct ScanResult {
+    RowBuffer rows;             // full-hit rows, then the summary row
+    std::int32_t drawNumber = 0; // draw number of the last record that had one
+};
+
+// Scans history text held in memory. drawNumber is the value kept from before the scan.
+ScanResult scanHistory(std::string_view history, std::string_view keyRow, int gameSize,
+                       std::int32_t drawNumber);
+
+// Scans a history file in one pass in bounded memory. False when it cannot be opened or read;
+// result is then left untouched.
+bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow, int gameSize,
+                     std::int32_t drawNumber, ScanResult &result, FileError &error);
+
+} // namespace keno

@@ -1,0 +1,224 @@
+#include "hatos.h"
+
+#include "analysis/keyfile.h"
+#include "analysis/scan.h"
+#include "app/messagebox.h"
+#include "app/rowlistmodel.h"
+#include "textio/messages.h"
+#include "textio/numbertext.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Window geometry is kept in twips, as the form was laid out; 15 twips make one pixel at 96 DPI.
+QRect fromTwips(int left, int top, int width, int height)
+{
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+const QColor formGrey(224, 224, 224);
+
+QString qs(const std::string &utf8) { return QString::fromStdString(utf8); }
+
+// Shows the busy pointer while a handler reads a file, and the arrow again however it ends.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+QListView *makeList(QWidget *parent, RowListModel *model)
+{
+    auto *list = new QListView(parent);
+    list->setModel(model);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One row height for all rows: a list of a million rows is then laid out at once.
+    list->setUniformItemSizes(true);
+    list->setLayoutMode(QListView::SinglePass);
+    return list;
+}
+
+} // namespace
+
+static void initResources() { Q_INIT_RESOURCE(app); }
+
+hatos::hatos(const QString &appFolder, QWidget *parent)
+    : QWidget(parent), appFolder_(appFolder), module1_(appFolder)
+{
+    initResources();
+    setObjectName(QStringLiteral("hatos"));
+    setWindowTitle(qs(keno::text::windowCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/keno-eletut.xpm")));
+
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    setFont(font);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, formGrey);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    List1Rows = new RowListModel(this);
+    List4Rows = new RowListModel(this);
+    List1 = makeList(this, List1Rows);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(fromTwips(225, 135, 3690, 3570));
+    List4 = makeList(this, List4Rows);
+    List4->setObjectName(QStringLiteral("List4"));
+    List4->setGeometry(fromTwips(4155, 135, 1920, 3570));
+    List4->setToolTip(qs(keno::text::resultListTip));
+    List4->installEventFilter(this);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(fromTwips(6690, 165, 990, 255));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAutoFillBackground(true);
+    Label1->setPalette(pal);
+
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(true);
+    const char *captions[3] = {keno::text::option10, keno::text::option9, keno::text::option8};
+    const int lefts[3] = {6210, 6885, 7560};
+    QPalette optionPalette = pal;
+    optionPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    optionPalette.setColor(QPalette::ButtonText, QColor(0, 0, 255));
+    for (int i = 0; i < 3; ++i) {
+        auto *option = new QRadioButton(QString::fromUtf8(captions[i]), this);
+        option->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        option->setGeometry(fromTwips(lefts[i], 1020, 555, 255));
+        option->setPalette(optionPalette);
+        option->setAutoFillBackground(true);
+        group->addButton(option, i);
+        Option1[static_cast<std::size_t>(i)] = option;
+    }
+    Option1[0]->setChecked(true);
+
+    auto makeButton = [this](const char *caption, const char *name, int top) {
+        auto *button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(fromTwips(6360, top, 1575, 360));
+        return button;
+    };
+    Command3D2 = makeButton(keno::text::loadButton, "Command3D2", 1395);
+    SSCommand1 = makeButton(keno::text::scanButton, "SSCommand1", 1935);
+    Command3D5 = makeButton(keno::text::exitButton, "Command3D5", 3300);
+    connect(Command3D2, &QPushButton::clicked, this, &hatos::Command3D2_Click);
+    connect(SSCommand1, &QPushButton::clicked, this, &hatos::SSCommand1_Click);
+    connect(Command3D5, &QPushButton::clicked, this, &hatos::Command3D5_Click);
+
+    const QRect client = fromTwips(735, 1485, 8175, 3840);
+    setGeometry(client);
+    setFixedSize(client.size());
+}
+
+int hatos::gameSize() const
+{
+    if (Option1[2]->isChecked())
+        return 8;
+    if (Option1[1]->isChecked())
+        return 9;
+    return 10;
+}
+
+std::filesystem::path hatos::dataFile(const std::string &name) const
+{
+    return std::filesystem::path(appFolder_.toStdU16String()) / std::filesystem::path(name);
+}
+
+void hatos::showUnreadable(const std::filesystem::path &file)
+{
+    const QString shown = QDir::toNativeSeparators(QString::fromStdU16String(file.u16string()));
+    showMessage(this, {keno::Message::Icon::Error, keno::text::unreadableFile(shown.toStdString())});
+}
+
+void hatos::Command3D2_Click()
+{
+    List1Rows->clear();
+    List4Rows->clear();
+    int size = 10;
+    for (int i = 0; i < 3; ++i)
+        if (Option1[static_cast<std::size_t>(i)]->isChecked())
+            size = 10 - i;
+    const auto file = dataFile(keno::keyFileName(size));
+
+    keno::RowBuffer rows;
+    keno::FileError error;
+    bool ok;
+    {
+        BusyCursor busy;
+        ok = keno::loadKeyFile(file, rows, error);
+        List1Rows->setRows(std::move(rows));
+    }
+    List1->setToolTip(qs(keno::NumberText(static_cast<std::int64_t>(List1Rows->rows().size()))));
+    if (!ok)
+        showUnreadable(file);
+}
+
+void hatos::SSCommand1_Click()
+{
+    const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
+        showMessage(this, {keno::Message::Icon::Error, keno::text::noSelection});
+        return;
+    }
+    // The row's own bytes, so the scan reads exactly what the file holds.
+    const std::string keyRow(List1Rows->rowBytes(selected.first().row()));
+    const int size = gameSize();
+
+    List4Rows->clear();
+    Label1->clear();
+    Label1->repaint();
+
+    const auto file = dataFile(keno::historyFileName);
+    keno::ScanResult result;
+    keno::FileError error;
+    bool ok;
+    {
+        BusyCursor busy;
+        ok = keno::scanHistoryFile(file, keyRow, size, DrawNumber, result, error);
+        if (ok) {
+            DrawNumber = result.drawNumber;
+            List4Rows->setRows(std::move(result.rows));
+        }
+    }
+    Label1->setText(qs(keno::plainDecimal(DrawNumber)));
+    if (!ok)
+        showUnreadable(file);
+}
+
+void hatos::List4_KeyPress(int KeyAscii)
+{
+    if (KeyAscii == 'L' || KeyAscii == 'l')
+        module1_.SaveList(*List4Rows, this);
+}
+
+void hatos::Command3D5_Click()
+{
+    hide();
+    QCoreApplication::exit(0);
+}
+
+bool hatos::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == List4 && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (!typed.isEmpty())
+            List4_KeyPress(typed.at(0).unicode());
+    }
+    // The key goes on to the list as it would without the handler.
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Saving the result list, and the save counter that lives for the run.
+
+#include <QString>
+
+class QWidget;
+class RowListModel;
+
+class Module1 {
+public:
+    explicit Module1(QString appFolder) : appFolder_(std::move(appFolder)) {}
+
+    // Writes the rows of the list to the next free list file and says so, or says why not.
+    void SaveList(const RowListModel &list, QWidget *parent);
+
+    int SaveCounter = 0;
+
+private:
+    QString appFolder_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Deterministic synthetic Keno data: a draw history and key files whose rows were really drawn.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace keno::sample {
+
+using Draw = std::array<int, 20>;
+
+// Same seed, same numbers, on every platform and compiler.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next();
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+
+private:
+    std::uint64_t state_;
+};
+
+// 20 different numbers of 1..80 in ascending order.
+Draw drawTwenty(Random &random);
+
+// A KENO.OLD text of `count` draws with CR LF line ends. Draw numbers run 1, 2, ... and wrap after
+// 9999, since the number has four columns. The draws are stored in `draws`.
+std::string makeHistory(Random &random, std::size_t count, std::vector<Draw> &draws);
+
+// A key file of `rows` rows of gameSize numbers, each taken from one of the draws, ascending.
+std::string makeKeyFile(Random &random, std::size_t rows, int gameSize, const std::vector<Draw> &draws);
+
+} // namespace keno::sample

@@ -1,0 +1,47 @@
+# Shared by run.sh and test.sh: install what the build needs, configure and build.
+# Sourced, not run.
+
+KENO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+KENO_BUILD="$KENO_ROOT/build"
+
+# Debian packages the build and the tests need; the commands are how to tell they are there.
+keno_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+
+keno_missing_packages() {
+    local missing=() p
+    for p in "${keno_packages[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    printf '%s\n' "${missing[@]}"
+}
+
+keno_install() {
+    local missing
+    mapfile -t missing < <(keno_missing_packages "$@")
+    [ ${#missing[@]} -eq 0 ] && return 0
+    [ -z "${missing[0]}" ] && return 0
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "Missing packages: ${missing[*]} (install them; this machine has no apt-get)" >&2
+        return 1
+    fi
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then sudo="sudo"; else
+            echo "Missing packages: ${missing[*]}; run as root or install sudo" >&2
+            return 1
+        fi
+    fi
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq || return 1
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || return 1
+}
+
+# keno_build DIR [cmake options...]
+keno_build() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$KENO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null || return 1
+    fi
+    cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)" || return 1
+}

@@ -1,0 +1,205 @@
+// Saving the result list with L or l in the result list.
+
+#include "support.h"
+#include "windowdriver.h"
+
+#include "analysis/savelist.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray keyFile = "01 02 03 04 05 06 07 08 09 10\r\n";
+const QByteArray history =
+    "   1 01 02 03 04 05 06 07 08 09 10 21 22 23 24 25 26 27 28 29 30\r\n"
+    "   5 01 02 03 04 05 06 07 08 09 10 21 22 23 24 25 26 27 28 29 30\r\n"
+    "   8 11 12 13 14 15 16 17 18 19 20 31 32 33 34 35 36 37 38 39 40\r\n";
+const QByteArray savedRows = "    1  1\r\n    5  4\r\n*  2   3\r\n";
+
+QString doneText(const AppFolder &folder, const QString &name)
+{
+    return "A mentés az " + QDir::toNativeSeparators(folder.file(name)) + " file-ba történt !";
+}
+
+// A window with the sample scan already in List4.
+void scanned(hatos &w)
+{
+    w.show();
+    click(w.Command3D2);
+    clickRow(w.List1, 0);
+    click(w.SSCommand1);
+    QCOMPARE(w.List4->model()->rowCount(), 3);
+}
+
+void prepare(const AppFolder &folder)
+{
+    folder.write("dkulcs10.txt", keyFile);
+    folder.write("KENO.OLD", history);
+}
+
+} // namespace
+
+class Save : public QObject {
+    Q_OBJECT
+private slots:
+    void firstAndSecondSave();
+    void existingListsAreKept();
+    void emptyList();
+    void otherKeysWriteNothing();
+    void keyInCombinationList();
+    void vanishedFolder();
+    void listFileNames();
+};
+
+void Save::firstAndSecondSave()
+{
+    AppFolder folder;
+    prepare(folder);
+    hatos w(folder.path());
+    scanned(w);
+    w.List4->setFocus();
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(w.List4, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
+        QCOMPARE(boxes.seen[0].text, doneText(folder, "lista001.txt"));
+    }
+    QCOMPARE(folder.read("lista001.txt"), savedRows);
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(w.List4, 'l');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, doneText(folder, "lista002.txt"));
+    }
+    QCOMPARE(folder.read("lista002.txt"), savedRows);
+    QCOMPARE(w.List4->model()->rowCount(), 3); // the key went on to the list, which kept its rows
+}
+
+void Save::existingListsAreKept()
+{
+    AppFolder folder;
+    prepare(folder);
+    folder.write("lista001.txt", "earlier run\r\n");
+    folder.write("lista002.txt", "another\r\n");
+    folder.write("lista004.txt", "later\r\n");
+    hatos w(folder.path());
+    scanned(w);
+    QStringList confirmed;
+    for (int i = 0; i < 2; ++i) {
+        BoxCatcher boxes;
+        QTest::keyClick(w.List4, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        confirmed << boxes.seen[0].text;
+    }
+    QCOMPARE(confirmed, (QStringList{doneText(folder, "lista003.txt"), doneText(folder, "lista005.txt")}));
+    QCOMPARE(folder.read("lista001.txt"), QByteArray("earlier run\r\n"));
+    QCOMPARE(folder.read("lista002.txt"), QByteArray("another\r\n"));
+    QCOMPARE(folder.read("lista004.txt"), QByteArray("later\r\n"));
+    QCOMPARE(folder.read("lista003.txt"), savedRows);
+    QCOMPARE(folder.read("lista005.txt"), savedRows);
+}
+
+void Save::emptyList()
+{
+    AppFolder folder;
+    hatos w(folder.path());
+    w.show();
+    BoxCatcher boxes;
+    QTest::keyClick(w.List4, 'l');
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].text, doneText(folder, "lista001.txt"));
+    QVERIFY(QFileInfo::exists(folder.file("lista001.txt")));
+    QCOMPARE(QFileInfo(folder.file("lista001.txt")).size(), 0);
+}
+
+void Save::otherKeysWriteNothing()
+{
+    AppFolder folder;
+    prepare(folder);
+    hatos w(folder.path());
+    scanned(w);
+    const QStringList before = folder.entries();
+    BoxCatcher boxes;
+    for (char key : {'k', 'M', 's', '1', ' '})
+        QTest::keyClick(w.List4, key);
+    QTest::keyClick(w.List4, Qt::Key_Down);
+    QTest::keyClick(w.List4, Qt::Key_Return);
+    QCOMPARE(boxes.seen.size(), std::size_t(0));
+    QCOMPARE(folder.entries(), before);
+}
+
+void Save::keyInCombinationList()
+{
+    AppFolder folder;
+    prepare(folder);
+    hatos w(folder.path());
+    scanned(w);
+    const QStringList before = folder.entries();
+    BoxCatcher boxes;
+    w.List1->setFocus();
+    QTest::keyClick(w.List1, 'L');
+    QTest::keyClick(w.List1, 'l');
+    QCOMPARE(boxes.seen.size(), std::size_t(0));
+    QCOMPARE(folder.entries(), before);
+}
+
+void Save::vanishedFolder()
+{
+    auto outer = std::make_unique<QTemporaryDir>();
+    const QString app = outer->filePath("app");
+    QVERIFY(QDir().mkpath(app));
+    QFile key(app + "/dkulcs10.txt");
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.write(keyFile);
+    key.close();
+    QFile old(app + "/KENO.OLD");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(history);
+    old.close();
+
+    hatos w(app);
+    scanned(w);
+    QVERIFY(QDir(app).removeRecursively());
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(w.List4, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
+        const QString expected = "A mentés nem sikerült: "
+                               + QDir::toNativeSeparators(app + "/lista001.txt") + " !\n";
+        QVERIFY2(boxes.seen[0].text.startsWith(expected), qPrintable(boxes.seen[0].text));
+        QVERIFY(boxes.seen[0].text.size() > expected.size()); // the reason follows
+    }
+    QVERIFY(!QFileInfo::exists(app));
+
+    // The folder comes back: scanning and saving work again, and the number was not used up.
+    QVERIFY(QDir().mkpath(app));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(history);
+    old.close();
+    click(w.SSCommand1);
+    QCOMPARE(w.List4->model()->rowCount(), 3);
+    BoxCatcher boxes;
+    QTest::keyClick(w.List4, 'L');
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+    QFile saved(app + "/lista001.txt");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), savedRows);
+    QCOMPARE(QDir(app).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"KENO.OLD", "lista001.txt"}));
+}
+
+void Save::listFileNames()
+{
+    QCOMPARE(keno::listFileName(1), QString("lista001.txt"));
+    QCOMPARE(keno::listFileName(42), QString("lista042.txt"));
+    QCOMPARE(keno::listFileName(999), QString("lista999.txt"));
+    QCOMPARE(keno::listFileName(1000), QString("lista1000.txt"));
+}
+
+QTEST_MAIN(Save)
+#include "test_save.moc"

@@ -1,0 +1,44 @@
+#pragma once
+// Every text the program shows, in one place. UTF-8.
+
+#include <string>
+
+namespace keno {
+
+inline constexpr const char *ProgramTag = "Korvanex/2012";
+
+namespace text {
+inline const std::string windowCaption =
+    std::string(" Legtöbbet húzott szám 10-, 9-s, 8-s") + std::string(28, ' ') + ProgramTag;
+inline constexpr const char *option10 = "10";
+inline constexpr const char *option9 = "9";
+inline constexpr const char *option8 = "8";
+inline constexpr const char *loadButton = "Betölt";
+inline constexpr const char *scanButton = "Életút";
+inline constexpr const char *exitButton = "Kilép";
+inline constexpr const char *resultListTip = " Click a listára, majd  L  vagy  l  megnyomására ment.  ";
+
+inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
+
+inline std::string unreadableFile(const std::string &fullPath)
+{
+    return "Nem olvasható file: " + fullPath + " !";
+}
+inline std::string saveDone(const std::string &fullPath)
+{
+    return "A mentés az " + fullPath + " file-ba történt !";
+}
+inline std::string saveFailed(const std::string &fullPath, const std::string &reason)
+{
+    return "A mentés nem sikerült: " + fullPath + " !\n" + reason;
+}
+} // namespace text
+
+// What a handler wants shown to the user; the window turns it into a modal box titled ProgramTag.
+struct Message {
+    enum class Icon { Error, Information };
+    Icon icon = Icon::Error;
+    std::string text;
+};
+
+} // namespace keno

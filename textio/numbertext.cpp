@@ -1,0 +1,80 @@
+#include "numbertext.h"
+
+#include <limits>
+
+namespace keno {
+
+std::string plainDecimal(std::int64_t n) { return std::to_string(n); }
+
+std::string NumberText(std::int64_t n)
+{
+    return n < 0 ? plainDecimal(n) : " " + plainDecimal(n);
+}
+
+std::string rightAligned4(std::int64_t n)
+{
+    std::string s = plainDecimal(n);
+    if (s.size() < 4)
+        s.insert(0, 4 - s.size(), ' ');
+    return s;
+}
+
+std::string threeDigits(std::int64_t n)
+{
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
+    return n < 0 ? "-" + digits : digits;
+}
+
+static bool isFieldBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::int32_t FieldValue(std::string_view text)
+{
+    constexpr std::int64_t cap = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (isFieldBlank(c))
+            continue;
+        if (!isDigit(c))
+            break;
+        value = value * 10 + (c - '0');
+        if (value > cap)
+            value = cap;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::int32_t> toInteger(std::string_view text)
+{
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (!isDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace keno

@@ -1,0 +1,166 @@
+#pragma once
+// The sequential text channel: a file is a run of items, each ending at a comma or a line end.
+// A line end is CR LF, a lone LF or a lone CR; a line may lack a final line end. Quotes and
+// leading blanks are ordinary characters of an item.
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keno {
+
+// Why a file could not be read, and which one.
+struct FileError {
+    std::filesystem::path path;
+    std::string reason;
+};
+
+// First comma, CR or LF in [p, end), or end. Eight bytes at a time where the machine allows it.
+inline const char *findItemEnd(const char *p, const char *end)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        auto zeroBytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            // The lowest flagged byte is always a true match, which is all that is used.
+            const std::uint64_t hit = zeroBytes(w ^ (ones * ',')) | zeroBytes(w ^ (ones * '\r'))
+                                    | zeroBytes(w ^ (ones * '\n'));
+            if (hit)
+                return p + (std::countr_zero(hit) >> 3);
+            p += 8;
+        }
+    }
+    while (p < end && *p != ',' && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// Reads items from text held in memory.
+class ItemReader {
+public:
+    explicit ItemReader(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+
+    // The next item; the comma or line end after it is consumed. Returns an empty item at the end.
+    std::string_view readItem()
+    {
+        const char *begin = text_.data() + pos_;
+        const char *end = text_.data() + text_.size();
+        const char *stop = findItemEnd(begin, end);
+        std::string_view item(begin, static_cast<std::size_t>(stop - begin));
+        pos_ = static_cast<std::size_t>(stop - text_.data());
+        if (stop < end) {
+            ++pos_;
+            if (*stop == '\r' && stop + 1 < end && stop[1] == '\n')
+                ++pos_;
+        }
+        return item;
+    }
+
+    std::size_t position() const { return pos_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// Opens a regular file for reading; on failure says why.
+bool openForReading(const std::filesystem::path &path, std::ifstream &in, FileError &error);
+
+// The whole content of a regular file.
+bool readWholeFile(const std::filesystem::path &path, std::string &bytes, FileError &error);
+
+// Reads a file in large blocks and hands over only the first bytes of each item, so that a file of
+// any size, with lines of any length, is read in bounded memory and in one pass.
+class ItemStream {
+public:
+    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
+
+    explicit ItemStream(std::size_t blockSize = defaultBlockSize)
+        : block_(std::max<std::size_t>(blockSize, 1)) {}
+
+    // Calls onItem(std::string_view head) for every item of the file in order, where head is the
+    // item's first headMax bytes (or the whole item when shorter). False when the file cannot be
+    // opened or a read fails; the items before a failed read have been handed over.
+    template <class OnItem>
+    bool forEachItemHead(const std::filesystem::path &path, std::size_t headMax, OnItem &&onItem,
+                         FileError &error);
+
+private:
+    std::vector<char> block_;
+};
+
+template <class OnItem>
+bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t headMax,
+                                 OnItem &&onItem, FileError &error)
+{
+    std::ifstream in;
+    if (!openForReading(path, in, error))
+        return false;
+
+    std::string carry; // head of an item that runs across a block boundary
+    carry.reserve(headMax);
+    bool inItem = false;
+    bool skipLineFeed = false; // the block ended on a CR whose LF may open the next block
+
+    for (;;) {
+        in.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0)
+            break;
+        const char *p = block_.data();
+        const char *end = p + got;
+        if (skipLineFeed) {
+            skipLineFeed = false;
+            if (*p == '\n')
+                ++p;
+        }
+        while (p < end) {
+            const char *stop = findItemEnd(p, end);
+            const std::size_t length = static_cast<std::size_t>(stop - p);
+            if (stop == end) {
+                if (carry.size() < headMax)
+                    carry.append(p, std::min(length, headMax - carry.size()));
+                inItem = true;
+                break;
+            }
+            if (inItem) {
+                if (carry.size() < headMax)
+                    carry.append(p, std::min(length, headMax - carry.size()));
+                onItem(std::string_view(carry));
+                carry.clear();
+                inItem = false;
+            } else {
+                onItem(std::string_view(p, std::min(length, headMax)));
+            }
+            p = stop + 1;
+            if (*stop == '\r') {
+                if (p == end)
+                    skipLineFeed = true;
+                else if (*p == '\n')
+                    ++p;
+            }
+        }
+        if (got < block_.size())
+            break;
+    }
+    if (in.bad()) {
+        error = {path, "read error"};
+        return false;
+    }
+    if (inItem)
+        onItem(std::string_view(carry));
+    return true;
+}
+
+} // namespace keno

@@ -4,42 +4,107 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
+#include <thread>
 
 namespace keno {
 
 std::string keyFileName(int gameSize) { return "dkulcs" + std::to_string(gameSize) + ".txt"; }
 
-void sortRows(RowBuffer &rows)
-{
-    const char *base = rows.bytes().data();
-    auto &spans = rows.spans();
-    std::sort(spans.begin(), spans.end(), [base](const RowBuffer::Span &a, const RowBuffer::Span &b) {
+namespace {
+
+struct RowOrder {
+    const char *base;
+    bool operator()(const RowBuffer::Span &a, const RowBuffer::Span &b) const
+    {
         const std::uint32_t n = std::min(a.length, b.length);
         const int c = n ? std::memcmp(base + a.offset, base + b.offset, n) : 0;
         return c != 0 ? c < 0 : a.length < b.length;
-    });
+    }
+};
+
+// Below this many rows a thread costs more than it saves.
+constexpr std::size_t rowsPerThread = std::size_t{1} << 16;
+
+} // namespace
+
+void sortRows(RowBuffer &rows)
+{
+    auto &spans = rows.spans();
+    const RowOrder order{rows.bytes().data()};
+    const std::size_t n = spans.size();
+    std::size_t parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n / rowsPerThread);
+    if (parts < 2) {
+        std::sort(spans.begin(), spans.end(), order);
+        return;
+    }
+
+    // Sort slices side by side, then merge neighbours pairwise, also side by side.
+    std::vector<std::size_t> bounds(parts + 1);
+    for (std::size_t i = 0; i <= parts; ++i)
+        bounds[i] = n * i / parts;
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 0; i < parts; ++i)
+            workers.emplace_back([&, i] { std::sort(spans.begin() + bounds[i], spans.begin() + bounds[i + 1], order); });
+    }
+    std::vector<RowBuffer::Span> merged(n);
+    auto *from = &spans;
+    auto *to = &merged;
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> next;
+        {
+            std::vector<std::jthread> workers;
+            for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
+                next.push_back(bounds[i]);
+                if (i + 2 < bounds.size()) {
+                    workers.emplace_back([=, &order] {
+                        std::merge(from->begin() + bounds[i], from->begin() + bounds[i + 1],
+                                   from->begin() + bounds[i + 1], from->begin() + bounds[i + 2],
+                                   to->begin() + bounds[i], order);
+                    });
+                } else {
+                    std::copy(from->begin() + bounds[i], from->begin() + bounds[i + 1], to->begin() + bounds[i]);
+                }
+            }
+        }
+        next.push_back(n);
+        bounds = std::move(next);
+        std::swap(from, to);
+    }
+    if (from != &spans)
+        spans.swap(merged);
 }
 
 bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &error)
 {
     rows.clear();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > RowBuffer::maxBytes) {
+        error = {file, "larger than 4 GiB"};
+        return false;
+    }
     std::string bytes;
     if (!readWholeFile(file, bytes, error))
         return false;
+    if (bytes.size() > RowBuffer::maxBytes) {
+        error = {file, "larger than 4 GiB"};
+        return false;
+    }
 
     RowBuffer loaded(std::move(bytes));
     const std::string_view text = loaded.bytes();
-    // Rows are short; a fair guess keeps the index from growing many times over.
-    loaded.reserveRows(text.size() / 24 + 1);
+    // Counted first, so the index is allocated once at its final size.
+    std::size_t count = 0;
+    for (ItemReader counter(text); !counter.atEnd(); counter.readItem())
+        ++count;
+    loaded.reserveRows(count);
     ItemReader reader(text);
     while (!reader.atEnd()) {
         const std::string_view item = reader.readItem();
-        const auto length = std::min<std::size_t>(item.size(), std::numeric_limits<std::uint32_t>::max());
-        loaded.addSpan(static_cast<std::uint64_t>(item.data() - text.data()),
-                       static_cast<std::uint32_t>(length));
+        loaded.addSpan(static_cast<std::uint32_t>(item.data() - text.data()),
+                       static_cast<std::uint32_t>(item.size()));
     }
-    loaded.spans().shrink_to_fit();
     sortRows(loaded);
     rows = std::move(loaded);
     return true;

@@ -3,63 +3,75 @@
 #include "analysis/keyfile.h"
 #include "textio/numbertext.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace keno {
 
 namespace {
 
-// The numbers 0..127 as two words of bits; drawn numbers above 127 can match no combination number
-// (those have two digits).
-struct NumberSet {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-
-    void add(std::uint32_t v)
-    {
-        const std::uint64_t bit = std::uint64_t{1} << (v & 63);
-        low |= v < 64 ? bit : 0;
-        high |= (v >= 64 && v < 128) ? bit : 0;
-    }
-    bool within(const NumberSet &other) const
-    {
-        return ((low & ~other.low) | (high & ~other.high)) == 0;
-    }
-};
-
-// 0..9 for a digit, 10 for a blank that FieldValue skips, 11 for anything else.
-constexpr std::array<std::uint8_t, 256> characterClasses = [] {
-    std::array<std::uint8_t, 256> t{};
-    for (auto &c : t)
-        c = 11;
-    for (int d = 0; d < 10; ++d)
-        t['0' + d] = static_cast<std::uint8_t>(d);
-    t[' '] = t['\t'] = t['\n'] = 10;
-    return t;
-}();
-
-// FieldValue of one 3-character field, without a branch per character.
-inline std::uint32_t fieldValue3(const char *f)
+// FieldValue of every two-character text, indexed by the two bytes.
+const std::uint8_t *pairValues()
 {
-    std::uint32_t value = 0;
-    std::uint32_t stopped = 0;
-    for (int i = 0; i < 3; ++i) {
-        const std::uint32_t k = characterClasses[static_cast<unsigned char>(f[i])];
-        const std::uint32_t digit = (k < 10) & (stopped ^ 1);
-        value = digit ? value * 10 + k : value;
-        stopped |= k > 10;
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> t(65536);
+        for (unsigned i = 0; i < 65536; ++i) {
+            const char pair[2] = {static_cast<char>(i & 0xFF), static_cast<char>(i >> 8)};
+            t[i] = static_cast<std::uint8_t>(FieldValue(std::string_view(pair, 2)));
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+inline unsigned pairIndex(const char *p)
+{
+    return static_cast<unsigned char>(p[0]) | (static_cast<unsigned>(static_cast<unsigned char>(p[1])) << 8);
+}
+
+// The draw number: right-aligned digits take the short way, anything else the full conversion.
+inline bool drawNumberOf(const char *r, std::int32_t &number)
+{
+    int i = 0;
+    while (i < 4 && r[i] == ' ')
+        ++i;
+    int value = 0;
+    int j = i;
+    for (; j < 4 && static_cast<unsigned>(r[j] - '0') < 10u; ++j)
+        value = value * 10 + (r[j] - '0');
+    if (j == 4 && j > i) {
+        number = value;
+        return true;
     }
-    return value;
+    const auto converted = toInteger(std::string_view(r, 4));
+    if (converted)
+        number = *converted;
+    return converted.has_value();
 }
 
 class Scanner {
 public:
-    Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber) : drawNumber_(drawNumber)
+    Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber)
+        : drawNumber_(drawNumber), fieldBits_(65536)
     {
+        // Each different number of the combination gets one bit; a record is a full hit when its
+        // fields together show every bit.
         const auto numbers = keyNumbers(keyRow, gameSize);
-        for (int k = 0; k < gameSize && k < 10; ++k)
-            key_.add(static_cast<std::uint32_t>(numbers[static_cast<std::size_t>(k)]));
+        std::array<std::int32_t, 10> distinct{};
+        int count = 0;
+        for (int k = 0; k < gameSize && k < 10; ++k) {
+            const std::int32_t n = numbers[static_cast<std::size_t>(k)];
+            if (std::find(distinct.begin(), distinct.begin() + count, n) == distinct.begin() + count)
+                distinct[static_cast<std::size_t>(count++)] = n;
+        }
+        distinct_ = std::vector<std::int32_t>(distinct.begin(), distinct.begin() + count);
+        allBits_ = static_cast<std::uint16_t>((1u << count) - 1);
+        const std::uint8_t *values = pairValues();
+        for (unsigned i = 0; i < 65536; ++i)
+            fieldBits_[i] = bitOf(values[i]);
     }
 
     void record(std::string_view head)
@@ -72,15 +84,19 @@ public:
             std::memset(padded + head.size(), ' ', historyRecordWidth - head.size());
             r = padded;
         }
-        const auto number = toInteger(std::string_view(r, 4));
-        if (!number)
+        if (!drawNumberOf(r, drawNumber_))
             return; // a header, a blank or a damaged line is no draw
-        drawNumber_ = *number;
 
-        NumberSet drawn;
-        for (int i = 1; i <= drawnPerRecord; ++i)
-            drawn.add(fieldValue3(r + 3 * i + 1));
-        if (!key_.within(drawn))
+        const std::uint16_t *bits = fieldBits_.data();
+        unsigned found = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 20
+#endif
+        for (int i = 1; i <= drawnPerRecord; ++i) {
+            const char *f = r + 3 * i + 1;
+            found |= f[0] == ' ' ? bits[pairIndex(f + 1)] : bitOf(FieldValue(std::string_view(f, 3)));
+        }
+        if (found != allBits_)
             return;
 
         line_.assign(" ");
@@ -94,15 +110,28 @@ public:
 
     ScanResult finish()
     {
-        result_.rows.append("* " + NumberText(hitCount_) + "  "
-                            + NumberText(std::int64_t{drawNumber_} - lastHitDraw_));
+        line_.assign("* ");
+        line_ += NumberText(hitCount_);
+        line_ += "  ";
+        line_ += NumberText(std::int64_t{drawNumber_} - lastHitDraw_);
+        result_.rows.append(line_);
         result_.drawNumber = drawNumber_;
         return std::move(result_);
     }
 
 private:
-    NumberSet key_;
+    std::uint16_t bitOf(std::int32_t value) const
+    {
+        for (std::size_t b = 0; b < distinct_.size(); ++b)
+            if (distinct_[b] == value)
+                return static_cast<std::uint16_t>(1u << b);
+        return 0;
+    }
+
     std::int32_t drawNumber_;
+    std::vector<std::uint16_t> fieldBits_; // bits of the combination numbers a field " xy" shows
+    std::vector<std::int32_t> distinct_;
+    std::uint16_t allBits_ = 0;
     std::int32_t lastHitDraw_ = 0;
     std::int64_t hitCount_ = 0;
     std::string line_;

@@ -8,7 +8,10 @@ std::string plainDecimal(std::int64_t n) { return std::to_string(n); }
 
 std::string NumberText(std::int64_t n)
 {
-    return n < 0 ? plainDecimal(n) : " " + plainDecimal(n);
+    std::string s = plainDecimal(n);
+    if (n >= 0)
+        s.insert(s.begin(), ' ');
+    return s;
 }
 
 std::string rightAligned4(std::int64_t n)
@@ -24,7 +27,9 @@ std::string threeDigits(std::int64_t n)
     std::string digits = std::to_string(n < 0 ? -n : n);
     if (digits.size() < 3)
         digits.insert(0, 3 - digits.size(), '0');
-    return n < 0 ? "-" + digits : digits;
+    if (n < 0)
+        digits.insert(digits.begin(), '-');
+    return digits;
 }
 
 static bool isFieldBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }

@@ -11,10 +11,12 @@ namespace keno {
 
 class RowBuffer {
 public:
+    // Rows and their offsets are limited to 4 GiB; the loader refuses larger files.
     struct Span {
-        std::uint64_t offset;
+        std::uint32_t offset;
         std::uint32_t length;
     };
+    static constexpr std::uint64_t maxBytes = 0xFFFFFFFFull;
 
     RowBuffer() = default;
     // Takes over bytes; rows are then added as spans into it.
@@ -29,18 +31,19 @@ public:
     }
 
     // A row that lies inside the bytes already held.
-    void addSpan(std::uint64_t offset, std::uint32_t length) { spans_.push_back({offset, length}); }
+    void addSpan(std::uint32_t offset, std::uint32_t length) { spans_.push_back({offset, length}); }
     // A row of new text, appended to the bytes.
     void append(std::string_view text)
     {
-        spans_.push_back({bytes_.size(), static_cast<std::uint32_t>(text.size())});
+        spans_.push_back({static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size())});
         bytes_.append(text);
     }
     void reserveRows(std::size_t n) { spans_.reserve(n); }
+    // Gives the memory back too: a list about to be replaced must not hold its old rows meanwhile.
     void clear()
     {
-        bytes_.clear();
-        spans_.clear();
+        std::string().swap(bytes_);
+        std::vector<Span>().swap(spans_);
     }
 
     const std::string &bytes() const { return bytes_; }

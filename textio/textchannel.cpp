@@ -46,6 +46,9 @@ bool readWholeFile(const std::filesystem::path &path, std::string &bytes, FileEr
         if (got < ask)
             break;
         want = 0;
+        // Growing the buffer to look for more would double it; ask the stream first.
+        if (in.peek() == std::char_traits<char>::eof())
+            break;
     }
     if (in.bad()) {
         error = {path, "read error"};

@@ -13,6 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KENO_HAVE_SSE2 1
+#endif
+
 namespace keno {
 
 // Why a file could not be read, and which one.
@@ -24,6 +29,25 @@ struct FileError {
 // First comma, CR or LF in [p, end), or end. Eight bytes at a time where the machine allows it.
 inline const char *findItemEnd(const char *p, const char *end)
 {
+#if defined(KENO_HAVE_SSE2)
+    // Bytes up to CR (LF, tab, NUL, ...) and commas are candidates; the byte loop below then
+    // settles the first candidate, so a tab costs a detour, never a wrong item.
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i thirteen = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, comma)));
+        if (mask) {
+            const char *c = p + std::countr_zero(static_cast<unsigned>(mask));
+            if (*c == ',' || *c == '\r' || *c == '\n')
+                return c;
+            p = c + 1;
+            continue;
+        }
+        p += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t ones = 0x0101010101010101ull;
         constexpr std::uint64_t highs = 0x8080808080808080ull;
@@ -84,7 +108,8 @@ bool readWholeFile(const std::filesystem::path &path, std::string &bytes, FileEr
 // any size, with lines of any length, is read in bounded memory and in one pass.
 class ItemStream {
 public:
-    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
+    // Small enough that a block is still in the cache when it is parsed.
+    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 16;
 
     explicit ItemStream(std::size_t blockSize = defaultBlockSize)
         : block_(std::max<std::size_t>(blockSize, 1)) {}

@@ -8,7 +8,13 @@
 
 namespace keno {
 
-std::string keyFileName(int gameSize) { return "dkulcs" + std::to_string(gameSize) + ".txt"; }
+std::string keyFileName(int gameSize)
+{
+    std::string name = "dkulcs";
+    name += std::to_string(gameSize);
+    name += ".txt";
+    return name;
+}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <charconv>
 #include <limits>
 
 namespace keno {
@@ -8,10 +9,10 @@ std::string plainDecimal(std::int64_t n) { return std::to_string(n); }
 
 std::string NumberText(std::int64_t n)
 {
-    std::string s = plainDecimal(n);
-    if (n >= 0)
-        s.insert(s.begin(), ' ');
-    return s;
+    char text[24] = {' '};
+    char *start = n < 0 ? text : text + 1;
+    const auto end = std::to_chars(start, text + sizeof text, n).ptr;
+    return std::string(text, end);
 }
 
 std::string rightAligned4(std::int64_t n)

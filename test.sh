@@ -1,10 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite. Exits non-zero on any failure.
+# Installs what is missing, builds, and runs the whole test suite: the tests, the same tests built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
-keno_install
-keno_build "$KENO_BUILD"
+jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${KENO_FUZZ_SECONDS:-4}
 
+keno_install
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$KENO_BUILD" --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
+
+echo "== tests"
+keno_build "$KENO_BUILD"
+ctest --test-dir "$KENO_BUILD" --output-on-failure --parallel "$jobs"
+
+echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+keno_build "$KENO_ROOT/build-asan" -DKENO_SANITIZE=ON -DKENO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions="$KENO_ROOT/tests/lsan.supp":print_suppressions=0 \
+    ctest --test-dir "$KENO_ROOT/build-asan" --output-on-failure --parallel "$jobs"
+
+echo "== fuzzing, ${fuzz_seconds} s a target"
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' > "$probe/p.cpp"
+if command -v clang++ >/dev/null 2>&1 && clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
+    keno_build_from "$KENO_ROOT/fuzz" "$KENO_ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++
+    passed=0 failed=0
+    for target in fuzz_items fuzz_numbers fuzz_keyrow fuzz_scan; do
+        work=$(mktemp -d)
+        if "$KENO_ROOT/build-fuzz/$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+               -artifact_prefix="$work/" "$work" "$KENO_ROOT/fuzz/corpus/$target" >"$work/log" 2>&1; then
+            echo "$target: $(grep -o 'number_of_executed_units: [0-9]*' "$work/log" | head -1)"
+            passed=$((passed + 1))
+            rm -rf "$work"
+        else
+            echo "$target FAILED; log and input in $work:"
+            tail -n 40 "$work/log"
+            failed=$((failed + 1))
+        fi
+    done
+    echo "fuzz: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+else
+    echo "fuzz: skipped (no clang with libFuzzer on this machine)"
+fi

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace keno {
@@ -50,6 +52,15 @@ SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &row
             file.cancelWriting();
             return out;
         }
+    }
+    // commit() closes the file without telling whether the last buffered bytes got out (a short
+    // write on a full disk or past a size limit would pass), so they are pushed out here first.
+    if (!file.flush()) {
+        const int code = errno;
+        out.reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                           : QString::fromLocal8Bit(std::strerror(code));
+        file.cancelWriting();
+        return out;
     }
     if (!file.commit()) {
         out.reason = file.errorString();

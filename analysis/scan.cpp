@@ -55,7 +55,7 @@ inline bool drawNumberOf(const char *r, std::int32_t &number)
 class Scanner {
 public:
     Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber)
-        : drawNumber_(drawNumber), fieldBits_(65536)
+        : drawNumber_(drawNumber)
     {
         // Each different number of the combination gets one bit; a record is a full hit when its
         // fields together show every bit.
@@ -69,9 +69,8 @@ public:
         }
         distinct_ = std::vector<std::int32_t>(distinct.begin(), distinct.begin() + count);
         allBits_ = static_cast<std::uint16_t>((1u << count) - 1);
-        const std::uint8_t *values = pairValues();
-        for (unsigned i = 0; i < 65536; ++i)
-            fieldBits_[i] = bitOf(values[i]);
+        for (std::size_t v = 0; v < valueBits_.size(); ++v)
+            valueBits_[v] = bitOf(static_cast<std::int32_t>(v));
     }
 
     void record(std::string_view head)
@@ -87,14 +86,15 @@ public:
         if (!drawNumberOf(r, drawNumber_))
             return; // a header, a blank or a damaged line is no draw
 
-        const std::uint16_t *bits = fieldBits_.data();
+        const std::uint8_t *values = values_;
+        const std::uint16_t *bits = valueBits_.data();
         unsigned found = 0;
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 20
 #endif
         for (int i = 1; i <= drawnPerRecord; ++i) {
             const char *f = r + 3 * i + 1;
-            found |= f[0] == ' ' ? bits[pairIndex(f + 1)] : bitOf(FieldValue(std::string_view(f, 3)));
+            found |= f[0] == ' ' ? bits[values[pairIndex(f + 1)]] : bitOf(FieldValue(std::string_view(f, 3)));
         }
         if (found != allBits_)
             return;
@@ -129,7 +129,8 @@ private:
     }
 
     std::int32_t drawNumber_;
-    std::vector<std::uint16_t> fieldBits_; // bits of the combination numbers a field " xy" shows
+    const std::uint8_t *values_ = pairValues();
+    std::array<std::uint16_t, 100> valueBits_{}; // the bit of each two-digit value in the combination
     std::vector<std::int32_t> distinct_;
     std::uint16_t allBits_ = 0;
     std::int32_t lastHitDraw_ = 0;

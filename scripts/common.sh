@@ -36,12 +36,19 @@ keno_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || return 1
 }
 
+# keno_build_from SOURCE DIR [cmake options...]: configure once, then build what changed.
+keno_build_from() {
+    local src=$1 dir=$2
+    shift 2
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$src" -B "$dir" -G Ninja "$@" >/dev/null || return 1
+    fi
+    cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)" || return 1
+}
+
 # keno_build DIR [cmake options...]
 keno_build() {
     local dir=$1
     shift
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$KENO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null || return 1
-    fi
-    cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)" || return 1
+    keno_build_from "$KENO_ROOT" "$dir" "$@"
 }

@@ -7,6 +7,11 @@
 
 #include <QFileInfo>
 
+#include <csignal>
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 const QByteArray keyFile = "01 02 03 04 05 06 07 08 09 10\r\n";
@@ -48,6 +53,8 @@ private slots:
     void otherKeysWriteNothing();
     void keyInCombinationList();
     void vanishedFolder();
+    void confirmedOnlyWhenComplete();
+    void failedWriteLeavesNothing();
     void listFileNames();
 };
 
@@ -191,6 +198,61 @@ void Save::vanishedFolder()
     QCOMPARE(saved.readAll(), savedRows);
     QCOMPARE(QDir(app).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"KENO.OLD", "lista001.txt"}));
+}
+
+void Save::confirmedOnlyWhenComplete()
+{
+    AppFolder folder;
+    prepare(folder);
+    hatos w(folder.path());
+    scanned(w);
+    BoxCatcher boxes;
+    QByteArray onDiskWhileShown;
+    boxes.onBox = [&] { onDiskWhileShown = folder.read("lista001.txt"); };
+    QTest::keyClick(w.List4, 'L');
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(onDiskWhileShown, savedRows);
+}
+
+// A write that fails half way (here: the file size limit of the process) must leave neither the
+// list file nor the temporary file it was written to.
+void Save::failedWriteLeavesNothing()
+{
+#if defined(Q_OS_UNIX)
+    AppFolder folder;
+    prepare(folder);
+    folder.write("lista001.txt", "kept\r\n");
+    hatos w(folder.path());
+    scanned(w);
+    const QStringList before = folder.entries();
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 8;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(w.List4, 'L');
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QVERIFY(boxes.seen[0].text.startsWith(
+            "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("lista002.txt")) + " !\n"));
+    }
+    QCOMPARE(folder.entries(), before);
+    QCOMPARE(folder.read("lista001.txt"), QByteArray("kept\r\n"));
+
+    // With room again the same list is saved under the number that failed.
+    BoxCatcher again;
+    QTest::keyClick(w.List4, 'L');
+    QCOMPARE(again.seen.size(), std::size_t(1));
+    QCOMPARE(again.seen[0].text, doneText(folder, "lista002.txt"));
+    QCOMPARE(folder.read("lista002.txt"), savedRows);
+#else
+    QSKIP("needs a file size limit");
+#endif
 }
 
 void Save::listFileNames()

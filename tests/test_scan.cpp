@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 
@@ -52,6 +53,7 @@ private slots:
     void keyNumbersOfRow();
     void keyFileSortedByBytes();
     void keyFileMissing();
+    void largeKeyFileSortedInParts();
 };
 
 void Scan::scan_data()
@@ -228,6 +230,33 @@ void Scan::keyFileMissing()
     QCOMPARE(keyFileName(10), std::string("dkulcs10.txt"));
     QCOMPARE(keyFileName(9), std::string("dkulcs9.txt"));
     QCOMPARE(keyFileName(8), std::string("dkulcs8.txt"));
+}
+
+// Large lists are sorted in slices side by side and merged; the order must be the same.
+void Scan::largeKeyFileSortedInParts()
+{
+    QTemporaryDir dir;
+    const std::filesystem::path file = dir.filePath("dkulcs10.txt").toStdString();
+    std::vector<std::string> expected;
+    std::string text;
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 300001; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        // Short rows from a small alphabet, so many share long beginnings and some are equal.
+        std::string row;
+        for (unsigned n = (state >> 60) % 7; n > 0; --n)
+            row += "01 "[(state >> (n * 5)) % 3];
+        expected.push_back(row);
+        text += row;
+        text += (i % 3) ? "\r\n" : ",";
+    }
+    std::ofstream(file, std::ios::binary) << text;
+    std::sort(expected.begin(), expected.end());
+    RowBuffer rows;
+    FileError error;
+    QVERIFY(loadKeyFile(file, rows, error));
+    QCOMPARE(rows.size(), expected.size());
+    QVERIFY(rows.toStrings() == expected);
 }
 
 QTEST_APPLESS_MAIN(Scan)

@@ -1,0 +1,39 @@
+// The numbers of a key row, and the order of loaded rows, over any bytes.
+
+#include "analysis/keyfile.h"
+#include "reference.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int gameSize = 8 + data[0] % 3;
+    const std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
+
+    const auto got = keno::keyNumbers(text, gameSize);
+    const auto want = reference::keyNumbers(text, gameSize);
+    for (int k = 0; k < gameSize; ++k)
+        if (got[static_cast<std::size_t>(k)] != want[static_cast<std::size_t>(k)])
+            std::abort();
+    for (int k = gameSize; k < 10; ++k)
+        if (got[static_cast<std::size_t>(k)] != 0)
+            std::abort();
+
+    // The text as a key file: its items in byte order.
+    keno::RowBuffer rows(text);
+    keno::ItemReader reader(rows.bytes());
+    while (!reader.atEnd()) {
+        const auto item = reader.readItem();
+        rows.addSpan(static_cast<std::uint32_t>(item.data() - rows.bytes().data()),
+                     static_cast<std::uint32_t>(item.size()));
+    }
+    keno::sortRows(rows);
+    std::vector<std::string> expected = reference::items(text);
+    std::sort(expected.begin(), expected.end());
+    if (rows.toStrings() != expected)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,143 @@
+#pragma once
+// Deliberately plain versions of the text rules, written apart from the program's own code, for
+// the fuzz targets to check it against. Slow and obvious on purpose.
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace reference {
+
+inline bool blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+inline bool digit(char c) { return c >= '0' && c <= '9'; }
+
+inline long long fieldValue(const std::string &text)
+{
+    std::string kept;
+    for (char c : text)
+        if (!blank(c))
+            kept += c;
+    long long v = 0;
+    for (char c : kept) {
+        if (!digit(c))
+            break;
+        v = std::min<long long>(v * 10 + (c - '0'), 2147483647);
+    }
+    return v;
+}
+
+inline std::optional<long long> integer(std::string text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.erase(0, 1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    bool minus = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        minus = text[0] == '-';
+        text.erase(0, 1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    while (text.size() > 1 && text[0] == '0')
+        text.erase(0, 1);
+    if (text.size() > 12)
+        return std::nullopt;
+    long long v = 0;
+    for (char c : text) {
+        if (!digit(c))
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (minus)
+        v = -v;
+    if (v < -2147483648LL || v > 2147483647LL)
+        return std::nullopt;
+    return v;
+}
+
+// Items: up to a comma, CR LF, LF or CR; nothing after the last delimiter is no item.
+inline std::vector<std::string> items(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::string current;
+    bool open = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',' || c == '\n' || c == '\r') {
+            out.push_back(current);
+            current.clear();
+            open = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            current += c;
+            open = true;
+        }
+    }
+    if (open)
+        out.push_back(current);
+    return out;
+}
+
+inline std::string sub(const std::string &s, std::size_t from, std::size_t count)
+{
+    return from < s.size() ? s.substr(from, count) : std::string();
+}
+
+inline std::vector<long long> keyNumbers(const std::string &row, int gameSize)
+{
+    std::vector<long long> out;
+    for (int k = 1; k <= gameSize; ++k)
+        out.push_back(fieldValue(sub(row, 3 * k - 3, 2)));
+    return out;
+}
+
+inline std::string number(long long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+
+inline std::string padded4(long long n)
+{
+    std::string s = std::to_string(n);
+    while (s.size() < 4)
+        s = " " + s;
+    return s;
+}
+
+struct Scan {
+    std::vector<std::string> rows;
+    long long drawNumber;
+};
+
+inline Scan scan(const std::string &history, const std::string &row, int gameSize, long long drawNumber)
+{
+    const std::vector<long long> key = keyNumbers(row, gameSize);
+    Scan result{{}, drawNumber};
+    long long lastHit = 0, hits = 0;
+    for (const std::string &record : items(history)) {
+        const auto draw = integer(sub(record, 0, 4));
+        if (!draw)
+            continue;
+        result.drawNumber = *draw;
+        std::vector<long long> drawn;
+        for (int i = 1; i <= 20; ++i)
+            drawn.push_back(fieldValue(sub(record, 3 * i + 1, 3)));
+        bool all = true;
+        for (long long k : key) {
+            bool found = false;
+            for (long long d : drawn)
+                found = found || d == k;
+            all = all && found;
+        }
+        if (all) {
+            result.rows.push_back(" " + padded4(*draw) + " " + number(*draw - lastHit));
+            ++hits;
+            lastHit = *draw;
+        }
+    }
+    result.rows.push_back("* " + number(hits) + "  " + number(result.drawNumber - lastHit));
+    return result;
+}
+
+} // namespace reference

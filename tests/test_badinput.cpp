@@ -1,0 +1,239 @@
+// Hostile files, through the real window: each ends in rows that follow the rules or in a clear
+// message box, and the program works normally afterwards.
+
+#include "support.h"
+#include "windowdriver.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+QByteArray record(const QByteArray &draw, const QList<int> &numbers, const char *end = "\r\n")
+{
+    QByteArray r = draw;
+    for (int n : numbers)
+        r += ' ' + QByteArray::number(n).rightJustified(2, '0');
+    return r + end;
+}
+QByteArray record(int draw, const QList<int> &numbers, const char *end = "\r\n")
+{
+    return record(QByteArray::number(draw).rightJustified(4, ' '), numbers, end);
+}
+
+const QList<int> oneToTwenty = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+const QList<int> noTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+const QByteArray tenRow = "01 02 03 04 05 06 07 08 09 10";
+
+QByteArray noise(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = static_cast<char>(random.bounded(256));
+    return bytes;
+}
+
+// What a file of the fixture is: bytes, a folder of that name, or nothing.
+enum class Kind { Bytes, Folder, Missing };
+
+void place(const AppFolder &folder, const QString &name, Kind kind, const QByteArray &bytes)
+{
+    if (kind == Kind::Bytes)
+        folder.write(name, bytes);
+    else if (kind == Kind::Folder)
+        QDir(folder.path()).mkdir(name);
+}
+
+bool isSorted(const QStringList &rows, const QListView *list)
+{
+    auto *model = static_cast<const RowListModel *>(list->model());
+    for (int i = 1; i < rows.size(); ++i)
+        if (model->rowBytes(i - 1) > model->rowBytes(i))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class BadInput : public QObject {
+    Q_OBJECT
+private slots:
+    void files_data();
+    void files();
+    void historyRemovedAfterLoad();
+    void keyFileRemovedAfterLoad();
+};
+
+void BadInput::files_data()
+{
+    QTest::addColumn<int>("gameSize");
+    QTest::addColumn<Kind>("keyKind");
+    QTest::addColumn<QByteArray>("keyFile");
+    QTest::addColumn<Kind>("historyKind");
+    QTest::addColumn<QByteArray>("history");
+    QTest::addColumn<QString>("tooltip");        // "" when any count will do (binary files)
+    QTest::addColumn<QStringList>("results");    // List4 after scanning row 0; "*" = any summary alone
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("boxes");      // texts; %1 is the application folder
+
+    const QByteArray goodHistory = record(1, noTen) + record(2, oneToTwenty);
+
+    QTest::newRow("empty key file") << 10 << Kind::Bytes << QByteArray() << Kind::Bytes << goodHistory
+                                    << " 0" << QStringList{} << "" << QStringList{};
+    QTest::newRow("empty history") << 10 << Kind::Bytes << tenRow << Kind::Bytes << QByteArray()
+                                   << " 1" << QStringList{"*  0   0"} << "0" << QStringList{};
+    QTest::newRow("binary key file") << 10 << Kind::Bytes << noise(1 << 16, 1) << Kind::Bytes << goodHistory
+                                     << "" << QStringList{"*"} << "2" << QStringList{};
+    QTest::newRow("binary history") << 10 << Kind::Bytes << tenRow << Kind::Bytes << noise(1 << 20, 2)
+                                    << " 1" << QStringList{"*"} << "" << QStringList{};
+    QTest::newRow("NUL bytes inside lines")
+        << 10 << Kind::Bytes << (tenRow + QByteArray("\0kedvenc\r\n", 10)) << Kind::Bytes
+        << (record(3, oneToTwenty).replace(" 10 ", QByteArray(" 1\0 ", 4)) + record(4, oneToTwenty))
+        << " 1" << QStringList{"    4  4", "*  1   0"} << "4" << QStringList{};
+    QTest::newRow("20 MB key line without line end")
+        << 10 << Kind::Bytes << (tenRow + QByteArray(20 << 20, 'x')) << Kind::Bytes << goodHistory
+        << " 1" << QStringList{"    2  2", "*  1   0"} << "2" << QStringList{};
+    QTest::newRow("20 MB history line without line end")
+        << 10 << Kind::Bytes << tenRow << Kind::Bytes
+        << (record(5, noTen) + record(7, oneToTwenty, " 33") + QByteArray(20 << 20, '7'))
+        << " 1" << QStringList{"    7  7", "*  1   0"} << "7" << QStringList{};
+    QTest::newRow("CR-only line ends")
+        << 10 << Kind::Bytes << (tenRow + "\r02 03\r") << Kind::Bytes
+        << (record(1, oneToTwenty, "\r") + record(2, noTen, "\r") + record(3, oneToTwenty, "\r"))
+        << " 2" << QStringList{"    1  1", "    3  2", "*  2   0"} << "3" << QStringList{};
+    // Fixed columns cut longer numbers: "10000 20000" reads 10, 0, 20, 0, then 0 past the end.
+    QTest::newRow("five-digit numbers")
+        << 8 << Kind::Bytes << QByteArray("10000 20000\r\n") << Kind::Bytes
+        << (record(3, {10, 20, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48})
+            + record(4, {10, 20}) + "   5 10000 20000\r\n")
+        << " 1" << QStringList{"    4  4", "    5  1", "*  2   0"} << "5" << QStringList{};
+    // A draw number of five digits is read from its first four; the fields then stand shifted.
+    QTest::newRow("negative and over-long draw numbers")
+        << 10 << Kind::Bytes << tenRow << Kind::Bytes
+        << (record("-123", oneToTwenty) + record("12345", oneToTwenty))
+        << " 1" << QStringList{" -123 -123", "*  1   1357"} << "1234" << QStringList{};
+    QTest::newRow("tabs")
+        << 10 << Kind::Bytes << QByteArray("01\t02 03 04 05 06 07 08 09 10\r\n") << Kind::Bytes
+        << (QByteArray("\t  7\t01") + record(0, oneToTwenty.mid(1)).mid(4))
+        << " 1" << QStringList{"    7  7", "*  1   0"} << "7" << QStringList{};
+    QTest::newRow("folder in place of the history")
+        << 10 << Kind::Bytes << tenRow << Kind::Folder << QByteArray()
+        << " 1" << QStringList{} << "0" << QStringList{"Nem olvasható file: %1KENO.OLD !"};
+    QTest::newRow("folder in place of the key file")
+        << 10 << Kind::Folder << QByteArray() << Kind::Bytes << goodHistory
+        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs10.txt !"};
+    QTest::newRow("missing key file and history")
+        << 9 << Kind::Missing << QByteArray() << Kind::Missing << QByteArray()
+        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs9.txt !"};
+}
+
+void BadInput::files()
+{
+    QFETCH(int, gameSize);
+    QFETCH(Kind, keyKind);
+    QFETCH(QByteArray, keyFile);
+    QFETCH(Kind, historyKind);
+    QFETCH(QByteArray, history);
+    QFETCH(QString, tooltip);
+    QFETCH(QStringList, results);
+    QFETCH(QString, label);
+    QFETCH(QStringList, boxes);
+
+    AppFolder folder;
+    const QString keyName = QString("dkulcs%1.txt").arg(gameSize);
+    place(folder, keyName, keyKind, keyFile);
+    place(folder, "KENO.OLD", historyKind, history);
+    hatos w(folder.path());
+    w.show();
+    chooseSize(w, gameSize);
+
+    QStringList seen;
+    {
+        BoxCatcher catcher;
+        click(w.Command3D2);
+        const QStringList rows = rowsOf(w.List1);
+        QCOMPARE(w.List1->toolTip(), tooltip.isEmpty() ? QString(" %1").arg(rows.size()) : tooltip);
+        QVERIFY(isSorted(rows, w.List1));
+        for (const QString &row : rows)
+            QVERIFY(row.size() <= RowListModel::shownCharacters);
+        if (!rows.isEmpty()) {
+            clickRow(w.List1, 0);
+            click(w.SSCommand1);
+            const QStringList got = rowsOf(w.List4);
+            if (results == QStringList{"*"}) {
+                QVERIFY(!got.isEmpty());
+                QVERIFY(got.last().startsWith("* "));
+            } else {
+                QCOMPARE(got, results);
+            }
+            if (!label.isEmpty())
+                QCOMPARE(w.Label1->text(), label);
+        }
+        for (const auto &box : catcher.seen) {
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.title, QString("Korvanex/2012"));
+            seen << box.text;
+        }
+    }
+    QStringList expectedBoxes;
+    for (const QString &text : boxes)
+        expectedBoxes << text.arg(QDir::toNativeSeparators(folder.path() + "/"));
+    QCOMPARE(seen, expectedBoxes);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    // Good files in their place: everything works as before.
+    QDir(folder.file(keyName)).removeRecursively();
+    QDir(folder.file("KENO.OLD")).removeRecursively();
+    QFile::remove(folder.file(keyName));
+    QFile::remove(folder.file("KENO.OLD"));
+    folder.write("dkulcs10.txt", tenRow + "\r\n");
+    chooseSize(w, 10);
+    folder.write("KENO.OLD", record(1, noTen) + record(2, oneToTwenty) + record(3, noTen));
+    BoxCatcher none;
+    click(w.Command3D2);
+    QCOMPARE(rowsOf(w.List1), QStringList{QString(tenRow)});
+    clickRow(w.List1, 0);
+    click(w.SSCommand1);
+    QCOMPARE(rowsOf(w.List4), (QStringList{"    2  2", "*  1   1"}));
+    QCOMPARE(w.Label1->text(), QString("3"));
+    QCOMPARE(none.seen.size(), std::size_t(0));
+}
+
+void BadInput::historyRemovedAfterLoad()
+{
+    AppFolder folder;
+    folder.write("dkulcs10.txt", tenRow + "\r\n");
+    hatos w(folder.path());
+    w.show();
+    click(w.Command3D2);
+    clickRow(w.List1, 0);
+    // Never there at all: the box, and nothing claimed about hits.
+    BoxCatcher boxes;
+    click(w.SSCommand1);
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !");
+    QCOMPARE(w.List4->model()->rowCount(), 0);
+    QCOMPARE(w.Label1->text(), QString("0"));
+}
+
+void BadInput::keyFileRemovedAfterLoad()
+{
+    AppFolder folder;
+    folder.write("dkulcs10.txt", tenRow + "\r\n");
+    folder.write("KENO.OLD", record(6, oneToTwenty));
+    hatos w(folder.path());
+    w.show();
+    click(w.Command3D2);
+    QVERIFY(QFile::remove(folder.file("dkulcs10.txt")));
+    // The list holds the rows; the scan needs no key file.
+    clickRow(w.List1, 0);
+    BoxCatcher boxes;
+    click(w.SSCommand1);
+    QCOMPARE(rowsOf(w.List4), (QStringList{"    6  6", "*  1   0"}));
+    QCOMPARE(boxes.seen.size(), std::size_t(0));
+}
+
+QTEST_MAIN(BadInput)
+#include "test_badinput.moc"

@@ -5,7 +5,7 @@ KENO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KENO_BUILD="$KENO_ROOT/build"
 
 # Debian packages the build and the tests need; the commands are how to tell they are there.
-keno_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+keno_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core desktop-file-utils)
 
 keno_missing_packages() {
     local missing=() p

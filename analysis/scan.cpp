@@ -52,6 +52,80 @@ inline bool drawNumberOf(const char *r, std::int32_t &number)
     return converted.has_value();
 }
 
+#if defined(KENO_HAVE_SSE2)
+// Most histories write every drawn number as a blank and two digits (" 07"). In such a record a
+// number is drawn exactly when its three characters stand at one of the field positions, which
+// sixteen bytes at a time can tell; any other record takes the field-by-field way.
+class ZeroPaddedRecords {
+public:
+    void addNumber(std::int32_t n)
+    {
+        // The number's text " nn" at every field position (fields open at bytes 3i+1).
+        char text[historyRecordWidth];
+        for (std::size_t j = 0; j < historyRecordWidth; ++j)
+            text[j] = j % 3 == 1 ? ' ' : static_cast<char>('0' + (j % 3 == 2 ? n / 10 : n % 10));
+        Pattern pattern;
+        for (std::size_t k = 0; k < 4; ++k)
+            pattern.part[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + 16 * k));
+        patterns_.push_back(pattern);
+    }
+
+    // True when r (64 bytes) is a record of that kind with a right-aligned draw number; drawNumber
+    // and hit (every number is in it) are then set.
+    bool check(const char *r, std::int32_t &drawNumber, bool &hit) const
+    {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 16 * k));
+        const __m128i blank = _mm_set1_epi8(' ');
+        const __m128i zero = _mm_set1_epi8('0');
+        const __m128i nine = _mm_set1_epi8(9);
+        std::uint64_t blanks = 0, digits = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i d = _mm_sub_epi8(v[k], zero);
+            blanks |= bitsOf(_mm_cmpeq_epi8(v[k], blank)) << (16 * k);
+            digits |= bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d)) << (16 * k);
+        }
+        if ((blanks & blankColumns) != blankColumns || (digits & digitColumns) != digitColumns)
+            return false;
+        // Blanks, then one to four digits: a leading blank then counts as a leading zero.
+        const std::uint64_t numberDigits = digits & 0xF;
+        if (((blanks | digits) & 0xF) != 0xF || (numberDigits != 0x8 && numberDigits != 0xC
+                                                  && numberDigits != 0xE && numberDigits != 0xF))
+            return false;
+        drawNumber = (((r[0] & 0xF) * 10 + (r[1] & 0xF)) * 10 + (r[2] & 0xF)) * 10 + (r[3] & 0xF);
+        for (const auto &pattern : patterns_) {
+            std::uint64_t same = 0;
+            for (int k = 0; k < 4; ++k)
+                same |= bitsOf(_mm_cmpeq_epi8(v[k], pattern.part[k])) << (16 * k);
+            if ((same & (same >> 1) & (same >> 2) & blankColumns) == 0) {
+                hit = false;
+                return true;
+            }
+        }
+        hit = true;
+        return true;
+    }
+
+private:
+    static std::uint64_t bitsOf(__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); }
+
+    // Bytes 4, 7, ... 61 open the 20 fields; the two after each hold its digits.
+    static constexpr std::uint64_t blankColumns = [] {
+        std::uint64_t m = 0;
+        for (int i = 1; i <= drawnPerRecord; ++i)
+            m |= std::uint64_t{1} << (3 * i + 1);
+        return m;
+    }();
+    static constexpr std::uint64_t digitColumns = (blankColumns << 1) | (blankColumns << 2);
+
+    struct Pattern {
+        __m128i part[4];
+    };
+    std::vector<Pattern> patterns_;
+};
+#endif
+
 class Scanner {
 public:
     Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber)
@@ -71,6 +145,10 @@ public:
         allBits_ = static_cast<std::uint16_t>((1u << count) - 1);
         for (std::size_t v = 0; v < valueBits_.size(); ++v)
             valueBits_[v] = bitOf(static_cast<std::int32_t>(v));
+#if defined(KENO_HAVE_SSE2)
+        for (std::int32_t n : distinct_)
+            zeroPadded_.addNumber(n);
+#endif
     }
 
     void record(std::string_view head)
@@ -83,6 +161,14 @@ public:
             std::memset(padded + head.size(), ' ', historyRecordWidth - head.size());
             r = padded;
         }
+#if defined(KENO_HAVE_SSE2)
+        bool hit = false;
+        if (zeroPadded_.check(r, drawNumber_, hit)) {
+            if (hit)
+                addHit();
+            return;
+        }
+#endif
         if (!drawNumberOf(r, drawNumber_))
             return; // a header, a blank or a damaged line is no draw
 
@@ -96,9 +182,12 @@ public:
             const char *f = r + 3 * i + 1;
             found |= f[0] == ' ' ? bits[values[pairIndex(f + 1)]] : bitOf(FieldValue(std::string_view(f, 3)));
         }
-        if (found != allBits_)
-            return;
+        if (found == allBits_)
+            addHit();
+    }
 
+    void addHit()
+    {
         line_.assign(" ");
         line_ += rightAligned4(drawNumber_);
         line_ += ' ';
@@ -131,6 +220,9 @@ private:
     std::int32_t drawNumber_;
     const std::uint8_t *values_ = pairValues();
     std::array<std::uint16_t, 100> valueBits_{}; // the bit of each two-digit value in the combination
+#if defined(KENO_HAVE_SSE2)
+    ZeroPaddedRecords zeroPadded_;
+#endif
     std::vector<std::int32_t> distinct_;
     std::uint16_t allBits_ = 0;
     std::int32_t lastHitDraw_ = 0;

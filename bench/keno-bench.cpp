@@ -134,32 +134,54 @@ int main(int argc, char **argv)
     std::printf("history_bytes: %llu\n", static_cast<unsigned long long>(std::filesystem::file_size(history, ec)));
     std::printf("keyfile_bytes: %llu\n", static_cast<unsigned long long>(std::filesystem::file_size(keys, ec)));
 
+    const std::string wc = "wc -l " + quoted(history) + " >/dev/null";
+    const std::string sort = "LC_ALL=C sort " + quoted(keys) + " >/dev/null";
     if (o.reference) {
-        // Warms the page cache too, so every figure below reads from memory.
-        timeIt("wc_l", o.runs, [&] { (void)std::system(("wc -l " + quoted(history) + " >/dev/null").c_str()); });
-        timeIt("sort", o.runs, [&] { (void)std::system(("LC_ALL=C sort " + quoted(keys) + " >/dev/null").c_str()); });
+        // Once each first, so every figure below reads from the page cache.
+        (void)std::system(wc.c_str());
+        (void)std::system(sort.c_str());
     }
 
     platform::resetPeakMemory();
     hatos window(QString::fromStdString(folder.string()));
     window.show();
     QCoreApplication::processEvents();
-
     std::printf("rss_window_empty: %.1f MB\n", static_cast<double>(platform::currentMemoryKiB()) / 1024.0);
-    timeIt("load", o.runs, [&] { window.Command3D2->click(); });
+
+    // Each figure takes turns with the one it is compared with, so that both see the machine in
+    // the same state.
+    std::vector<double> sortMs, loadMs;
+    for (int i = 0; i < o.runs; ++i) {
+        if (o.reference)
+            sortMs.push_back(timeOnce([&] { (void)std::system(sort.c_str()); }));
+        loadMs.push_back(timeOnce([&] { window.Command3D2->click(); }));
+    }
+    if (o.reference)
+        report("sort", sortMs);
+    report("load", loadMs);
     std::printf("rss_list_loaded: %.1f MB\n", static_cast<double>(platform::currentMemoryKiB()) / 1024.0);
     std::printf("rows_loaded: %d\n", window.List1->model()->rowCount());
     std::printf("tooltip: \"%s\"\n", window.List1->toolTip().toStdString().c_str());
     if (window.List1->model()->rowCount() == 0)
         return 1;
 
+    // What the eye sees: jump to a row far down, select it and draw the window.
     const int pick = window.List1->model()->rowCount() / 2;
+    int step = 0;
+    timeIt("scroll_select_paint", o.runs, [&] {
+        const QModelIndex index = window.List1->model()->index(pick + (step++ % 2) * 1000, 0);
+        window.List1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        window.List1->setCurrentIndex(index);
+        (void)window.grab();
+    });
     window.List1->setCurrentIndex(window.List1->model()->index(pick, 0));
     const std::string row(window.List1Rows->rowBytes(pick));
-    // The two scans take turns, so that both see the machine in the same state.
-    std::vector<double> windowMs, coreMs;
+
+    std::vector<double> wcMs, windowMs, coreMs;
     std::size_t resultRows = 0;
     for (int i = 0; i < o.runs; ++i) {
+        if (o.reference)
+            wcMs.push_back(timeOnce([&] { (void)std::system(wc.c_str()); }));
         windowMs.push_back(timeOnce([&] { window.SSCommand1->click(); }));
         coreMs.push_back(timeOnce([&] {
             keno::ScanResult result;
@@ -169,6 +191,8 @@ int main(int argc, char **argv)
             resultRows = result.rows.size();
         }));
     }
+    if (o.reference)
+        report("wc_l", wcMs);
     report("scan_window", windowMs);
     std::printf("result_rows: %d\n", window.List4->model()->rowCount());
     report("scan_core", coreMs);

@@ -5,6 +5,9 @@
 #include "reference.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -21,6 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const keno::ScanResult got = keno::scanHistory(history, row, gameSize, kept);
     const reference::Scan want = reference::scan(history, row, gameSize, kept);
     if (got.rows.toStrings() != want.rows || got.drawNumber != want.drawNumber)
+        std::abort();
+
+    // The same history read from a file in small blocks, as the window reads it.
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("keno-fuzz-scan-" + std::to_string(std::random_device{}()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(history.data(), static_cast<std::streamsize>(history.size()));
+    keno::ScanResult fromFile;
+    keno::FileError error;
+    if (!keno::scanHistoryFile(path, row, gameSize, kept, fromFile, error))
+        std::abort();
+    if (fromFile.rows.toStrings() != want.rows || fromFile.drawNumber != want.drawNumber)
         std::abort();
     return 0;
 }

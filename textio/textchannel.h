@@ -68,6 +68,24 @@ inline const char *findItemEnd(const char *p, const char *end)
     return p;
 }
 
+// True when [p, p + n) holds no comma, CR or LF, possibly false when it holds another control
+// character; n is a multiple of 16. The common case in a single test for a whole record.
+inline bool surelyNoItemEnd(const char *p, std::size_t n)
+{
+#if defined(KENO_HAVE_SSE2)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i thirteen = _mm_set1_epi8('\r');
+    __m128i any = _mm_setzero_si128();
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        any = _mm_or_si128(any, _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v), _mm_cmpeq_epi8(v, comma)));
+    }
+    return _mm_movemask_epi8(any) == 0;
+#else
+    return findItemEnd(p, p + n) == p + n;
+#endif
+}
+
 // Reads items from text held in memory.
 class ItemReader {
 public:
@@ -151,6 +169,13 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
                 ++p;
         }
         while (p < end) {
+            // Most records have one length and a CR LF; they take a short way.
+            if (!inItem && headMax % 16 == 0 && static_cast<std::size_t>(end - p) > headMax + 1
+                && p[headMax] == '\r' && p[headMax + 1] == '\n' && surelyNoItemEnd(p, headMax)) {
+                onItem(std::string_view(p, headMax));
+                p += headMax + 2;
+                continue;
+            }
             const char *stop = findItemEnd(p, end);
             const std::size_t length = static_cast<std::size_t>(stop - p);
             if (stop == end) {

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (fromMemory != want)
         std::abort();
 
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("keno-fuzz-items-" + std::to_string(std::random_device{}()));
+    static const TempFile file("keno-fuzz-items-");
+    const std::filesystem::path &path = file.path;
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
     std::vector<std::string> heads;
     keno::FileError error;

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
 
     // The same history read from a file in small blocks, as the window reads it.
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("keno-fuzz-scan-" + std::to_string(std::random_device{}()));
+    static const TempFile file("keno-fuzz-scan-");
+    const std::filesystem::path &path = file.path;
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(history.data(), static_cast<std::streamsize>(history.size()));
     keno::ScanResult fromFile;
     keno::FileError error;

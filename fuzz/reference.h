@@ -4,9 +4,25 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <optional>
 #include <string>
 #include <vector>
+
+// A scratch file of the fuzz process, removed when it ends.
+struct TempFile {
+    explicit TempFile(const std::string &stem)
+        : path(std::filesystem::temp_directory_path() / (stem + std::to_string(std::random_device{}())))
+    {
+    }
+    ~TempFile()
+    {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    std::filesystem::path path;
+};
 
 namespace reference {
 

@@ -146,6 +146,13 @@ void TextRules::items_data()
     QTest::newRow("quote is ordinary") << QByteArray("\"a b\",c\r\n") << QStringList{"\"a b\"", "c"};
     QTest::newRow("leading blanks kept") << QByteArray("  7 8\r\n") << QStringList{"  7 8"};
     QTest::newRow("tab kept") << QByteArray("1\t2\n") << QStringList{"1\t2"};
+    QTest::newRow("sixteen-byte items")
+        << QByteArray("0123456789abcdef\r\n0123456789abcdef\n0123456789abcdef\r0123456789abcdef,x\r\n"
+                      "0123456789abcdefg\r\n0123456789abcde\r\n0123456789abcdef")
+        << QStringList{"0123456789abcdef", "0123456789abcdef", "0123456789abcdef", "0123456789abcdef", "x",
+                       "0123456789abcdefg", "0123456789abcde", "0123456789abcdef"};
+    QTest::newRow("tab and NUL inside sixteen bytes")
+        << QByteArray("0123\t56789ab\0def\r\n", 18) << QStringList{QString::fromLatin1("0123\t56789ab\0def", 16)};
     QTest::newRow("long line")
         << (QByteArray(100, 'x') + "\r\n" + QByteArray(9, 'y'))
         << QStringList{QString(100, 'x'), QString(9, 'y')};
@@ -168,14 +175,20 @@ void TextRules::items()
     QTemporaryDir dir;
     const std::filesystem::path file = dir.filePath("items.txt").toStdString();
     std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
-    for (std::size_t block : {1, 2, 3, 7, 64, 1 << 20}) {
-        QStringList fromBlocks;
-        FileError error;
-        ItemStream stream(block);
-        QVERIFY(stream.forEachItemHead(file, 1000, [&](std::string_view item) {
-            fromBlocks << QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size()));
-        }, error));
-        QCOMPARE(fromBlocks, items);
+    // Heads of 16 bytes take the short way for items of exactly that length.
+    for (std::size_t headMax : {std::size_t{16}, std::size_t{1000}}) {
+        QStringList heads;
+        for (const QString &item : items)
+            heads << item.left(static_cast<qsizetype>(headMax));
+        for (std::size_t block : {1, 2, 3, 7, 17, 18, 64, 1 << 20}) {
+            QStringList fromBlocks;
+            FileError error;
+            ItemStream stream(block);
+            QVERIFY(stream.forEachItemHead(file, headMax, [&](std::string_view item) {
+                fromBlocks << QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size()));
+            }, error));
+            QCOMPARE(fromBlocks, heads);
+        }
     }
 }
 

@@ -169,12 +169,15 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
                 ++p;
         }
         while (p < end) {
-            // Most records have one length and a CR LF; they take a short way.
-            if (!inItem && headMax % 16 == 0 && static_cast<std::size_t>(end - p) > headMax + 1
-                && p[headMax] == '\r' && p[headMax + 1] == '\n' && surelyNoItemEnd(p, headMax)) {
-                onItem(std::string_view(p, headMax));
-                p += headMax + 2;
-                continue;
+            // Most records have one length and a line end; they take a short way.
+            if (!inItem && headMax % 16 == 0 && static_cast<std::size_t>(end - p) > headMax + 1) {
+                const char after = p[headMax];
+                const bool crlf = after == '\r' && p[headMax + 1] == '\n';
+                if ((crlf || after == '\n') && surelyNoItemEnd(p, headMax)) {
+                    onItem(std::string_view(p, headMax));
+                    p += headMax + (crlf ? 2 : 1);
+                    continue;
+                }
             }
             const char *stop = findItemEnd(p, end);
             const std::size_t length = static_cast<std::size_t>(stop - p);

@@ -149,11 +149,7 @@ void hatos::Command3D2_Click()
 {
     List1Rows->clear();
     List4Rows->clear();
-    int size = 10;
-    for (int i = 0; i < 3; ++i)
-        if (Option1[static_cast<std::size_t>(i)]->isChecked())
-            size = 10 - i;
-    const auto file = dataFile(keno::keyFileName(size));
+    const auto file = dataFile(keno::keyFileName(gameSize()));
 
     keno::RowBuffer rows;
     keno::FileError error;

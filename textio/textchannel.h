@@ -109,8 +109,6 @@ public:
         return item;
     }
 
-    std::size_t position() const { return pos_; }
-
 private:
     std::string_view text_;
     std::size_t pos_ = 0;

@@ -134,15 +134,12 @@ public:
         // Each different number of the combination gets one bit; a record is a full hit when its
         // fields together show every bit.
         const auto numbers = keyNumbers(keyRow, gameSize);
-        std::array<std::int32_t, 10> distinct{};
-        int count = 0;
         for (int k = 0; k < gameSize && k < 10; ++k) {
             const std::int32_t n = numbers[static_cast<std::size_t>(k)];
-            if (std::find(distinct.begin(), distinct.begin() + count, n) == distinct.begin() + count)
-                distinct[static_cast<std::size_t>(count++)] = n;
+            if (std::find(distinct_.begin(), distinct_.end(), n) == distinct_.end())
+                distinct_.push_back(n);
         }
-        distinct_ = std::vector<std::int32_t>(distinct.begin(), distinct.begin() + count);
-        allBits_ = static_cast<std::uint16_t>((1u << count) - 1);
+        allBits_ = static_cast<std::uint16_t>((1u << distinct_.size()) - 1);
         for (std::size_t v = 0; v < valueBits_.size(); ++v)
             valueBits_[v] = bitOf(static_cast<std::int32_t>(v));
 #if defined(KENO_HAVE_SSE2)

@@ -21,36 +21,24 @@ void startUp()
 #endif
 }
 
-#if defined(__linux__)
+// A "Key: value kB" line of /proc/self/status, where there is one.
 static long statusKiB(const char *key)
 {
+#if defined(__linux__)
     std::ifstream status("/proc/self/status");
     std::string line;
     const std::size_t n = std::strlen(key);
     while (std::getline(status, line))
         if (line.compare(0, n, key) == 0)
             return std::atol(line.c_str() + n);
-    return -1;
-}
-#endif
-
-long peakMemoryKiB()
-{
-#if defined(__linux__)
-    return statusKiB("VmHWM:");
 #else
-    return -1;
+    (void)key;
 #endif
+    return -1;
 }
 
-long currentMemoryKiB()
-{
-#if defined(__linux__)
-    return statusKiB("VmRSS:");
-#else
-    return -1;
-#endif
-}
+long peakMemoryKiB() { return statusKiB("VmHWM:"); }
+long currentMemoryKiB() { return statusKiB("VmRSS:"); }
 
 void resetPeakMemory()
 {

@@ -1,5 +1,6 @@
 #include "keyfile.h"
 
+#include "textio/itemreader.h"
 #include "textio/numbertext.h"
 
 #include <algorithm>

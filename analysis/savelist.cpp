@@ -1,7 +1,5 @@
 #include "savelist.h"
 
-#include "textio/numbertext.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -14,7 +12,7 @@ namespace keno {
 
 QString listFileName(int n)
 {
-    return QStringLiteral("lista") + QString::fromStdString(threeDigits(n)) + QStringLiteral(".txt");
+    return QStringLiteral("lista%1.txt").arg(n, 3, 10, QLatin1Char('0'));
 }
 
 SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows)

@@ -1,6 +1,7 @@
 #include "scan.h"
 
 #include "analysis/keyfile.h"
+#include "textio/itemreader.h"
 #include "textio/numbertext.h"
 
 #include <algorithm>
@@ -70,9 +71,14 @@ public:
         patterns_.push_back(pattern);
     }
 
-    // True when r (64 bytes) is a record of that kind with a right-aligned draw number; drawNumber
-    // and hit (every number is in it) are then set.
-    bool check(const char *r, std::int32_t &drawNumber, bool &hit) const
+    struct Verdict {
+        std::int32_t drawNumber;
+        bool hit; // every number of the combination is in the record
+    };
+
+    // What r (64 bytes) holds when it is a record of that kind with a right-aligned draw number;
+    // nothing for any other record.
+    std::optional<Verdict> match(const char *r) const
     {
         __m128i v[4];
         for (int k = 0; k < 4; ++k)
@@ -87,24 +93,21 @@ public:
             digits |= bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d)) << (16 * k);
         }
         if ((blanks & blankColumns) != blankColumns || (digits & digitColumns) != digitColumns)
-            return false;
+            return std::nullopt;
         // Blanks, then one to four digits: a leading blank then counts as a leading zero.
         const std::uint64_t numberDigits = digits & 0xF;
         if (((blanks | digits) & 0xF) != 0xF || (numberDigits != 0x8 && numberDigits != 0xC
                                                   && numberDigits != 0xE && numberDigits != 0xF))
-            return false;
-        drawNumber = (((r[0] & 0xF) * 10 + (r[1] & 0xF)) * 10 + (r[2] & 0xF)) * 10 + (r[3] & 0xF);
+            return std::nullopt;
+        const std::int32_t drawNumber = (((r[0] & 0xF) * 10 + (r[1] & 0xF)) * 10 + (r[2] & 0xF)) * 10 + (r[3] & 0xF);
         for (const auto &pattern : patterns_) {
             std::uint64_t same = 0;
             for (int k = 0; k < 4; ++k)
                 same |= bitsOf(_mm_cmpeq_epi8(v[k], pattern.part[k])) << (16 * k);
-            if ((same & (same >> 1) & (same >> 2) & blankColumns) == 0) {
-                hit = false;
-                return true;
-            }
+            if ((same & (same >> 1) & (same >> 2) & blankColumns) == 0)
+                return Verdict{drawNumber, false};
         }
-        hit = true;
-        return true;
+        return Verdict{drawNumber, true};
     }
 
 private:
@@ -140,15 +143,15 @@ public:
                 distinct_.push_back(n);
         }
         allBits_ = static_cast<std::uint16_t>((1u << distinct_.size()) - 1);
-        for (std::size_t v = 0; v < valueBits_.size(); ++v)
-            valueBits_[v] = bitOf(static_cast<std::int32_t>(v));
+        for (std::size_t v = 0; v < bitOfValue_.size(); ++v)
+            bitOfValue_[v] = bitOf(static_cast<std::int32_t>(v));
 #if defined(KENO_HAVE_SSE2)
         for (std::int32_t n : distinct_)
             zeroPadded_.addNumber(n);
 #endif
     }
 
-    void record(std::string_view head)
+    void takeRecord(std::string_view head)
     {
         char padded[historyRecordWidth];
         const char *r = head.data();
@@ -159,9 +162,9 @@ public:
             r = padded;
         }
 #if defined(KENO_HAVE_SSE2)
-        bool hit = false;
-        if (zeroPadded_.check(r, drawNumber_, hit)) {
-            if (hit)
+        if (const auto verdict = zeroPadded_.match(r)) {
+            drawNumber_ = verdict->drawNumber;
+            if (verdict->hit)
                 addHit();
             return;
         }
@@ -169,8 +172,8 @@ public:
         if (!drawNumberOf(r, drawNumber_))
             return; // a header, a blank or a damaged line is no draw
 
-        const std::uint8_t *values = values_;
-        const std::uint16_t *bits = valueBits_.data();
+        const std::uint8_t *values = pairValue_;
+        const std::uint16_t *bits = bitOfValue_.data();
         unsigned found = 0;
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 20
@@ -215,8 +218,8 @@ private:
     }
 
     std::int32_t drawNumber_;
-    const std::uint8_t *values_ = pairValues();
-    std::array<std::uint16_t, 100> valueBits_{}; // the bit of each two-digit value in the combination
+    const std::uint8_t *pairValue_ = pairValues(); // FieldValue of each two-byte text
+    std::array<std::uint16_t, 100> bitOfValue_{};   // the bit of each two-digit value in the combination
 #if defined(KENO_HAVE_SSE2)
     ZeroPaddedRecords zeroPadded_;
 #endif
@@ -237,7 +240,7 @@ ScanResult scanHistory(std::string_view history, std::string_view keyRow, int ga
     ItemReader reader(history);
     while (!reader.atEnd()) {
         const std::string_view item = reader.readItem();
-        scanner.record(item.substr(0, historyRecordWidth));
+        scanner.takeRecord(item.substr(0, historyRecordWidth));
     }
     return scanner.finish();
 }
@@ -248,7 +251,7 @@ bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow,
     Scanner scanner(keyRow, gameSize, drawNumber);
     ItemStream stream;
     if (!stream.forEachItemHead(file, historyRecordWidth,
-                                [&scanner](std::string_view head) { scanner.record(head); }, error))
+                                [&scanner](std::string_view head) { scanner.takeRecord(head); }, error))
         return false;
     result = scanner.finish();
     return true;

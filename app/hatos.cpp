@@ -9,12 +9,12 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -26,26 +26,11 @@ QRect fromTwips(int left, int top, int width, int height)
 
 const QColor formGrey(224, 224, 224);
 
-QString qs(const std::string &utf8) { return QString::fromStdString(utf8); }
-
-// Shows the busy pointer while a handler reads a file, and the arrow again however it ends.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
-QListView *makeList(QWidget *parent, RowListModel *model)
+// Shows the busy pointer until the returned guard goes, however the handler ends.
+[[nodiscard]] auto busyCursor()
 {
-    auto *list = new QListView(parent);
-    list->setModel(model);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One row height for all rows: a list of a million rows is then laid out at once.
-    list->setUniformItemSizes(true);
-    list->setLayoutMode(QListView::SinglePass);
-    return list;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 }
 
 } // namespace
@@ -53,11 +38,11 @@ QListView *makeList(QWidget *parent, RowListModel *model)
 static void initResources() { Q_INIT_RESOURCE(app); }
 
 hatos::hatos(const QString &appFolder, QWidget *parent)
-    : QWidget(parent), appFolder_(appFolder), module1_(appFolder)
+    : QWidget(parent), core_(appFolder), module1_(core_)
 {
     initResources();
     setObjectName(QStringLiteral("hatos"));
-    setWindowTitle(qs(keno::text::windowCaption));
+    setWindowTitle(CoreAdapter::text(keno::text::windowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/keno-eletut.xpm")));
 
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -73,13 +58,9 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
 
     List1Rows = new RowListModel(this);
     List4Rows = new RowListModel(this);
-    List1 = makeList(this, List1Rows);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(fromTwips(225, 135, 3690, 3570));
-    List4 = makeList(this, List4Rows);
-    List4->setObjectName(QStringLiteral("List4"));
-    List4->setGeometry(fromTwips(4155, 135, 1920, 3570));
-    List4->setToolTip(qs(keno::text::resultListTip));
+    List1 = createList(List1Rows, "List1", 225, 3690);
+    List4 = createList(List4Rows, "List4", 4155, 1920);
+    List4->setToolTip(CoreAdapter::text(keno::text::resultListTip));
     List4->installEventFilter(this);
 
     Label1 = new QLabel(this);
@@ -89,33 +70,11 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     Label1->setAutoFillBackground(true);
     Label1->setPalette(pal);
 
-    auto *group = new QButtonGroup(this);
-    group->setExclusive(true);
-    const char *captions[3] = {keno::text::option10, keno::text::option9, keno::text::option8};
-    const int lefts[3] = {6210, 6885, 7560};
-    QPalette optionPalette = pal;
-    optionPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    optionPalette.setColor(QPalette::ButtonText, QColor(0, 0, 255));
-    for (int i = 0; i < 3; ++i) {
-        auto *option = new QRadioButton(QString::fromUtf8(captions[i]), this);
-        option->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        option->setGeometry(fromTwips(lefts[i], 1020, 555, 255));
-        option->setPalette(optionPalette);
-        option->setAutoFillBackground(true);
-        group->addButton(option, i);
-        Option1[static_cast<std::size_t>(i)] = option;
-    }
-    Option1[0]->setChecked(true);
+    createOption1();
 
-    auto makeButton = [this](const char *caption, const char *name, int top) {
-        auto *button = new QPushButton(QString::fromUtf8(caption), this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(fromTwips(6360, top, 1575, 360));
-        return button;
-    };
-    Command3D2 = makeButton(keno::text::loadButton, "Command3D2", 1395);
-    SSCommand1 = makeButton(keno::text::scanButton, "SSCommand1", 1935);
-    Command3D5 = makeButton(keno::text::exitButton, "Command3D5", 3300);
+    Command3D2 = createButton(keno::text::loadButton, "Command3D2", 1395);
+    SSCommand1 = createButton(keno::text::scanButton, "SSCommand1", 1935);
+    Command3D5 = createButton(keno::text::exitButton, "Command3D5", 3300);
     connect(Command3D2, &QPushButton::clicked, this, &hatos::Command3D2_Click);
     connect(SSCommand1, &QPushButton::clicked, this, &hatos::SSCommand1_Click);
     connect(Command3D5, &QPushButton::clicked, this, &hatos::Command3D5_Click);
@@ -123,6 +82,51 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     const QRect client = fromTwips(735, 1485, 8175, 3840);
     setGeometry(client);
     setFixedSize(client.size());
+}
+
+QListView *hatos::createList(RowListModel *rows, const char *name, int left, int width)
+{
+    auto *list = new QListView(this);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setGeometry(fromTwips(left, 135, width, 3570));
+    list->setModel(rows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One row height for all rows: a list of a million rows is then laid out at once.
+    list->setUniformItemSizes(true);
+    list->setLayoutMode(QListView::SinglePass);
+    return list;
+}
+
+void hatos::createOption1()
+{
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(true);
+    const char *captions[3] = {keno::text::option10, keno::text::option9, keno::text::option8};
+    const int lefts[3] = {6210, 6885, 7560};
+    QPalette optionPalette = palette();
+    optionPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    optionPalette.setColor(QPalette::ButtonText, QColor(0, 0, 255));
+    for (int i = 0; i < 3; ++i) {
+        auto *option = new QRadioButton(QString::fromUtf8(captions[i]), this);
+        option->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        option->setGeometry(fromTwips(lefts[i], 1020, 555, 255));
+        option->setPalette(optionPalette);
+        // The style paints a button face of its own behind an option button that fills its
+        // background; left unfilled, the form's grey shows through as on the original form.
+        option->setAutoFillBackground(false);
+        group->addButton(option, i);
+        Option1[static_cast<std::size_t>(i)] = option;
+    }
+    Option1[0]->setChecked(true);
+}
+
+QPushButton *hatos::createButton(const char *caption, const char *name, int top)
+{
+    auto *button = new QPushButton(QString::fromUtf8(caption), this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(fromTwips(6360, top, 1575, 360));
+    return button;
 }
 
 int hatos::gameSize() const
@@ -134,41 +138,30 @@ int hatos::gameSize() const
     return 10;
 }
 
-std::filesystem::path hatos::dataFile(const std::string &name) const
-{
-    return std::filesystem::path(appFolder_.toStdU16String()) / std::filesystem::path(name);
-}
-
-void hatos::showUnreadable(const std::filesystem::path &file)
-{
-    const QString shown = QDir::toNativeSeparators(QString::fromStdU16String(file.u16string()));
-    showMessage(this, {keno::Message::Icon::Error, keno::text::unreadableFile(shown.toStdString())});
-}
-
 void hatos::Command3D2_Click()
 {
     List1Rows->clear();
     List4Rows->clear();
-    const auto file = dataFile(keno::keyFileName(gameSize()));
+    const auto file = core_.dataFile(keno::keyFileName(gameSize()));
 
     keno::RowBuffer rows;
     keno::FileError error;
     bool ok;
     {
-        BusyCursor busy;
+        const auto busy = busyCursor();
         ok = keno::loadKeyFile(file, rows, error);
         List1Rows->setRows(std::move(rows));
     }
-    List1->setToolTip(qs(keno::NumberText(static_cast<std::int64_t>(List1Rows->rows().size()))));
+    List1->setToolTip(CoreAdapter::text(keno::NumberText(static_cast<std::int64_t>(List1Rows->rows().size()))));
     if (!ok)
-        showUnreadable(file);
+        showMessage(this, keno::Message::Icon::Error, CoreAdapter::unreadable(error));
 }
 
 void hatos::SSCommand1_Click()
 {
     const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) {
-        showMessage(this, {keno::Message::Icon::Error, keno::text::noSelection});
+        showMessage(this, keno::Message::Icon::Error, CoreAdapter::text(keno::text::noSelection));
         return;
     }
     // The row's own bytes, so the scan reads exactly what the file holds.
@@ -179,21 +172,21 @@ void hatos::SSCommand1_Click()
     Label1->clear();
     Label1->repaint();
 
-    const auto file = dataFile(keno::historyFileName);
+    const auto file = core_.dataFile(keno::historyFileName);
     keno::ScanResult result;
     keno::FileError error;
     bool ok;
     {
-        BusyCursor busy;
+        const auto busy = busyCursor();
         ok = keno::scanHistoryFile(file, keyRow, size, DrawNumber, result, error);
         if (ok) {
             DrawNumber = result.drawNumber;
             List4Rows->setRows(std::move(result.rows));
         }
     }
-    Label1->setText(qs(keno::plainDecimal(DrawNumber)));
+    Label1->setText(CoreAdapter::text(keno::plainDecimal(DrawNumber)));
     if (!ok)
-        showUnreadable(file);
+        showMessage(this, keno::Message::Icon::Error, CoreAdapter::unreadable(error));
 }
 
 void hatos::List4_KeyPress(int KeyAscii)

@@ -1,14 +1,15 @@
 #pragma once
 // The program's one window: the combination list, the result list, the game-size choice, the
-// three buttons and the draw-number label, and the four handlers behind them.
+// buttons and the draw-number label, and the handlers behind them. The controls carry their
+// designer names as object names, which is how tests and tools find them.
 
+#include "app/coreadapter.h"
 #include "app/module1.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 
 class QLabel;
 class QListView;
@@ -22,6 +23,29 @@ public:
     // appFolder: where the key files, the history and the saved lists lie.
     explicit hatos(const QString &appFolder, QWidget *parent = nullptr);
 
+    // The game size of the chosen Option1 element: 10, 9 or 8.
+    int gameSize() const;
+    // Draw number of the last record read by a scan; kept from scan to scan.
+    std::int32_t drawNumber() const { return DrawNumber; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void Command3D2_Click();
+    void SSCommand1_Click();
+    void Command3D5_Click();
+
+private:
+    void List4_KeyPress(int KeyAscii);
+
+    QListView *createList(RowListModel *rows, const char *name, int left, int width);
+    void createOption1();
+    QPushButton *createButton(const char *caption, const char *name, int top);
+
+    CoreAdapter core_;
+    Module1 module1_;
+
     QListView *List1;
     QListView *List4;
     QLabel *Label1;
@@ -29,28 +53,8 @@ public:
     QPushButton *Command3D2;
     QPushButton *SSCommand1;
     QPushButton *Command3D5;
-
     RowListModel *List1Rows;
     RowListModel *List4Rows;
 
-    // Draw number of the last record read by a scan; kept from scan to scan.
     std::int32_t DrawNumber = 0;
-
-    int gameSize() const;
-
-public slots:
-    void Command3D2_Click();
-    void SSCommand1_Click();
-    void List4_KeyPress(int KeyAscii);
-    void Command3D5_Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    std::filesystem::path dataFile(const std::string &name) const;
-    void showUnreadable(const std::filesystem::path &file);
-
-    QString appFolder_;
-    Module1 module1_;
 };

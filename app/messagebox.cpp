@@ -2,11 +2,11 @@
 
 #include <QMessageBox>
 
-void showMessage(QWidget *parent, const keno::Message &message)
+void showMessage(QWidget *parent, keno::Message::Icon icon, const QString &text)
 {
-    const auto icon = message.icon == keno::Message::Icon::Error ? QMessageBox::Critical
-                                                                 : QMessageBox::Information;
-    QMessageBox box(icon, QString::fromUtf8(keno::ProgramTag), QString::fromStdString(message.text),
-                    QMessageBox::Ok, parent);
-    box.exec();
+    const QString title = QString::fromUtf8(keno::ProgramTag);
+    if (icon == keno::Message::Icon::Error)
+        QMessageBox::critical(parent, title, text);
+    else
+        QMessageBox::information(parent, title, text);
 }

@@ -2,7 +2,8 @@
 
 #include "textio/messages.h"
 
+class QString;
 class QWidget;
 
 // A modal box with the text, its icon, one OK button and the title ProgramTag.
-void showMessage(QWidget *parent, const keno::Message &message);
+void showMessage(QWidget *parent, keno::Message::Icon icon, const QString &text);

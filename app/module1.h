@@ -1,14 +1,13 @@
 #pragma once
 // Saving the result list, and the save counter that lives for the run.
 
-#include <QString>
-
+class CoreAdapter;
 class QWidget;
 class RowListModel;
 
 class Module1 {
 public:
-    explicit Module1(QString appFolder) : appFolder_(std::move(appFolder)) {}
+    explicit Module1(const CoreAdapter &core) : core_(core) {}
 
     // Writes the rows of the list to the next free list file and says so, or says why not.
     void SaveList(const RowListModel &list, QWidget *parent);
@@ -16,5 +15,5 @@ public:
     int SaveCounter = 0;
 
 private:
-    QString appFolder_;
+    const CoreAdapter &core_;
 };

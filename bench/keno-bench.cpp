@@ -9,10 +9,12 @@
 #include "analysis/scan.h"
 #include "app/hatos.h"
 #include "app/platform.h"
+#include "bench/memory.h"
 #include "app/rowlistmodel.h"
 #include "examples/samplegen.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -142,11 +144,15 @@ int main(int argc, char **argv)
         (void)std::system(sort.c_str());
     }
 
-    platform::resetPeakMemory();
     hatos window(QString::fromStdString(folder.string()));
     window.show();
     QCoreApplication::processEvents();
-    std::printf("rss_window_empty: %.1f MB\n", static_cast<double>(platform::currentMemoryKiB()) / 1024.0);
+    auto *List1 = window.findChild<QListView *>(QStringLiteral("List1"));
+    auto *List4 = window.findChild<QListView *>(QStringLiteral("List4"));
+    auto *Command3D2 = window.findChild<QPushButton *>(QStringLiteral("Command3D2"));
+    auto *SSCommand1 = window.findChild<QPushButton *>(QStringLiteral("SSCommand1"));
+    auto *List1Rows = static_cast<const RowListModel *>(List1->model());
+    std::printf("rss_window_empty: %.1f MB\n", bench::currentMemoryMB());
 
     // Each figure takes turns with the one it is compared with, so that both see the machine in
     // the same state.
@@ -154,35 +160,35 @@ int main(int argc, char **argv)
     for (int i = 0; i < o.runs; ++i) {
         if (o.reference)
             sortMs.push_back(timeOnce([&] { (void)std::system(sort.c_str()); }));
-        loadMs.push_back(timeOnce([&] { window.Command3D2->click(); }));
+        loadMs.push_back(timeOnce([&] { Command3D2->click(); }));
     }
     if (o.reference)
         report("sort", sortMs);
     report("load", loadMs);
-    std::printf("rss_list_loaded: %.1f MB\n", static_cast<double>(platform::currentMemoryKiB()) / 1024.0);
-    std::printf("rows_loaded: %d\n", window.List1->model()->rowCount());
-    std::printf("tooltip: \"%s\"\n", window.List1->toolTip().toStdString().c_str());
-    if (window.List1->model()->rowCount() == 0)
+    std::printf("rss_list_loaded: %.1f MB\n", bench::currentMemoryMB());
+    std::printf("rows_loaded: %d\n", List1->model()->rowCount());
+    std::printf("tooltip: \"%s\"\n", List1->toolTip().toStdString().c_str());
+    if (List1->model()->rowCount() == 0)
         return 1;
 
     // What the eye sees: jump to a row far down, select it and draw the window.
-    const int pick = window.List1->model()->rowCount() / 2;
+    const int pick = List1->model()->rowCount() / 2;
     int step = 0;
     timeIt("scroll_select_paint", o.runs, [&] {
-        const QModelIndex index = window.List1->model()->index(pick + (step++ % 2) * 1000, 0);
-        window.List1->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        window.List1->setCurrentIndex(index);
+        const QModelIndex index = List1->model()->index(pick + (step++ % 2) * 1000, 0);
+        List1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        List1->setCurrentIndex(index);
         (void)window.grab();
     });
-    window.List1->setCurrentIndex(window.List1->model()->index(pick, 0));
-    const std::string row(window.List1Rows->rowBytes(pick));
+    List1->setCurrentIndex(List1->model()->index(pick, 0));
+    const std::string row(List1Rows->rowBytes(pick));
 
     std::vector<double> wcMs, windowMs, coreMs;
     std::size_t resultRows = 0;
     for (int i = 0; i < o.runs; ++i) {
         if (o.reference)
             wcMs.push_back(timeOnce([&] { (void)std::system(wc.c_str()); }));
-        windowMs.push_back(timeOnce([&] { window.SSCommand1->click(); }));
+        windowMs.push_back(timeOnce([&] { SSCommand1->click(); }));
         coreMs.push_back(timeOnce([&] {
             keno::ScanResult result;
             keno::FileError error;
@@ -194,9 +200,9 @@ int main(int argc, char **argv)
     if (o.reference)
         report("wc_l", wcMs);
     report("scan_window", windowMs);
-    std::printf("result_rows: %d\n", window.List4->model()->rowCount());
+    std::printf("result_rows: %d\n", List4->model()->rowCount());
     report("scan_core", coreMs);
     std::printf("result_rows_core: %zu\n", resultRows);
-    std::printf("peak_rss: %.1f MB\n", static_cast<double>(platform::peakMemoryKiB()) / 1024.0);
+    std::printf("peak_rss: %.1f MB\n", bench::peakMemoryMB());
     return 0;
 }

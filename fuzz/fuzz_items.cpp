@@ -1,7 +1,7 @@
 // Items read from memory and from a file in blocks, over any bytes and any block size.
 
 #include "reference.h"
-#include "textio/textchannel.h"
+#include "textio/itemreader.h"
 
 #include <cstdlib>
 #include <filesystem>

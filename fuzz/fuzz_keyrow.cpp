@@ -1,6 +1,7 @@
 // The numbers of a key row, and the order of loaded rows, over any bytes.
 
 #include "analysis/keyfile.h"
+#include "textio/itemreader.h"
 #include "reference.h"
 
 #include <algorithm>

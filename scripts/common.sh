@@ -3,6 +3,8 @@
 
 KENO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KENO_BUILD="$KENO_ROOT/build"
+# The program's own folder, where the user's files live; no build step deletes it.
+KENO_APP="$KENO_ROOT/keno-eletut"
 
 # Debian packages the build and the tests need; the commands are how to tell they are there.
 keno_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core desktop-file-utils)
@@ -51,4 +53,10 @@ keno_build() {
     local dir=$1
     shift
     keno_build_from "$KENO_ROOT" "$dir" "$@"
+}
+
+# keno_lay_out BUILD_DIR FOLDER: the program files into FOLDER, replacing older ones; the sample
+# data only when none of the data files is there yet (the install step decides that).
+keno_lay_out() {
+    cmake --install "$1" --prefix "$2" | grep -v -e '^-- Up-to-date' -e '^-- Installing' || true
 }

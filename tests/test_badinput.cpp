@@ -1,24 +1,13 @@
 // Hostile files, through the real window: each ends in rows that follow the rules or in a clear
 // message box, and the program works normally afterwards.
 
+#include "records.h"
 #include "support.h"
 #include "windowdriver.h"
 
 #include <QRandomGenerator>
 
 namespace {
-
-QByteArray record(const QByteArray &draw, const QList<int> &numbers, const char *end = "\r\n")
-{
-    QByteArray r = draw;
-    for (int n : numbers)
-        r += ' ' + QByteArray::number(n).rightJustified(2, '0');
-    return r + end;
-}
-QByteArray record(int draw, const QList<int> &numbers, const char *end = "\r\n")
-{
-    return record(QByteArray::number(draw).rightJustified(4, ' '), numbers, end);
-}
 
 const QList<int> oneToTwenty = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 const QList<int> noTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
@@ -46,7 +35,7 @@ void place(const AppFolder &folder, const QString &name, Kind kind, const QByteA
 
 bool isSorted(const QStringList &rows, const QListView *list)
 {
-    auto *model = static_cast<const RowListModel *>(list->model());
+    const RowListModel *model = rowModel(list);
     for (int i = 1; i < rows.size(); ++i)
         if (model->rowBytes(i - 1) > model->rowBytes(i))
             return false;
@@ -62,7 +51,6 @@ class BadInput : public QObject {
 private slots:
     void files_data();
     void files();
-    void historyRemovedAfterLoad();
     void keyFileRemovedAfterLoad();
 };
 
@@ -152,16 +140,16 @@ void BadInput::files()
     QStringList seen;
     {
         BoxCatcher catcher;
-        click(w.Command3D2);
-        const QStringList rows = rowsOf(w.List1);
-        QCOMPARE(w.List1->toolTip(), tooltip.isEmpty() ? QString(" %1").arg(rows.size()) : tooltip);
-        QVERIFY(isSorted(rows, w.List1));
+        click(Command3D2(w));
+        const QStringList rows = rowsOf(List1(w));
+        QCOMPARE(List1(w)->toolTip(), tooltip.isEmpty() ? QString(" %1").arg(rows.size()) : tooltip);
+        QVERIFY(isSorted(rows, List1(w)));
         for (const QString &row : rows)
             QVERIFY(row.size() <= RowListModel::shownCharacters);
         if (!rows.isEmpty()) {
-            clickRow(w.List1, 0);
-            click(w.SSCommand1);
-            const QStringList got = rowsOf(w.List4);
+            clickRow(List1(w), 0);
+            click(SSCommand1(w));
+            const QStringList got = rowsOf(List4(w));
             if (results == QStringList{"*"}) {
                 QVERIFY(!got.isEmpty());
                 QVERIFY(got.last().startsWith("* "));
@@ -169,7 +157,7 @@ void BadInput::files()
                 QCOMPARE(got, results);
             }
             if (!label.isEmpty())
-                QCOMPARE(w.Label1->text(), label);
+                QCOMPARE(Label1(w)->text(), label);
         }
         for (const auto &box : catcher.seen) {
             QCOMPARE(box.icon, QMessageBox::Critical);
@@ -192,30 +180,13 @@ void BadInput::files()
     chooseSize(w, 10);
     folder.write("KENO.OLD", record(1, noTen) + record(2, oneToTwenty) + record(3, noTen));
     BoxCatcher none;
-    click(w.Command3D2);
-    QCOMPARE(rowsOf(w.List1), QStringList{QString(tenRow)});
-    clickRow(w.List1, 0);
-    click(w.SSCommand1);
-    QCOMPARE(rowsOf(w.List4), (QStringList{"    2  2", "*  1   1"}));
-    QCOMPARE(w.Label1->text(), QString("3"));
+    click(Command3D2(w));
+    QCOMPARE(rowsOf(List1(w)), QStringList{QString(tenRow)});
+    clickRow(List1(w), 0);
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"    2  2", "*  1   1"}));
+    QCOMPARE(Label1(w)->text(), QString("3"));
     QCOMPARE(none.seen.size(), std::size_t(0));
-}
-
-void BadInput::historyRemovedAfterLoad()
-{
-    AppFolder folder;
-    folder.write("dkulcs10.txt", tenRow + "\r\n");
-    hatos w(folder.path());
-    w.show();
-    click(w.Command3D2);
-    clickRow(w.List1, 0);
-    // Never there at all: the box, and nothing claimed about hits.
-    BoxCatcher boxes;
-    click(w.SSCommand1);
-    QCOMPARE(boxes.seen.size(), std::size_t(1));
-    QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !");
-    QCOMPARE(w.List4->model()->rowCount(), 0);
-    QCOMPARE(w.Label1->text(), QString("0"));
 }
 
 void BadInput::keyFileRemovedAfterLoad()
@@ -225,13 +196,13 @@ void BadInput::keyFileRemovedAfterLoad()
     folder.write("KENO.OLD", record(6, oneToTwenty));
     hatos w(folder.path());
     w.show();
-    click(w.Command3D2);
+    click(Command3D2(w));
     QVERIFY(QFile::remove(folder.file("dkulcs10.txt")));
     // The list holds the rows; the scan needs no key file.
-    clickRow(w.List1, 0);
+    clickRow(List1(w), 0);
     BoxCatcher boxes;
-    click(w.SSCommand1);
-    QCOMPARE(rowsOf(w.List4), (QStringList{"    6  6", "*  1   0"}));
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"    6  6", "*  1   0"}));
     QCOMPARE(boxes.seen.size(), std::size_t(0));
 }
 

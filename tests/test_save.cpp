@@ -26,16 +26,6 @@ QString doneText(const AppFolder &folder, const QString &name)
     return "A mentés az " + QDir::toNativeSeparators(folder.file(name)) + " file-ba történt !";
 }
 
-// A window with the sample scan already in List4.
-void scanned(hatos &w)
-{
-    w.show();
-    click(w.Command3D2);
-    clickRow(w.List1, 0);
-    click(w.SSCommand1);
-    QCOMPARE(w.List4->model()->rowCount(), 3);
-}
-
 void prepare(const AppFolder &folder)
 {
     folder.write("dkulcs10.txt", keyFile);
@@ -50,8 +40,8 @@ private slots:
     void firstAndSecondSave();
     void existingListsAreKept();
     void emptyList();
-    void otherKeysWriteNothing();
-    void keyInCombinationList();
+    void keysThatWriteNothing_data();
+    void keysThatWriteNothing();
     void vanishedFolder();
     void confirmedOnlyWhenComplete();
     void failedWriteLeavesNothing();
@@ -64,10 +54,10 @@ void Save::firstAndSecondSave()
     prepare(folder);
     hatos w(folder.path());
     scanned(w);
-    w.List4->setFocus();
+    List4(w)->setFocus();
     {
         BoxCatcher boxes;
-        QTest::keyClick(w.List4, 'L');
+        QTest::keyClick(List4(w), 'L');
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
         QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
@@ -76,12 +66,12 @@ void Save::firstAndSecondSave()
     QCOMPARE(folder.read("lista001.txt"), savedRows);
     {
         BoxCatcher boxes;
-        QTest::keyClick(w.List4, 'l');
+        QTest::keyClick(List4(w), 'l');
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].text, doneText(folder, "lista002.txt"));
     }
     QCOMPARE(folder.read("lista002.txt"), savedRows);
-    QCOMPARE(w.List4->model()->rowCount(), 3); // the key went on to the list, which kept its rows
+    QCOMPARE(List4(w)->model()->rowCount(), 3); // the key went on to the list, which kept its rows
 }
 
 void Save::existingListsAreKept()
@@ -96,7 +86,7 @@ void Save::existingListsAreKept()
     QStringList confirmed;
     for (int i = 0; i < 2; ++i) {
         BoxCatcher boxes;
-        QTest::keyClick(w.List4, 'L');
+        QTest::keyClick(List4(w), 'L');
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         confirmed << boxes.seen[0].text;
     }
@@ -114,40 +104,40 @@ void Save::emptyList()
     hatos w(folder.path());
     w.show();
     BoxCatcher boxes;
-    QTest::keyClick(w.List4, 'l');
+    QTest::keyClick(List4(w), 'l');
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(boxes.seen[0].text, doneText(folder, "lista001.txt"));
     QVERIFY(QFileInfo::exists(folder.file("lista001.txt")));
     QCOMPARE(QFileInfo(folder.file("lista001.txt")).size(), 0);
 }
 
-void Save::otherKeysWriteNothing()
+void Save::keysThatWriteNothing_data()
 {
-    AppFolder folder;
-    prepare(folder);
-    hatos w(folder.path());
-    scanned(w);
-    const QStringList before = folder.entries();
-    BoxCatcher boxes;
-    for (char key : {'k', 'M', 's', '1', ' '})
-        QTest::keyClick(w.List4, key);
-    QTest::keyClick(w.List4, Qt::Key_Down);
-    QTest::keyClick(w.List4, Qt::Key_Return);
-    QCOMPARE(boxes.seen.size(), std::size_t(0));
-    QCOMPARE(folder.entries(), before);
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("other keys in the result list")
+        << "List4" << QList<int>{'k', 'M', 's', '1', ' ', Qt::Key_Down, Qt::Key_Return};
+    QTest::newRow("L and l in the combination list") << "List1" << QList<int>{'L', 'l'};
 }
 
-void Save::keyInCombinationList()
+void Save::keysThatWriteNothing()
 {
+    QFETCH(QString, list);
+    QFETCH(QList<int>, keys);
     AppFolder folder;
     prepare(folder);
     hatos w(folder.path());
     scanned(w);
     const QStringList before = folder.entries();
+    auto *target = control<QListView>(w, list);
+    target->setFocus();
     BoxCatcher boxes;
-    w.List1->setFocus();
-    QTest::keyClick(w.List1, 'L');
-    QTest::keyClick(w.List1, 'l');
+    for (int key : keys) {
+        if (key < 128)
+            QTest::keyClick(target, static_cast<char>(key));
+        else
+            QTest::keyClick(target, static_cast<Qt::Key>(key));
+    }
     QCOMPARE(boxes.seen.size(), std::size_t(0));
     QCOMPARE(folder.entries(), before);
 }
@@ -171,7 +161,7 @@ void Save::vanishedFolder()
     QVERIFY(QDir(app).removeRecursively());
     {
         BoxCatcher boxes;
-        QTest::keyClick(w.List4, 'L');
+        QTest::keyClick(List4(w), 'L');
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
@@ -187,10 +177,10 @@ void Save::vanishedFolder()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write(history);
     old.close();
-    click(w.SSCommand1);
-    QCOMPARE(w.List4->model()->rowCount(), 3);
+    click(SSCommand1(w));
+    QCOMPARE(List4(w)->model()->rowCount(), 3);
     BoxCatcher boxes;
-    QTest::keyClick(w.List4, 'L');
+    QTest::keyClick(List4(w), 'L');
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
     QFile saved(app + "/lista001.txt");
@@ -209,7 +199,7 @@ void Save::confirmedOnlyWhenComplete()
     BoxCatcher boxes;
     QByteArray onDiskWhileShown;
     boxes.onBox = [&] { onDiskWhileShown = folder.read("lista001.txt"); };
-    QTest::keyClick(w.List4, 'L');
+    QTest::keyClick(List4(w), 'L');
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(onDiskWhileShown, savedRows);
 }
@@ -234,7 +224,7 @@ void Save::failedWriteLeavesNothing()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     {
         BoxCatcher boxes;
-        QTest::keyClick(w.List4, 'L');
+        QTest::keyClick(List4(w), 'L');
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
@@ -246,7 +236,7 @@ void Save::failedWriteLeavesNothing()
 
     // With room again the same list is saved under the number that failed.
     BoxCatcher again;
-    QTest::keyClick(w.List4, 'L');
+    QTest::keyClick(List4(w), 'L');
     QCOMPARE(again.seen.size(), std::size_t(1));
     QCOMPARE(again.seen[0].text, doneText(folder, "lista002.txt"));
     QCOMPARE(folder.read("lista002.txt"), savedRows);

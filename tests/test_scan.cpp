@@ -2,6 +2,7 @@
 
 #include "analysis/keyfile.h"
 #include "analysis/scan.h"
+#include "records.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,20 +15,11 @@ using namespace keno;
 
 namespace {
 
-// A history record: the draw number right-aligned in 4 columns, then " nn" per drawn number.
-QByteArray record(int draw, std::initializer_list<int> numbers, const char *lineEnd = "\r\n")
-{
-    QByteArray r = QByteArray::number(draw).rightJustified(4, ' ');
-    for (int n : numbers)
-        r += ' ' + QByteArray::number(n).rightJustified(2, '0');
-    return r + lineEnd;
-}
-
 // 20 numbers holding 1..10 in ascending order.
-const std::initializer_list<int> holdsOneToTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
-const std::initializer_list<int> missesTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+const QList<int> holdsOneToTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+const QList<int> missesTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 // The same draw as holdsOneToTen, listed in the order drawn.
-const std::initializer_list<int> drawnOrder = {29, 4, 10, 22, 1, 30, 7, 25, 3, 28, 9, 21, 6, 27, 2, 24, 8, 26, 5, 23};
+const QList<int> drawnOrder = {29, 4, 10, 22, 1, 30, 7, 25, 3, 28, 9, 21, 6, 27, 2, 24, 8, 26, 5, 23};
 
 const QByteArray tenRow = "01 02 03 04 05 06 07 08 09 10";
 

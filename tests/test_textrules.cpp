@@ -3,8 +3,9 @@
 
 #include "textio/charset.h"
 #include "textio/numbertext.h"
-#include "textio/textchannel.h"
+#include "textio/itemreader.h"
 
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,7 @@ private slots:
     void items();
     void itemHeadsAreCut();
     void unreadableFiles();
+    void windows1250Table();
     void charsets();
 };
 
@@ -226,15 +228,34 @@ void TextRules::unreadableFiles()
     }
 }
 
+// Every high byte against the system's own decoder, where the Qt build has one.
+void TextRules::windows1250Table()
+{
+    QStringDecoder decoder("windows-1250");
+    if (!decoder.isValid())
+        QSKIP("this Qt build has no Windows-1250 decoder");
+    // The five bytes Windows leaves unassigned map to their C1 codes here; decoders differ on them.
+    const QList<int> unassigned = {0x81, 0x83, 0x88, 0x90, 0x98};
+    for (int b = 0x80; b < 0x100; ++b) {
+        if (unassigned.contains(b))
+            continue;
+        const char byte = static_cast<char>(b);
+        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+        QCOMPARE(decoded.size(), 1);
+        QVERIFY2(decoded.at(0).unicode() == windows1250ToUnicode(static_cast<unsigned char>(b)),
+                 qPrintable(QString::number(b, 16)));
+    }
+}
+
 void TextRules::charsets()
 {
     QVERIFY(isAscii("01 02 03\r\n"));
     QVERIFY(!isAscii("01 \xF5"));
+    for (int b = 0; b < 0x80; ++b)
+        QCOMPARE(windows1250ToUnicode(static_cast<unsigned char>(b)), char16_t(b));
     // ő and ű, the letters a Central European file most often holds.
     QCOMPARE(windows1250ToUnicode(0xF5), u'\u0151');
     QCOMPARE(windows1250ToUnicode(0xFB), u'\u0171');
-    QCOMPARE(windows1250ToUnicode(0x80), u'\u20AC');
-    QCOMPARE(windows1250ToUnicode('A'), u'A');
 
     QVERIFY(isValidUtf8("plain"));
     QVERIFY(isValidUtf8("\xC5\x91 \xC5\xB1 \xE2\x82\xAC \xF0\x9F\x8E\xB2"));

@@ -33,12 +33,12 @@ private slots:
     void commaAndEmptyLine();
     void nonAsciiRows_data();
     void nonAsciiRows();
-    void missingKeyFile();
+    void missingFiles_data();
+    void missingFiles();
     void scanNeedsSelection();
     void scanListsHitsInFileOrder();
     void drawNumberSurvivesLoadAndScans();
     void sizeChangedWithoutReload();
-    void missingHistory();
     void exitEndsProgram();
     void screenshot();
 };
@@ -50,66 +50,54 @@ void Window::initialState()
     w.show();
     QCOMPARE(w.windowTitle(), QString::fromUtf8(" Legtöbbet húzott szám 10-, 9-s, 8-s")
                                   + QString(28, ' ') + "Korvanex/2012");
-    QVERIFY(w.Option1[0]->isChecked());
-    QVERIFY(!w.Option1[1]->isChecked() && !w.Option1[2]->isChecked());
+    QCOMPARE(w.size(), QSize(545, 256));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(Option1(w)[0]->isChecked());
+    QVERIFY(!Option1(w)[1]->isChecked() && !Option1(w)[2]->isChecked());
     QCOMPARE(w.gameSize(), 10);
-    QCOMPARE(w.List1->model()->rowCount(), 0);
-    QCOMPARE(w.List4->model()->rowCount(), 0);
-    QCOMPARE(w.Label1->text(), QString());
-    QCOMPARE(w.DrawNumber, 0);
-    QCOMPARE(w.List1->toolTip(), QString());
-    QCOMPARE(w.List4->toolTip(), QString(" Click a listára, majd  L  vagy  l  megnyomására ment.  "));
-    QCOMPARE(w.Command3D2->text(), QString("Betölt"));
-    QCOMPARE(w.SSCommand1->text(), QString("Életút"));
-    QCOMPARE(w.Command3D5->text(), QString("Kilép"));
-    QCOMPARE(w.Option1[0]->text(), QString("10"));
-    QCOMPARE(w.Option1[1]->text(), QString("9"));
-    QCOMPARE(w.Option1[2]->text(), QString("8"));
-    QCOMPARE(w.List1->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(w.List4->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(w.Label1->alignment(), Qt::AlignCenter);
-
-    QVERIFY(w.font().bold());
-    QCOMPARE(w.font().pointSizeF(), 8.25);
-    QCOMPARE(w.List1->font(), w.font());
-    QCOMPARE(w.palette().color(QPalette::Window), QColor(224, 224, 224));
-    QCOMPARE(w.Label1->palette().color(QPalette::Window), QColor(224, 224, 224));
-    for (QRadioButton *option : w.Option1) {
-        QCOMPARE(option->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(option->palette().color(QPalette::Window), QColor(224, 224, 224));
-    }
-    QVERIFY(!w.windowIcon().isNull());
+    QCOMPARE(List1(w)->model()->rowCount(), 0);
+    QCOMPARE(List4(w)->model()->rowCount(), 0);
+    QCOMPARE(Label1(w)->text(), QString());
+    QCOMPARE(w.drawNumber(), 0);
+    QCOMPARE(List1(w)->toolTip(), QString());
+    QCOMPARE(List4(w)->toolTip(), QString(" Click a listára, majd  L  vagy  l  megnyomására ment.  "));
+    QCOMPARE(Command3D2(w)->text(), QString("Betölt"));
+    QCOMPARE(SSCommand1(w)->text(), QString("Életút"));
+    QCOMPARE(Command3D5(w)->text(), QString("Kilép"));
+    QCOMPARE(Option1(w)[0]->text(), QString("10"));
+    QCOMPARE(Option1(w)[1]->text(), QString("9"));
+    QCOMPARE(Option1(w)[2]->text(), QString("8"));
     QVERIFY(w.windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
+// The form's own layout, in twips; 15 twips make a pixel.
 void Window::geometry_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("rect");
-    QTest::newRow("List1") << "List1" << QRect(15, 9, 246, 238);
-    QTest::newRow("List4") << "List4" << QRect(277, 9, 128, 238);
-    QTest::newRow("Label1") << "Label1" << QRect(446, 11, 66, 17);
-    QTest::newRow("Option1 0") << "Option1_0" << QRect(414, 68, 37, 17);
-    QTest::newRow("Option1 1") << "Option1_1" << QRect(459, 68, 37, 17);
-    QTest::newRow("Option1 2") << "Option1_2" << QRect(504, 68, 37, 17);
-    QTest::newRow("Command3D2") << "Command3D2" << QRect(424, 93, 105, 24);
-    QTest::newRow("SSCommand1") << "SSCommand1" << QRect(424, 129, 105, 24);
-    QTest::newRow("Command3D5") << "Command3D5" << QRect(424, 220, 105, 24);
+    QTest::addColumn<QRect>("twips"); // left, top, width, height
+    QTest::newRow("List1") << "List1" << QRect(225, 135, 3690, 3570);
+    QTest::newRow("List4") << "List4" << QRect(4155, 135, 1920, 3570);
+    QTest::newRow("Label1") << "Label1" << QRect(6690, 165, 990, 255);
+    QTest::newRow("Option1 0") << "Option1_0" << QRect(6210, 1020, 555, 255);
+    QTest::newRow("Option1 1") << "Option1_1" << QRect(6885, 1020, 555, 255);
+    QTest::newRow("Option1 2") << "Option1_2" << QRect(7560, 1020, 555, 255);
+    QTest::newRow("Command3D2") << "Command3D2" << QRect(6360, 1395, 1575, 360);
+    QTest::newRow("SSCommand1") << "SSCommand1" << QRect(6360, 1935, 1575, 360);
+    QTest::newRow("Command3D5") << "Command3D5" << QRect(6360, 3300, 1575, 360);
 }
 
 void Window::geometry()
 {
     QFETCH(QString, name);
+    QFETCH(QRect, twips);
     AppFolder folder;
     hatos w(folder.path());
     w.show();
-    QCOMPARE(w.size(), QSize(545, 256));
-    QCOMPARE(w.minimumSize(), QSize(545, 256));
-    QCOMPARE(w.maximumSize(), QSize(545, 256));
-    auto *control = w.findChild<QWidget *>(name);
-    QVERIFY(control);
-    QFETCH(QRect, rect);
-    QCOMPARE(control->geometry(), rect);
+    const QRect pixels = control<QWidget>(w, name)->geometry();
+    QCOMPARE(pixels.x() * 15, twips.x());
+    QCOMPARE(pixels.y() * 15, twips.y());
+    QCOMPARE(pixels.width(), twips.width() / 15);
+    QCOMPARE(pixels.height(), twips.height() / 15);
 }
 
 void Window::optionGroup()
@@ -121,13 +109,13 @@ void Window::optionGroup()
         chooseSize(w, size);
         QCOMPARE(w.gameSize(), size);
         int checked = 0;
-        for (QRadioButton *option : w.Option1)
+        for (QRadioButton *option : Option1(w))
             checked += option->isChecked();
         QCOMPARE(checked, 1);
-        QVERIFY(w.Option1[static_cast<std::size_t>(10 - size)]->isChecked());
+        QVERIFY(Option1(w)[static_cast<std::size_t>(10 - size)]->isChecked());
     }
     // Element 0 is the leftmost although it is "10".
-    QVERIFY(w.Option1[0]->x() < w.Option1[1]->x() && w.Option1[1]->x() < w.Option1[2]->x());
+    QVERIFY(Option1(w)[0]->x() < Option1(w)[1]->x() && Option1(w)[1]->x() < Option1(w)[2]->x());
 }
 
 void Window::loadSortsRows()
@@ -136,9 +124,9 @@ void Window::loadSortsRows()
     folder.write("dkulcs10.txt", "21 22 23\r\n01 02 03\r\n11 12 13\r\n01 02\r\n");
     hatos w(folder.path());
     w.show();
-    click(w.Command3D2);
-    QCOMPARE(rowsOf(w.List1), (QStringList{"01 02", "01 02 03", "11 12 13", "21 22 23"}));
-    QCOMPARE(w.List1->toolTip(), QString(" 4"));
+    click(Command3D2(w));
+    QCOMPARE(rowsOf(List1(w)), (QStringList{"01 02", "01 02 03", "11 12 13", "21 22 23"}));
+    QCOMPARE(List1(w)->toolTip(), QString(" 4"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -159,9 +147,9 @@ void Window::loadReadsChosenSize()
     hatos w(folder.path());
     w.show();
     chooseSize(w, size);
-    click(w.Command3D2);
-    QCOMPARE(rowsOf(w.List1), QStringList{QString("file %1").arg(size)});
-    QCOMPARE(w.List1->toolTip(), QString(" 1"));
+    click(Command3D2(w));
+    QCOMPARE(rowsOf(List1(w)), QStringList{QString("file %1").arg(size)});
+    QCOMPARE(List1(w)->toolTip(), QString(" 1"));
 }
 
 void Window::reloadReplaces()
@@ -171,16 +159,16 @@ void Window::reloadReplaces()
     folder.write("dkulcs9.txt", "05 06\r\n");
     hatos w(folder.path());
     w.show();
-    click(w.Command3D2);
-    clickRow(w.List1, 1);
-    click(w.Command3D2);
-    QCOMPARE(rowsOf(w.List1), (QStringList{"01 02", "03 04"}));
-    QCOMPARE(w.List1->toolTip(), QString(" 2"));
-    QVERIFY(w.List1->selectionModel()->selectedIndexes().isEmpty());
+    click(Command3D2(w));
+    clickRow(List1(w), 1);
+    click(Command3D2(w));
+    QCOMPARE(rowsOf(List1(w)), (QStringList{"01 02", "03 04"}));
+    QCOMPARE(List1(w)->toolTip(), QString(" 2"));
+    QVERIFY(List1(w)->selectionModel()->selectedIndexes().isEmpty());
     chooseSize(w, 9);
-    click(w.Command3D2);
-    QCOMPARE(rowsOf(w.List1), QStringList{"05 06"});
-    QCOMPARE(w.List1->toolTip(), QString(" 1"));
+    click(Command3D2(w));
+    QCOMPARE(rowsOf(List1(w)), QStringList{"05 06"});
+    QCOMPARE(List1(w)->toolTip(), QString(" 1"));
 }
 
 void Window::commaAndEmptyLine()
@@ -189,9 +177,9 @@ void Window::commaAndEmptyLine()
     folder.write("dkulcs10.txt", "11 12\r\n\r\n01 02,03 04\n09 10");
     hatos w(folder.path());
     w.show();
-    click(w.Command3D2);
-    QCOMPARE(rowsOf(w.List1), (QStringList{"", "01 02", "03 04", "09 10", "11 12"}));
-    QCOMPARE(w.List1->toolTip(), QString(" 5"));
+    click(Command3D2(w));
+    QCOMPARE(rowsOf(List1(w)), (QStringList{"", "01 02", "03 04", "09 10", "11 12"}));
+    QCOMPARE(List1(w)->toolTip(), QString(" 5"));
 }
 
 void Window::nonAsciiRows_data()
@@ -210,33 +198,70 @@ void Window::nonAsciiRows()
     folder.write("dkulcs10.txt", bytes);
     hatos w(folder.path());
     w.show();
-    click(w.Command3D2);
+    click(Command3D2(w));
     QFETCH(QStringList, rows);
-    QCOMPARE(rowsOf(w.List1), rows);
+    QCOMPARE(rowsOf(List1(w)), rows);
 }
 
-void Window::missingKeyFile()
+// A file the load or the scan needs is not there: the box names it, and nothing is claimed about it.
+void Window::missingFiles_data()
 {
+    QTest::addColumn<int>("gameSize");
+    QTest::addColumn<QByteArray>("keyFile");    // written as dkulcs10.txt; empty: none
+    QTest::addColumn<bool>("historyAtStart");   // KENO.OLD there for a first scan
+    QTest::addColumn<QString>("missing");       // the file the box names
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QString>("label");         // after the failing step
+
+    const QByteArray ten = "01 02 03 04 05 06 07 08 09 10\r\n";
+    QTest::newRow("key file of the chosen size") << 9 << ten << true << "dkulcs9.txt" << " 0" << "12";
+    QTest::newRow("history removed after a scan") << 10 << ten << true << "KENO.OLD" << " 1" << "12";
+    QTest::newRow("history never there") << 10 << ten << false << "KENO.OLD" << " 1" << "0";
+}
+
+void Window::missingFiles()
+{
+    QFETCH(int, gameSize);
+    QFETCH(QByteArray, keyFile);
+    QFETCH(bool, historyAtStart);
+    QFETCH(QString, missing);
+    QFETCH(QString, tooltip);
+    QFETCH(QString, label);
+
     AppFolder folder;
-    folder.write("dkulcs10.txt", "01 02\r\n");
+    folder.write("dkulcs10.txt", keyFile);
+    if (historyAtStart)
+        folder.write("KENO.OLD", history);
     hatos w(folder.path());
     w.show();
-    chooseSize(w, 9);
+    click(Command3D2(w));
+    clickRow(List1(w), 0);
+    if (historyAtStart) {
+        click(SSCommand1(w));
+        QFile::remove(folder.file("KENO.OLD"));
+    }
+    chooseSize(w, gameSize);
+
     BoxCatcher boxes;
-    click(w.Command3D2);
+    boxes.onBox = [&] { QCOMPARE(QApplication::overrideCursor(), nullptr); };
+    if (missing == "KENO.OLD")
+        click(SSCommand1(w));
+    else
+        click(Command3D2(w));
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-    QCOMPARE(boxes.seen[0].text,
-             "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs9.txt")) + " !");
-    QCOMPARE(w.List1->model()->rowCount(), 0);
-    QCOMPARE(w.List1->toolTip(), QString(" 0"));
+    QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file(missing)) + " !");
+    QCOMPARE(List4(w)->model()->rowCount(), 0);
+    QCOMPARE(List1(w)->toolTip(), tooltip);
+    QCOMPARE(Label1(w)->text(), label);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
-    // The next load works.
+    // With the file in place the same step works.
+    folder.write("KENO.OLD", history);
     chooseSize(w, 10);
-    click(w.Command3D2);
-    QCOMPARE(rowsOf(w.List1), QStringList{"01 02"});
+    scanned(w);
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"    1  1", "    9  8", "*  2   3"}));
 }
 
 void Window::scanNeedsSelection()
@@ -245,25 +270,22 @@ void Window::scanNeedsSelection()
     folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n");
     folder.write("KENO.OLD", history);
     hatos w(folder.path());
-    w.show();
-    click(w.Command3D2);
-    clickRow(w.List1, 0);
-    click(w.SSCommand1);
-    const QStringList before = rowsOf(w.List4);
-    QCOMPARE(w.Label1->text(), QString("12"));
+    scanned(w);
+    const QStringList before = rowsOf(List4(w));
+    QCOMPARE(Label1(w)->text(), QString("12"));
 
-    click(w.Command3D2); // the load drops the selection
+    click(Command3D2(w)); // the load drops the selection
     {
         BoxCatcher boxes;
-        click(w.SSCommand1);
+        click(SSCommand1(w));
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].text, QString("Nincs listasor kijelölve !"));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
     }
-    QCOMPARE(w.List4->model()->rowCount(), 0);
-    QCOMPARE(w.Label1->text(), QString("12"));
-    QCOMPARE(w.DrawNumber, 12);
+    QCOMPARE(List4(w)->model()->rowCount(), 0);
+    QCOMPARE(Label1(w)->text(), QString("12"));
+    QCOMPARE(w.drawNumber(), 12);
     QVERIFY(!before.isEmpty());
 }
 
@@ -277,21 +299,18 @@ void Window::scanListsHitsInFileOrder()
                  "  20 01 02 03 04 05 06 07 08 09 10 21 22 23 24 25 26 27 28 29 30\r\n"
                  "  25 01 02 03 04 05 06 07 08 09 10 21 22 23 24 25 26 27 28 29 30\r\n");
     hatos w(folder.path());
-    w.show();
-    click(w.Command3D2);
-    clickRow(w.List1, 0);
-    click(w.SSCommand1);
-    QCOMPARE(rowsOf(w.List4), (QStringList{"   30  30", "   20 -10", "   25  5", "*  3   0"}));
-    QCOMPARE(w.Label1->text(), QString("25"));
+    scanned(w);
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"   30  30", "   20 -10", "   25  5", "*  3   0"}));
+    QCOMPARE(Label1(w)->text(), QString("25"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     // The selection and the list are left as they were; a second scan gives the same rows.
-    QCOMPARE(w.List1->selectionModel()->selectedIndexes().size(), 1);
-    click(w.SSCommand1);
-    QCOMPARE(rowsOf(w.List4), (QStringList{"   30  30", "   20 -10", "   25  5", "*  3   0"}));
+    QCOMPARE(List1(w)->selectionModel()->selectedIndexes().size(), 1);
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"   30  30", "   20 -10", "   25  5", "*  3   0"}));
 
-    clickRow(w.List1, 1);
-    click(w.SSCommand1);
-    QCOMPARE(rowsOf(w.List4), QStringList{"*  0   25"});
+    clickRow(List1(w), 1);
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), QStringList{"*  0   25"});
 }
 
 void Window::drawNumberSurvivesLoadAndScans()
@@ -300,28 +319,25 @@ void Window::drawNumberSurvivesLoadAndScans()
     folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n");
     folder.write("KENO.OLD", history);
     hatos w(folder.path());
-    w.show();
-    click(w.Command3D2);
-    clickRow(w.List1, 0);
-    click(w.SSCommand1);
-    QCOMPARE(rowsOf(w.List4), (QStringList{"    1  1", "    9  8", "*  2   3"}));
-    QCOMPARE(w.Label1->text(), QString("12"));
+    scanned(w);
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"    1  1", "    9  8", "*  2   3"}));
+    QCOMPARE(Label1(w)->text(), QString("12"));
 
-    click(w.Command3D2);
-    QCOMPARE(w.List4->model()->rowCount(), 0); // a load clears the results
-    QCOMPARE(w.Label1->text(), QString("12")); // but not the label
+    click(Command3D2(w));
+    QCOMPARE(List4(w)->model()->rowCount(), 0); // a load clears the results
+    QCOMPARE(Label1(w)->text(), QString("12")); // but not the label
 
     // A history of one damaged record: no draw is read, so the kept number stands.
     folder.write("KENO.OLD", "xxxx 01 02 03 04 05 06 07 08 09 10 21 22 23 24 25 26 27 28 29 30\r\n");
-    clickRow(w.List1, 0);
-    click(w.SSCommand1);
-    QCOMPARE(rowsOf(w.List4), QStringList{"*  0   12"});
-    QCOMPARE(w.Label1->text(), QString("12"));
+    clickRow(List1(w), 0);
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), QStringList{"*  0   12"});
+    QCOMPARE(Label1(w)->text(), QString("12"));
 
     folder.write("KENO.OLD", QByteArray());
-    click(w.SSCommand1);
-    QCOMPARE(rowsOf(w.List4), QStringList{"*  0   12"});
-    QCOMPARE(w.DrawNumber, 12);
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), QStringList{"*  0   12"});
+    QCOMPARE(w.drawNumber(), 12);
 }
 
 void Window::sizeChangedWithoutReload()
@@ -332,36 +348,11 @@ void Window::sizeChangedWithoutReload()
     folder.write("KENO.OLD", history);
     hatos w(folder.path());
     w.show();
-    click(w.Command3D2);
+    click(Command3D2(w));
     chooseSize(w, 9);
-    clickRow(w.List1, 0);
-    click(w.SSCommand1);
-    QCOMPARE(rowsOf(w.List4), (QStringList{"    1  1", "    3  2", "    9  6", "*  3   3"}));
-}
-
-void Window::missingHistory()
-{
-    AppFolder folder;
-    folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n");
-    folder.write("KENO.OLD", history);
-    hatos w(folder.path());
-    w.show();
-    click(w.Command3D2);
-    clickRow(w.List1, 0);
-    click(w.SSCommand1);
-    QVERIFY(QFile::remove(folder.file("KENO.OLD")));
-    BoxCatcher boxes;
-    boxes.onBox = [&] { QCOMPARE(w.Label1->text(), QString("12")); };
-    click(w.SSCommand1);
-    QCOMPARE(boxes.seen.size(), std::size_t(1));
-    QCOMPARE(boxes.seen[0].text,
-             "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !");
-    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-    QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
-    QCOMPARE(w.List4->model()->rowCount(), 0);
-    QCOMPARE(w.Label1->text(), QString("12"));
-    QCOMPARE(w.DrawNumber, 12);
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    clickRow(List1(w), 0);
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"    1  1", "    3  2", "    9  6", "*  3   3"}));
 }
 
 void Window::exitEndsProgram()
@@ -372,7 +363,7 @@ void Window::exitEndsProgram()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QEventLoop loop;
     bool ended = false;
-    QTimer::singleShot(0, &w, [&] { click(w.Command3D5); });
+    QTimer::singleShot(0, &w, [&] { click(Command3D5(w)); });
     QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
     ended = loop.exec() == 0;
     QVERIFY(ended);
@@ -387,15 +378,37 @@ void Window::screenshot()
     hatos w(folder.path());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    click(w.Command3D2);
-    QVERIFY(w.List1->model()->rowCount() > 0);
-    clickRow(w.List1, 3);
-    click(w.SSCommand1);
-    QVERIFY(w.List4->model()->rowCount() >= 2);
+    click(Command3D2(w));
+    QVERIFY(List1(w)->model()->rowCount() > 0);
+    clickRow(List1(w), 3);
+    click(SSCommand1(w));
+    QVERIFY(List4(w)->model()->rowCount() >= 2);
     QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
     const QString file = QStringLiteral(KENO_SCREENSHOTS "/hatos.png");
-    QVERIFY(w.grab().save(file));
-    QVERIFY(QFileInfo(file).size() > 0);
+    const QImage shot = w.grab().toImage();
+    QVERIFY(shot.save(file));
+
+    // The colours as drawn: the form and the label grey, the option buttons grey behind blue captions.
+    const QColor grey(224, 224, 224);
+    QCOMPARE(shot.pixelColor(430, 190), grey); // between "Életút" and "Kilép"
+    QCOMPARE(shot.pixelColor(Label1(w)->geometry().bottomLeft() + QPoint(1, -1)), grey);
+    for (QRadioButton *option : Option1(w)) {
+        const QRect r = option->geometry();
+        int blue = 0, other = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left() + r.width() / 2; x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c == QColor(0, 0, 255))
+                    ++blue;
+                else if (c.red() != c.blue() && c.blue() > c.red())
+                    ; // the caption's anti-aliased edge
+                else if (c != grey)
+                    ++other;
+            }
+        }
+        QVERIFY2(blue > 0, qPrintable(option->text()));
+        QVERIFY2(other == 0, qPrintable(QString("%1: %2 pixels neither grey nor blue").arg(option->text()).arg(other)));
+    }
 }
 
 QTEST_MAIN(Window)

@@ -46,10 +46,6 @@ bool isAscii(std::string_view bytes)
     return (any & 0x8080808080808080ull) == 0;
 }
 
-} // namespace keno
-
-namespace keno {
-
 bool isValidUtf8(std::string_view bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());

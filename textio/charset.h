@@ -10,10 +10,6 @@ char16_t windows1250ToUnicode(unsigned char byte);
 
 bool isAscii(std::string_view bytes);
 
-} // namespace keno
-
-namespace keno {
-
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF, no cut sequence.
 bool isValidUtf8(std::string_view bytes);
 

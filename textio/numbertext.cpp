@@ -67,20 +67,17 @@ std::optional<std::int32_t> toInteger(std::string_view text)
     }
     if (text.empty())
         return std::nullopt;
-
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (!isDigit(c))
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<std::int32_t>::max())
+    // Unsigned, so that a second sign fails like any other character.
+    std::uint64_t magnitude = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, magnitude);
+    if (ec != std::errc() || stop != end)
         return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    constexpr std::uint64_t largest = std::numeric_limits<std::int32_t>::max();
+    if (magnitude > largest + (negative ? 1 : 0))
+        return std::nullopt;
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 } // namespace keno

@@ -1,0 +1,140 @@
+#pragma once
+// Items of the text channel: a file is a run of items, each ending at a comma or a line end.
+// A line end is CR LF, a lone LF or a lone CR; a line may lack a final line end. Quotes and
+// leading blanks are ordinary characters of an item.
+
+#include "textio/itemends.h"
+#include "textio/textchannel.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keno {
+
+// Reads items from text held in memory.
+class ItemReader {
+public:
+    explicit ItemReader(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+
+    // The next item; the comma or line end after it is consumed. Returns an empty item at the end.
+    std::string_view readItem()
+    {
+        const char *begin = text_.data() + pos_;
+        const char *end = text_.data() + text_.size();
+        const char *stop = findItemEnd(begin, end);
+        std::string_view item(begin, static_cast<std::size_t>(stop - begin));
+        pos_ = static_cast<std::size_t>(stop - text_.data());
+        if (stop < end) {
+            ++pos_;
+            if (*stop == '\r' && stop + 1 < end && stop[1] == '\n')
+                ++pos_;
+        }
+        return item;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// Reads a file in large blocks and hands over only the first bytes of each item, so that a file of
+// any size, with lines of any length, is read in bounded memory and in one pass.
+class ItemStream {
+public:
+    // Small enough that a block is still in the cache when it is parsed.
+    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 16;
+
+    explicit ItemStream(std::size_t blockSize = defaultBlockSize)
+        : block_(std::max<std::size_t>(blockSize, 1)) {}
+
+    // Calls onItem(std::string_view head) for every item of the file in order, where head is the
+    // item's first headMax bytes (or the whole item when shorter). False when the file cannot be
+    // opened or a read fails; the items before a failed read have been handed over.
+    template <class OnItem>
+    bool forEachItemHead(const std::filesystem::path &path, std::size_t headMax, OnItem &&onItem,
+                         FileError &error);
+
+private:
+    std::vector<char> block_;
+};
+
+template <class OnItem>
+bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t headMax,
+                                 OnItem &&onItem, FileError &error)
+{
+    std::ifstream in;
+    if (!openForReading(path, in, error))
+        return false;
+
+    std::string carry; // head of an item that runs across a block boundary
+    carry.reserve(headMax);
+    bool inItem = false;
+    bool skipLineFeed = false; // the block ended on a CR whose LF may open the next block
+
+    for (;;) {
+        in.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0)
+            break;
+        const char *p = block_.data();
+        const char *end = p + got;
+        if (skipLineFeed) {
+            skipLineFeed = false;
+            if (*p == '\n')
+                ++p;
+        }
+        while (p < end) {
+            // Most records have one length and a line end; they take a short way.
+            if (!inItem && headMax % 16 == 0 && static_cast<std::size_t>(end - p) > headMax + 1) {
+                const char after = p[headMax];
+                const bool crlf = after == '\r' && p[headMax + 1] == '\n';
+                if ((crlf || after == '\n') && surelyNoItemEnd(p, headMax)) {
+                    onItem(std::string_view(p, headMax));
+                    p += headMax + (crlf ? 2 : 1);
+                    continue;
+                }
+            }
+            const char *stop = findItemEnd(p, end);
+            const std::size_t length = static_cast<std::size_t>(stop - p);
+            if (stop == end) {
+                if (carry.size() < headMax)
+                    carry.append(p, std::min(length, headMax - carry.size()));
+                inItem = true;
+                break;
+            }
+            if (inItem) {
+                if (carry.size() < headMax)
+                    carry.append(p, std::min(length, headMax - carry.size()));
+                onItem(std::string_view(carry));
+                carry.clear();
+                inItem = false;
+            } else {
+                onItem(std::string_view(p, std::min(length, headMax)));
+            }
+            p = stop + 1;
+            if (*stop == '\r') {
+                if (p == end)
+                    skipLineFeed = true;
+                else if (*p == '\n')
+                    ++p;
+            }
+        }
+        if (got < block_.size())
+            break;
+    }
+    if (in.bad()) {
+        error = {path, "read error"};
+        return false;
+    }
+    if (inItem)
+        onItem(std::string_view(carry));
+    return true;
+}
+
+} // namespace keno

@@ -1,6 +1,7 @@
 #include "scan.h"
 
 #include "analysis/keyfile.h"
+#include "analysis/records.h"
 #include "textio/itemreader.h"
 #include "textio/numbertext.h"
 
@@ -13,45 +14,6 @@
 namespace keno {
 
 namespace {
-
-// FieldValue of every two-character text, indexed by the two bytes.
-const std::uint8_t *pairValues()
-{
-    static const std::vector<std::uint8_t> table = [] {
-        std::vector<std::uint8_t> t(65536);
-        for (unsigned i = 0; i < 65536; ++i) {
-            const char pair[2] = {static_cast<char>(i & 0xFF), static_cast<char>(i >> 8)};
-            t[i] = static_cast<std::uint8_t>(FieldValue(std::string_view(pair, 2)));
-        }
-        return t;
-    }();
-    return table.data();
-}
-
-inline unsigned pairIndex(const char *p)
-{
-    return static_cast<unsigned char>(p[0]) | (static_cast<unsigned>(static_cast<unsigned char>(p[1])) << 8);
-}
-
-// The draw number: right-aligned digits take the short way, anything else the full conversion.
-inline bool drawNumberOf(const char *r, std::int32_t &number)
-{
-    int i = 0;
-    while (i < 4 && r[i] == ' ')
-        ++i;
-    int value = 0;
-    int j = i;
-    for (; j < 4 && static_cast<unsigned>(r[j] - '0') < 10u; ++j)
-        value = value * 10 + (r[j] - '0');
-    if (j == 4 && j > i) {
-        number = value;
-        return true;
-    }
-    const auto converted = toInteger(std::string_view(r, 4));
-    if (converted)
-        number = *converted;
-    return converted.has_value();
-}
 
 #if defined(KENO_HAVE_SSE2)
 // Most histories write every drawn number as a blank and two digits (" 07"). In such a record a
@@ -153,14 +115,8 @@ public:
 
     void takeRecord(std::string_view head)
     {
-        char padded[historyRecordWidth];
-        const char *r = head.data();
-        if (head.size() < historyRecordWidth) {
-            // Blanks read as nothing: a field past the end reads 0, one cut short reads what is there.
-            std::memcpy(padded, head.data(), head.size());
-            std::memset(padded + head.size(), ' ', historyRecordWidth - head.size());
-            r = padded;
-        }
+        const PaddedRecord padded(head, historyRecordWidth);
+        const char *r = padded.data();
 #if defined(KENO_HAVE_SSE2)
         if (const auto verdict = zeroPadded_.match(r)) {
             drawNumber_ = verdict->drawNumber;

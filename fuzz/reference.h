@@ -3,6 +3,7 @@
 // the fuzz targets to check it against. Slow and obvious on purpose.
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -154,6 +155,48 @@ inline Scan scan(const std::string &history, const std::string &row, int gameSiz
     }
     result.rows.push_back("* " + number(hits) + "  " + number(result.drawNumber - lastHit));
     return result;
+}
+
+// The overview of one row, scanning the history for it alone.
+struct OverviewLine {
+    long long fullHits = 0;
+    std::optional<long long> lastHit;
+    long long since = 0;
+    std::optional<long long> longestGap;
+    std::vector<long long> levels; // levels[j]: draws with exactly j of the numbers, j < gameSize
+
+    bool operator==(const OverviewLine &) const = default;
+};
+
+inline OverviewLine overviewLine(const std::string &history, const std::string &row, int gameSize, long long drawNumber)
+{
+    const std::vector<long long> key = keyNumbers(row, gameSize);
+    OverviewLine line;
+    line.levels.assign(static_cast<std::size_t>(gameSize), 0);
+    for (const std::string &record : items(history)) {
+        const auto draw = integer(sub(record, 0, 4));
+        if (!draw)
+            continue;
+        drawNumber = *draw;
+        std::vector<long long> drawn;
+        for (int i = 1; i <= 20; ++i)
+            drawn.push_back(fieldValue(sub(record, 3 * i + 1, 3)));
+        int held = 0;
+        for (long long k : key)
+            held += std::find(drawn.begin(), drawn.end(), k) != drawn.end();
+        if (held < gameSize) {
+            ++line.levels[static_cast<std::size_t>(held)];
+            continue;
+        }
+        if (line.lastHit) {
+            const long long gap = *draw - *line.lastHit;
+            line.longestGap = line.longestGap ? std::max(*line.longestGap, gap) : gap;
+        }
+        ++line.fullHits;
+        line.lastHit = *draw;
+    }
+    line.since = drawNumber - line.lastHit.value_or(0);
+    return line;
 }
 
 } // namespace reference

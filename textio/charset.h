@@ -1,6 +1,7 @@
 #pragma once
 // Byte texts written on Central European Windows machines use code page 1250.
 
+#include <string>
 #include <string_view>
 
 namespace keno {
@@ -12,5 +13,8 @@ bool isAscii(std::string_view bytes);
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF, no cut sequence.
 bool isValidUtf8(std::string_view bytes);
+
+// A row's text in UTF-8: its own bytes when they are valid UTF-8, else read as Windows-1250.
+std::string rowTextUtf8(std::string_view bytes);
 
 } // namespace keno

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <bit>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <new>
 #include <system_error>
 #include <thread>
@@ -46,7 +49,8 @@ public:
     {
         HistoryIndex index;
         index.drawNumber = drawNumber_;
-        index.words = (draws_.size() + 63) / 64;
+        // A multiple of eight words, so that the wide kernel needs no tail.
+        index.words = (draws_.size() + 511) / 512 * 8;
         index.bits.assign(index.words * indexedValues, 0);
         for (std::size_t d = 0; d < drawn_.size(); ++d) {
             const std::uint64_t bit = std::uint64_t{1} << (d % 64);
@@ -72,23 +76,44 @@ private:
 // Draws per tile: a row's counters for them stay in registers and its bitsets in the cache.
 constexpr std::size_t tileWords = 64;
 
+std::atomic<bool> wideKernelAllowed{true};
+
+// Fills in the full hits of one tile from its masks, in file order.
+inline void takeFullHits(const HistoryIndex &index, std::size_t start, const std::uint64_t *full, std::size_t n,
+                         OverviewLine &line, std::int32_t &previous)
+{
+    for (std::size_t w = 0; w < n; ++w) {
+        for (std::uint64_t m = full[w]; m; m &= m - 1) {
+            const std::int32_t draw = index.draws[(start + w) * 64 + static_cast<std::size_t>(std::countr_zero(m))];
+            const std::int64_t gap = std::int64_t{draw} - previous;
+            if (line.fullHits >= 1 && (line.fullHits == 1 || gap > line.longestGap))
+                line.longestGap = gap;
+            ++line.fullHits;
+            previous = draw;
+        }
+    }
+}
+
 // One row against the index. Each word holds 64 draws; the K bitsets are added into four bit
 // planes (c0 the ones, c1 the twos, ...), which then tell for every draw how many numbers it held.
 template <int K>
-void computeLine(const HistoryIndex &index, const std::int32_t *numbers, OverviewLine &line)
+inline void computeLineGeneric(const HistoryIndex &index, const std::int32_t *numbers, OverviewLine &line)
 {
     const std::uint64_t *b[K];
     for (int k = 0; k < K; ++k)
         b[k] = index.bitsOf(numbers[k]);
     std::uint64_t count[K + 1] = {};
-    bool anyHit = false;
     std::int32_t previous = 0;
-    std::uint64_t full[tileWords];
+    alignas(64) std::uint64_t full[tileWords];
     for (std::size_t start = 0; start < index.words; start += tileWords) {
         const std::size_t n = std::min(tileWords, index.words - start);
         std::uint64_t fullAny = 0;
+        std::uint64_t tileCount[K + 1] = {};
         for (std::size_t w = 0; w < n; ++w) {
             std::uint64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 10
+#endif
             for (int k = 0; k < K; ++k) {
                 const std::uint64_t x = b[k][start + w];
                 const std::uint64_t t0 = c0 & x;
@@ -99,34 +124,113 @@ void computeLine(const HistoryIndex &index, const std::int32_t *numbers, Overvie
                 c2 ^= t1;
                 c3 |= t2;
             }
-            const std::uint64_t hi[3] = {~c3 & ~c2, ~c3 & c2, c3 & ~c2};
-            const std::uint64_t lo[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
+            const std::uint64_t h0 = ~c3 & ~c2, h1 = ~c3 & c2, h2 = c3 & ~c2;
+            const std::uint64_t l0 = ~c1 & ~c0, l1 = ~c1 & c0, l2 = c1 & ~c0, l3 = c1 & c0;
+            const std::uint64_t level[11] = {h0 & l0, h0 & l1, h0 & l2, h0 & l3, h1 & l0, h1 & l1,
+                                             h1 & l2, h1 & l3, h2 & l0, h2 & l1, h2 & l2};
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 10
+#endif
             for (int j = 1; j <= K; ++j)
-                count[j] += static_cast<std::uint64_t>(std::popcount(hi[j >> 2] & lo[j & 3]));
-            full[w] = hi[K >> 2] & lo[K & 3];
-            fullAny |= full[w];
+                tileCount[j] += static_cast<std::uint64_t>(std::popcount(level[j]));
+            full[w] = level[K];
+            fullAny |= level[K];
         }
-        if (!fullAny)
-            continue;
-        for (std::size_t w = 0; w < n; ++w) {
-            for (std::uint64_t m = full[w]; m; m &= m - 1) {
-                const std::int32_t draw = index.draws[(start + w) * 64 + static_cast<std::size_t>(std::countr_zero(m))];
-                const std::int64_t gap = std::int64_t{draw} - previous;
-                if (line.fullHits >= 1 && (line.fullHits == 1 || gap > line.longestGap))
-                    line.longestGap = gap;
-                ++line.fullHits;
-                previous = draw;
-                anyHit = true;
-            }
-        }
+        for (int j = 1; j <= K; ++j)
+            count[j] += tileCount[j];
+        if (fullAny)
+            takeFullHits(index, start, full, n, line, previous);
     }
-    line.lastHit = anyHit ? previous : 0;
+    line.lastHit = line.fullHits ? previous : 0;
     std::uint64_t others = 0;
     for (int j = 1; j < K; ++j) {
         line.levels[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(count[j]);
         others += count[j];
     }
     line.levels[0] = static_cast<std::uint32_t>(index.draws.size() - others - line.fullHits);
+}
+
+// The same computation eight words at a time, where the processor has 512-bit vectors with a bit
+// count (the index keeps its bitsets a multiple of eight words long for it).
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KENO_WIDE_KERNEL 1
+template <int K>
+__attribute__((target("avx512f,avx512vpopcntdq")))
+void computeLineWide(const HistoryIndex &index, const std::int32_t *numbers, OverviewLine &line)
+{
+    const std::uint64_t *b[K];
+    for (int k = 0; k < K; ++k)
+        b[k] = index.bitsOf(numbers[k]);
+    __m512i count[K + 1];
+    for (int j = 0; j <= K; ++j)
+        count[j] = _mm512_setzero_si512();
+    std::int32_t previous = 0;
+    alignas(64) std::uint64_t full[tileWords];
+    for (std::size_t start = 0; start < index.words; start += tileWords) {
+        const std::size_t n = std::min(tileWords, index.words - start);
+        __m512i fullAny = _mm512_setzero_si512();
+        for (std::size_t w = 0; w < n; w += 8) {
+            __m512i c0 = _mm512_setzero_si512(), c1 = c0, c2 = c0, c3 = c0;
+            for (int k = 0; k < K; ++k) {
+                const __m512i x = _mm512_loadu_si512(b[k] + start + w);
+                const __m512i t0 = _mm512_and_si512(c0, x);
+                c0 = _mm512_xor_si512(c0, x);
+                const __m512i t1 = _mm512_and_si512(c1, t0);
+                c1 = _mm512_xor_si512(c1, t0);
+                const __m512i t2 = _mm512_and_si512(c2, t1);
+                c2 = _mm512_xor_si512(c2, t1);
+                c3 = _mm512_or_si512(c3, t2);
+            }
+            const __m512i ones = _mm512_set1_epi64(-1);
+            const __m512i n3 = _mm512_xor_si512(c3, ones), n2 = _mm512_xor_si512(c2, ones);
+            const __m512i n1 = _mm512_xor_si512(c1, ones), n0 = _mm512_xor_si512(c0, ones);
+            const __m512i h0 = _mm512_and_si512(n3, n2);
+            const __m512i h1 = _mm512_and_si512(n3, c2);
+            const __m512i h2 = _mm512_and_si512(c3, n2);
+            const __m512i l0 = _mm512_and_si512(n1, n0);
+            const __m512i l1 = _mm512_and_si512(n1, c0);
+            const __m512i l2 = _mm512_and_si512(c1, n0);
+            const __m512i l3 = _mm512_and_si512(c1, c0);
+            const __m512i h[3] = {h0, h1, h2};
+            const __m512i l[4] = {l0, l1, l2, l3};
+            for (int j = 1; j <= K; ++j)
+                count[j] = _mm512_add_epi64(count[j], _mm512_popcnt_epi64(_mm512_and_si512(h[j >> 2], l[j & 3])));
+            const __m512i fullHere = _mm512_and_si512(h[K >> 2], l[K & 3]);
+            _mm512_store_si512(full + w, fullHere);
+            fullAny = _mm512_or_si512(fullAny, fullHere);
+        }
+        if (_mm512_test_epi64_mask(fullAny, fullAny))
+            takeFullHits(index, start, full, n, line, previous);
+    }
+    line.lastHit = line.fullHits ? previous : 0;
+    std::uint64_t others = 0;
+    for (int j = 1; j < K; ++j) {
+        alignas(64) std::uint64_t lanes[8];
+        _mm512_store_si512(lanes, count[j]);
+        std::uint64_t c = 0;
+        for (std::uint64_t lane : lanes)
+            c += lane;
+        line.levels[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(c);
+        others += c;
+    }
+    line.levels[0] = static_cast<std::uint32_t>(index.draws.size() - others - line.fullHits);
+}
+
+bool haveWideKernel()
+{
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq");
+    return have && wideKernelAllowed.load(std::memory_order_relaxed);
+}
+#endif
+
+template <int K>
+void computeLine(const HistoryIndex &index, const std::int32_t *numbers, OverviewLine &line)
+{
+#if defined(KENO_WIDE_KERNEL)
+    if (haveWideKernel())
+        return computeLineWide<K>(index, numbers, line);
+#endif
+    computeLineGeneric<K>(index, numbers, line);
 }
 
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first,
@@ -184,6 +288,17 @@ bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber
         error = {file, "not enough memory"};
         return false;
     }
+}
+
+bool allowWideKernel(bool allowed)
+{
+#if defined(KENO_WIDE_KERNEL)
+    wideKernelAllowed = allowed;
+    return haveWideKernel() || !allowed;
+#else
+    (void)allowed;
+    return !allowed;
+#endif
 }
 
 unsigned overviewThreads(std::size_t rows, unsigned threads)

@@ -68,6 +68,10 @@ struct Overview {
 bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameSize, Overview &out,
                      OverviewProgress *progress = nullptr, unsigned threads = 0);
 
+// Whether the 512-bit kernel may be used where the processor has it (the tests try both ways).
+// True when the choice takes effect on this machine.
+bool allowWideKernel(bool allowed);
+
 // Threads computeOverview uses for that many rows.
 unsigned overviewThreads(std::size_t rows, unsigned threads = 0);
 

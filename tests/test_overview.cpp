@@ -10,6 +10,7 @@
 #include "textio/numbertext.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -144,10 +145,13 @@ void OverviewTest::againstReference_data()
     QTest::addColumn<int>("draws");
     QTest::addColumn<int>("rows");
     QTest::addColumn<unsigned>("threads");
+    QTest::addColumn<bool>("wide");
     for (quint32 seed = 1; seed <= 12; ++seed) {
         const int size = 8 + static_cast<int>(seed % 3);
-        const int draws = seed % 4 == 0 ? 3 : static_cast<int>(seed * 97 % 700);
-        QTest::addRow("seed %u", seed) << seed << size << draws << 300 << unsigned(seed % 2 ? 1 : 4);
+        const int draws = seed % 4 == 0 ? 3 : static_cast<int>(seed * 97 % 1100);
+        for (bool wide : {true, false})
+            QTest::addRow("seed %u, %s kernel", seed, wide ? "wide" : "plain")
+                << seed << size << draws << 300 << unsigned(seed % 2 ? 1 : 4) << wide;
     }
 }
 
@@ -160,6 +164,10 @@ void OverviewTest::againstReference()
     QFETCH(int, draws);
     QFETCH(int, rows);
     QFETCH(unsigned, threads);
+    QFETCH(bool, wide);
+    if (!allowWideKernel(wide))
+        QSKIP("no 512-bit kernel on this processor");
+    const auto restore = qScopeGuard([] { allowWideKernel(true); });
     QRandomGenerator random(seed);
     const int spread = 12 + static_cast<int>(random.bounded(20));
 

@@ -1,8 +1,9 @@
 #include "savelist.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -10,62 +11,93 @@
 
 namespace keno {
 
-QString listFileName(int n)
+QString numberedFileName(const QString &stem, int n, const QString &suffix)
 {
-    return QStringLiteral("lista%1.txt").arg(n, 3, 10, QLatin1Char('0'));
+    return stem + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + suffix;
 }
 
-SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows)
+QString listFileName(int n) { return numberedFileName(QStringLiteral("lista"), n, QStringLiteral(".txt")); }
+
+namespace {
+
+bool taken(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+} // namespace
+
+SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QString &suffix, int lastNumber,
+                         const std::function<bool(const ByteSink &)> &produce)
 {
     const QDir dir(folder);
     SaveOutcome out;
     int n = lastNumber;
-    QString path;
-    do {
-        if (n == std::numeric_limits<int>::max()) {
-            out.path = QDir::toNativeSeparators(dir.filePath(listFileName(n)));
-            out.reason = QStringLiteral("no free list number is left");
-            return out;
-        }
-        ++n;
-        path = dir.filePath(listFileName(n));
-    } while (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+    auto nextFree = [&]() -> bool {
+        do {
+            if (n == std::numeric_limits<int>::max()) {
+                out.path = QDir::toNativeSeparators(dir.filePath(numberedFileName(stem, n, suffix)));
+                out.reason = QStringLiteral("no free number is left");
+                return false;
+            }
+            ++n;
+        } while (taken(dir.filePath(numberedFileName(stem, n, suffix))));
+        out.number = n;
+        out.path = QDir::toNativeSeparators(dir.filePath(numberedFileName(stem, n, suffix)));
+        return true;
+    };
+    if (!nextFree())
+        return out;
 
-    out.number = n;
-    out.path = QDir::toNativeSeparators(path);
-
-    QSaveFile file(path);
-    // Writing in place could leave half a list behind; with no rename possible, fail instead.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Beside the target, so that the final rename stays on one file system.
+    QTemporaryFile file(dir.filePath(QStringLiteral(".%1XXXXXX.tmp").arg(stem)));
+    if (!file.open()) {
         out.reason = file.errorString();
         return out;
     }
-    static constexpr char lineEnd[] = "\r\n";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string_view row = rows.row(i);
-        if (file.write(row.data(), static_cast<qint64>(row.size())) != static_cast<qint64>(row.size())
-            || file.write(lineEnd, 2) != 2) {
-            out.reason = file.errorString();
-            file.cancelWriting();
+    const ByteSink sink = [&file](std::string_view bytes) {
+        return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    };
+    bool written = produce(sink);
+    // A short write on a full disk or past a size limit shows only when the buffer goes out.
+    int code = 0;
+    if (written && !file.flush()) {
+        code = errno;
+        written = false;
+    }
+    if (!written) {
+        out.reason = file.error() != QFileDevice::NoError ? file.errorString() : systemReason(code ? code : EIO);
+        return out; // the temporary file goes with `file`
+    }
+    file.close();
+
+    // QFile::rename refuses to replace an existing file (renameat2 with RENAME_NOREPLACE on Linux,
+    // a link and an unlink where that is missing).
+    for (;;) {
+        const QString target = dir.filePath(numberedFileName(stem, n, suffix));
+        if (QFile::rename(file.fileName(), target)) {
+            file.setAutoRemove(false);
+            out.ok = true;
             return out;
         }
+        if (!taken(target)) {
+            QFile failed(file.fileName());
+            failed.rename(target);
+            out.reason = failed.errorString();
+            return out;
+        }
+        if (!nextFree())
+            return out;
     }
-    // commit() closes the file without telling whether the last buffered bytes got out (a short
-    // write on a full disk or past a size limit would pass), so they are pushed out here first.
-    if (!file.flush()) {
-        const int code = errno;
-        out.reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                           : QString::fromLocal8Bit(std::strerror(code));
-        file.cancelWriting();
-        return out;
-    }
-    if (!file.commit()) {
-        out.reason = file.errorString();
-        return out;
-    }
-    out.ok = true;
-    return out;
+}
+
+SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows)
+{
+    return saveNumbered(folder, QStringLiteral("lista"), QStringLiteral(".txt"), lastNumber, [&rows](const ByteSink &sink) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (!sink(rows.row(i)) || !sink("\r\n"))
+                return false;
+        return true;
+    });
 }
 
 } // namespace keno

@@ -3,6 +3,8 @@
 #include "analysis/keyfile.h"
 #include "analysis/scan.h"
 #include "app/messagebox.h"
+#include "app/osszesito.h"
+#include "app/overviewmodel.h"
 #include "app/rowlistmodel.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
@@ -12,9 +14,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,14 +81,27 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
 
     Command3D2 = createButton(keno::text::loadButton, "Command3D2", 1395);
     SSCommand1 = createButton(keno::text::scanButton, "SSCommand1", 1935);
+    Command3D6 = createButton(keno::text::overviewButton, "Command3D6", 2475);
     Command3D5 = createButton(keno::text::exitButton, "Command3D5", 3300);
     connect(Command3D2, &QPushButton::clicked, this, &hatos::Command3D2_Click);
     connect(SSCommand1, &QPushButton::clicked, this, &hatos::SSCommand1_Click);
+    connect(Command3D6, &QPushButton::clicked, this, &hatos::Command3D6_Click);
     connect(Command3D5, &QPushButton::clicked, this, &hatos::Command3D5_Click);
+    // Enter or a double-click on a combination scans it, as "Életút" does.
+    connect(List1, &QListView::activated, this, &hatos::SSCommand1_Click);
 
     const QRect client = fromTwips(735, 1485, 8175, 3840);
     setGeometry(client);
     setFixedSize(client.size());
+}
+
+hatos::~hatos()
+{
+    // A computation still running is told to stop, and ends within a few milliseconds.
+    if (overviewThread_) {
+        overviewJob_->progress.cancel = true;
+        overviewThread_->wait();
+    }
 }
 
 QListView *hatos::createList(RowListModel *rows, const char *name, int left, int width)
@@ -143,6 +163,7 @@ void hatos::Command3D2_Click()
     List1Rows->clear();
     List4Rows->clear();
     const auto file = core_.dataFile(keno::keyFileName(gameSize()));
+    loadedKeyFile_ = CoreAdapter::utf8(QString::fromStdU16String(file.filename().u16string()));
 
     keno::RowBuffer rows;
     keno::FileError error;
@@ -193,6 +214,98 @@ void hatos::List4_KeyPress(int KeyAscii)
 {
     if (KeyAscii == 'L' || KeyAscii == 'l')
         module1_.SaveList(*List4Rows, this);
+}
+
+void hatos::Command3D6_Click()
+{
+    if (List1Rows->rows().empty()) {
+        showMessage(this, keno::Message::Icon::Error, CoreAdapter::text(keno::text::noRowsLoaded));
+        return;
+    }
+    if (overviewThread_)
+        return;
+
+    auto job = std::make_shared<OverviewJob>();
+    job->rows = List1Rows->sharedRows();
+    job->gameSize = gameSize();
+    job->drawNumber = DrawNumber;
+    job->history = core_.dataFile(keno::historyFileName);
+    overviewJob_ = job;
+    Command3D6->setEnabled(false);
+
+    // The work runs on a thread of its own; the window goes on answering. A dialog with the
+    // progress and "Mégse" appears when it takes longer than half a second.
+    overviewProgress_ = new QProgressDialog(CoreAdapter::text(keno::text::overviewWorking),
+                                            CoreAdapter::text(keno::text::overviewCancel), 0,
+                                            static_cast<int>(std::min<std::size_t>(job->rows->size(), INT_MAX)), this);
+    overviewProgress_->setObjectName(QStringLiteral("overviewProgress"));
+    overviewProgress_->setWindowTitle(CoreAdapter::text(keno::ProgramTag));
+    overviewProgress_->setWindowModality(Qt::WindowModal);
+    overviewProgress_->setMinimumDuration(500);
+    overviewProgress_->setAutoClose(false);
+    overviewProgress_->setAutoReset(false);
+    overviewProgress_->setValue(0);
+    connect(overviewProgress_, &QProgressDialog::canceled, this, [job] { job->progress.cancel = true; });
+    auto *ticker = new QTimer(overviewProgress_);
+    connect(ticker, &QTimer::timeout, overviewProgress_, [this, job] {
+        overviewProgress_->setValue(static_cast<int>(std::min<std::size_t>(job->progress.rowsDone, INT_MAX)));
+    });
+    ticker->start(50);
+
+    overviewThread_ = QThread::create([job] { job->run(); });
+    connect(overviewThread_, &QThread::finished, this, &hatos::overviewFinished);
+    overviewThread_->start();
+}
+
+void hatos::overviewFinished()
+{
+    overviewThread_->deleteLater();
+    overviewThread_ = nullptr;
+    overviewProgress_->deleteLater();
+    overviewProgress_ = nullptr;
+    const std::shared_ptr<OverviewJob> job = std::move(overviewJob_);
+    Command3D6->setEnabled(true);
+    if (!job->ok) {
+        if (!job->error.reason.empty())
+            showMessage(this, keno::Message::Icon::Error, CoreAdapter::unreadable(job->error));
+        return; // cancelled: no overview
+    }
+    if (!overview_) {
+        overview_ = new osszesito(this);
+        connect(overview_, &osszesito::rowChosen, this, &hatos::showRowOfOverview);
+        connect(overview_, &osszesito::saveRequested, this, [this] { module1_.SaveOverview(overview_->model(), overview_); });
+    }
+    overview_->setWindowTitle(CoreAdapter::text(keno::text::overviewTitle(loadedKeyFile_)));
+    overview_->model().setOverview(std::move(job->overview), job->rows);
+    overview_->show();
+    overview_->raise();
+    overview_->activateWindow();
+}
+
+void hatos::showRowOfOverview(std::size_t row)
+{
+    const keno::RowBuffer &shown = overview_->model().rows();
+    const keno::RowBuffer &listed = List1Rows->rows();
+    std::size_t at = row;
+    if (&shown != &listed) {
+        // List1 was loaded again since: the same row text, if it is there.
+        const std::string_view bytes = shown.row(row);
+        std::size_t lo = 0, hi = listed.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (listed.row(mid) < bytes)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == listed.size() || listed.row(lo) != bytes)
+            return;
+        at = lo;
+    }
+    const QModelIndex index = List1Rows->index(static_cast<int>(at), 0);
+    List1->setCurrentIndex(index);
+    List1->scrollTo(index);
+    SSCommand1_Click();
 }
 
 void hatos::Command3D5_Click()

@@ -10,8 +10,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 
+struct OverviewJob;
 class QLabel;
+class QProgressDialog;
+class QThread;
+class osszesito;
 class QListView;
 class QPushButton;
 class QRadioButton;
@@ -22,6 +28,7 @@ class hatos : public QWidget {
 public:
     // appFolder: where the key files, the history and the saved lists lie.
     explicit hatos(const QString &appFolder, QWidget *parent = nullptr);
+    ~hatos() override;
 
     // The game size of the chosen Option1 element: 10, 9 or 8.
     int gameSize() const;
@@ -35,8 +42,12 @@ private slots:
     void Command3D2_Click();
     void SSCommand1_Click();
     void Command3D5_Click();
+    void Command3D6_Click();
 
 private:
+    void overviewFinished();
+    void showRowOfOverview(std::size_t row);
+
     void List4_KeyPress(int KeyAscii);
 
     QListView *createList(RowListModel *rows, const char *name, int left, int width);
@@ -53,8 +64,15 @@ private:
     QPushButton *Command3D2;
     QPushButton *SSCommand1;
     QPushButton *Command3D5;
+    QPushButton *Command3D6;
     RowListModel *List1Rows;
     RowListModel *List4Rows;
 
     std::int32_t DrawNumber = 0;
+
+    std::string loadedKeyFile_; // name of the file List1 was loaded from
+    osszesito *overview_ = nullptr;
+    std::shared_ptr<OverviewJob> overviewJob_;
+    QThread *overviewThread_ = nullptr;
+    QProgressDialog *overviewProgress_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // Saving the result list, and the save counter that lives for the run.
 
 class CoreAdapter;
+class OverviewModel;
 class QWidget;
 class RowListModel;
 
@@ -12,7 +13,11 @@ public:
     // Writes the rows of the list to the next free list file and says so, or says why not.
     void SaveList(const RowListModel &list, QWidget *parent);
 
+    // Writes the overview table, in the order shown, to the next free osszesito file.
+    void SaveOverview(const OverviewModel &table, QWidget *parent);
+
     int SaveCounter = 0;
+    int OverviewSaveCounter = 0;
 
 private:
     const CoreAdapter &core_;

@@ -1,10 +1,13 @@
 #pragma once
 // The rows of a list box, held as one byte buffer (see RowBuffer) and shown through a model, so that
-// a list of a million rows costs little more than the file it came from.
+// a list of a million rows costs little more than the file it came from. The buffer is shared with
+// whatever was computed from it (the overview), so a reload never pulls it from under them.
 
 #include "textio/rowbuffer.h"
 
 #include <QAbstractListModel>
+
+#include <memory>
 
 class RowListModel : public QAbstractListModel {
     Q_OBJECT
@@ -14,19 +17,14 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Replaces every row. Rows are shown as UTF-8 when they all are valid UTF-8, else as Windows-1250.
+    // Replaces every row.
     void setRows(keno::RowBuffer rows);
     void clear();
 
-    const keno::RowBuffer &rows() const { return rows_; }
-    std::string_view rowBytes(int row) const { return rows_.row(static_cast<std::size_t>(row)); }
-    QString rowText(int row) const;
-
-    // Longest part of a row that is drawn; the whole row is kept.
-    static constexpr int shownCharacters = 2000;
+    const keno::RowBuffer &rows() const { return *rows_; }
+    std::shared_ptr<const keno::RowBuffer> sharedRows() const { return rows_; }
+    std::string_view rowBytes(int row) const { return rows_->row(static_cast<std::size_t>(row)); }
 
 private:
-    enum class Encoding { Ascii, Utf8, Windows1250 };
-    keno::RowBuffer rows_;
-    Encoding encoding_ = Encoding::Ascii;
+    std::shared_ptr<const keno::RowBuffer> rows_ = std::make_shared<keno::RowBuffer>();
 };

@@ -145,7 +145,7 @@ void BadInput::files()
         QCOMPARE(List1(w)->toolTip(), tooltip.isEmpty() ? QString(" %1").arg(rows.size()) : tooltip);
         QVERIFY(isSorted(rows, List1(w)));
         for (const QString &row : rows)
-            QVERIFY(row.size() <= RowListModel::shownCharacters);
+            QVERIFY(row.size() <= CoreAdapter::shownCharacters);
         if (!rows.isEmpty()) {
             clickRow(List1(w), 0);
             click(SSCommand1(w));

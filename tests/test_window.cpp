@@ -64,6 +64,7 @@ void Window::initialState()
     QCOMPARE(Command3D2(w)->text(), QString("Betölt"));
     QCOMPARE(SSCommand1(w)->text(), QString("Életút"));
     QCOMPARE(Command3D5(w)->text(), QString("Kilép"));
+    QCOMPARE(control<QPushButton>(w, "Command3D6")->text(), QString("Összesítő"));
     QCOMPARE(Option1(w)[0]->text(), QString("10"));
     QCOMPARE(Option1(w)[1]->text(), QString("9"));
     QCOMPARE(Option1(w)[2]->text(), QString("8"));
@@ -83,6 +84,7 @@ void Window::geometry_data()
     QTest::newRow("Option1 2") << "Option1_2" << QRect(7560, 1020, 555, 255);
     QTest::newRow("Command3D2") << "Command3D2" << QRect(6360, 1395, 1575, 360);
     QTest::newRow("SSCommand1") << "SSCommand1" << QRect(6360, 1935, 1575, 360);
+    QTest::newRow("Command3D6") << "Command3D6" << QRect(6360, 2475, 1575, 360);
     QTest::newRow("Command3D5") << "Command3D5" << QRect(6360, 3300, 1575, 360);
 }
 
@@ -189,6 +191,9 @@ void Window::nonAsciiRows_data()
     QTest::newRow("UTF-8") << QByteArray("01 02 kedvenc \xC5\x91\xC5\xB1\r\n") << QStringList{"01 02 kedvenc őű"};
     QTest::newRow("Windows-1250") << QByteArray("01 02 kedvenc \xF5\xFB\r\n02 \xE9\r\n")
                                   << QStringList{"01 02 kedvenc őű", "02 é"};
+    // One stray Windows-1250 row does not garble the UTF-8 rows around it.
+    QTest::newRow("each row on its own") << QByteArray("01 \xC5\x91\r\n02 \xF5\r\n03 \xC3\xA9\r\n")
+                                         << QStringList{"01 ő", "02 ő", "03 é"};
 }
 
 void Window::nonAsciiRows()

@@ -28,6 +28,7 @@ inline QLabel *Label1(const hatos &w) { return control<QLabel>(w, "Label1"); }
 inline QPushButton *Command3D2(const hatos &w) { return control<QPushButton>(w, "Command3D2"); }
 inline QPushButton *SSCommand1(const hatos &w) { return control<QPushButton>(w, "SSCommand1"); }
 inline QPushButton *Command3D5(const hatos &w) { return control<QPushButton>(w, "Command3D5"); }
+inline QPushButton *Command3D6(const hatos &w) { return control<QPushButton>(w, "Command3D6"); }
 inline std::array<QRadioButton *, 3> Option1(const hatos &w)
 {
     return {control<QRadioButton>(w, "Option1_0"), control<QRadioButton>(w, "Option1_1"),

@@ -16,9 +16,17 @@ inline constexpr const char *option8 = "8";
 inline constexpr const char *loadButton = "Betölt";
 inline constexpr const char *scanButton = "Életút";
 inline constexpr const char *exitButton = "Kilép";
+inline constexpr const char *overviewButton = "Összesítő";
+inline constexpr const char *overviewSaveButton = "Mentés";
+inline constexpr const char *overviewCancel = "Mégse";
+inline constexpr const char *overviewWorking = "Összesítő készül…";
 inline constexpr const char *resultListTip = " Click a listára, majd  L  vagy  l  megnyomására ment.  ";
 
 inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
+inline constexpr const char *noRowsLoaded = "Nincs betöltött kombináció !";
+
+// "Összesítő – dkulcs10.txt"
+inline std::string overviewTitle(const std::string &keyFileName) { return "Összesítő – " + keyFileName; }
 
 inline std::string unreadableFile(const std::string &fullPath)
 {

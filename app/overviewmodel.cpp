@@ -1,0 +1,104 @@
+#include "overviewmodel.h"
+
+#include "app/coreadapter.h"
+
+#include <algorithm>
+#include <numeric>
+
+int OverviewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(order_.size());
+}
+
+int OverviewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+}
+
+std::optional<std::int64_t> OverviewModel::number(std::size_t row, int column) const
+{
+    const keno::OverviewLine &line = overview_.lines[row];
+    switch (column) {
+    case 1: return line.fullHits;
+    case 2: return line.fullHits ? std::optional<std::int64_t>(line.lastHit) : std::nullopt;
+    case 3: return overview_.since(line);
+    case 4: return line.fullHits >= 2 ? std::optional<std::int64_t>(line.longestGap) : std::nullopt;
+    default: break;
+    }
+    const int level = overview_.gameSize - 1 - (column - 5);
+    if (column >= 5 && level >= 0)
+        return line.levels[static_cast<std::size_t>(level)];
+    return std::nullopt;
+}
+
+QVariant OverviewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const std::size_t row = rowOfLine(index.row());
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    if (index.column() == 0)
+        return CoreAdapter::rowText(rows_->row(row));
+    const auto value = number(row, index.column());
+    return value ? QVariant(static_cast<qlonglong>(*value)) : QVariant(QString());
+}
+
+QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
+        return headers_.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void OverviewModel::sort(int column, Qt::SortOrder order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::uint32_t> rowsBefore;
+    for (const QModelIndex &i : before)
+        rowsBefore.push_back(order_[static_cast<std::size_t>(i.row())]);
+
+    std::iota(order_.begin(), order_.end(), 0u);
+    if (column > 0 && column < columnCount()) {
+        // Keys first, so that the comparison reads one array.
+        constexpr std::int64_t empty = std::numeric_limits<std::int64_t>::max();
+        std::vector<std::int64_t> keys(order_.size());
+        for (std::size_t r = 0; r < keys.size(); ++r)
+            keys[r] = number(r, column).value_or(empty);
+        const bool up = order == Qt::AscendingOrder;
+        std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::int64_t x = keys[a], y = keys[b];
+            if (x == empty || y == empty)
+                return y == empty && x != empty;
+            return up ? x < y : x > y;
+        });
+    } else if (column == 0 && order == Qt::DescendingOrder) {
+        // The rows stand in ascending byte order already.
+        std::reverse(order_.begin(), order_.end());
+    }
+
+    std::vector<std::uint32_t> lineOf(order_.size());
+    for (std::size_t line = 0; line < order_.size(); ++line)
+        lineOf[order_[line]] = static_cast<std::uint32_t>(line);
+    QModelIndexList after;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(before.size()); ++i)
+        after << index(static_cast<int>(lineOf[rowsBefore[i]]), before[static_cast<qsizetype>(i)].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void OverviewModel::setOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows)
+{
+    beginResetModel();
+    overview_ = std::move(overview);
+    rows_ = std::move(rows);
+    order_.resize(overview_.lines.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    headers_.clear();
+    for (const std::string &h : keno::overviewHeaders(overview_.gameSize))
+        headers_ << CoreAdapter::text(h);
+    endResetModel();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The overview as a table: one line a combination row, the numbers kept as numbers and the row text
+// read from the list's own buffer, so a million lines cost little more than their figures.
+
+#include "analysis/overview.h"
+#include "textio/rowbuffer.h"
+
+#include <QAbstractTableModel>
+
+#include <memory>
+#include <vector>
+
+class OverviewModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Numbers numerically, empty cells last in either order; column -1 restores the rows' order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    void setOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows);
+
+    const keno::Overview &overview() const { return overview_; }
+    const keno::RowBuffer &rows() const { return *rows_; }
+    // The row of the key list shown on a line of the table, as it stands now.
+    std::size_t rowOfLine(int line) const { return order_[static_cast<std::size_t>(line)]; }
+
+private:
+    // A number cell's value; nothing for an empty cell.
+    std::optional<std::int64_t> number(std::size_t row, int column) const;
+
+    keno::Overview overview_;
+    std::shared_ptr<const keno::RowBuffer> rows_ = std::make_shared<keno::RowBuffer>();
+    std::vector<std::uint32_t> order_; // lines in the order shown
+    QStringList headers_;
+};

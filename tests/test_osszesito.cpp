@@ -1,0 +1,375 @@
+// The overview window, driven through the real widgets: the button, the table, sorting, the jump
+// back to the main window, the export, the error boxes and cancelling a long computation.
+
+#include "records.h"
+#include "support.h"
+#include "windowdriver.h"
+
+#include "app/overviewmodel.h"
+#include "examples/samplegen.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QProgressDialog>
+#include <QTableView>
+
+#include <fstream>
+
+namespace {
+
+const QList<int> a8 = {1, 2, 3, 4, 5, 6, 7, 8, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+const QList<int> seven = {1, 2, 3, 4, 5, 6, 7, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+const QList<int> none = {41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
+
+// Three rows of eight: one with three full hits, one with four, one with none.
+const QByteArray history = record(5, a8) + record(6, a8) + record(7, seven) + record(12, a8) + record(14, none);
+const QByteArray keyFile = "21 22 23 24 25 26 27 28\r\n01 02 03 04 05 06 07 08\r\n41 42 43 44 45 46 47 61\r\n";
+
+QWidget *overviewWindow(const hatos &w) { return w.findChild<QWidget *>("osszesito"); }
+QTableView *tableOf(const hatos &w) { return control<QTableView>(*overviewWindow(w), "Table"); }
+
+// Presses "Összesítő" and waits until the computation has ended.
+void runOverview(hatos &w)
+{
+    click(Command3D6(w));
+    QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled(), 20000);
+}
+
+QStringList cells(const QTableView *view, int column)
+{
+    QStringList out;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        out << view->model()->index(r, column).data().toString();
+    return out;
+}
+
+QStringList lineOf(const QTableView *view, int line)
+{
+    QStringList out;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        out << view->model()->index(line, c).data().toString();
+    return out;
+}
+
+void prepared(AppFolder &folder)
+{
+    folder.write("dkulcs8.txt", keyFile);
+    folder.write("KENO.OLD", history);
+}
+
+} // namespace
+
+class Osszesito : public QObject {
+    Q_OBJECT
+private slots:
+    void tableThroughWindow();
+    void leavesMainWindowAlone();
+    void sortByColumns();
+    void jumpBack_data();
+    void jumpBack();
+    void enterInCombinationList();
+    void exportTable();
+    void errorBoxes_data();
+    void errorBoxes();
+    void cancelLongOverview();
+    void screenshot();
+};
+
+void Osszesito::tableThroughWindow()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    w.show();
+    chooseSize(w, 8);
+    click(Command3D2(w));
+    runOverview(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QString("Összesítő – dkulcs8.txt"));
+    QVERIFY(window->isWindow());
+    QVERIFY(window->maximumWidth() > window->width()); // resizable
+
+    QTableView *view = tableOf(w);
+    QStringList headers;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        headers << view->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Kombináció", "Telitalálat", "Utolsó telitalálat", "Azóta", "Leghosszabb szünet",
+                                   "7 találat", "6 találat", "5 találat", "4 találat", "3 találat", "2 találat",
+                                   "1 találat", "0 találat"}));
+    // List1's order at first.
+    QCOMPARE(lineOf(view, 0), (QStringList{"01 02 03 04 05 06 07 08", "3", "12", "2", "6", "1", "0", "0", "0", "0", "0", "0", "1"}));
+    QCOMPARE(lineOf(view, 1), (QStringList{"21 22 23 24 25 26 27 28", "4", "12", "2", "5", "0", "0", "0", "0", "0", "0", "0", "1"}));
+    QCOMPARE(lineOf(view, 2), (QStringList{"41 42 43 44 45 46 47 61", "0", "", "14", "", "1", "0", "0", "0", "0", "0", "0", "4"}));
+
+    // A second click computes again, in the same window: here against a longer history.
+    folder.write("KENO.OLD", history + record(15, a8));
+    runOverview(w);
+    QCOMPARE(overviewWindow(w), window);
+    QCOMPARE(w.findChildren<QWidget *>("osszesito").size(), 1);
+    QCOMPARE(lineOf(view, 0).mid(0, 5), (QStringList{"01 02 03 04 05 06 07 08", "4", "15", "0", "6"}));
+}
+
+void Osszesito::leavesMainWindowAlone()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    chooseSize(w, 8);
+    scanned(w, 1);
+    const QStringList results = rowsOf(List4(w));
+    QCOMPARE(results, (QStringList{"    5  5", "    6  1", "    7  1", "   12  5", "*  4   2"}));
+    // The history grows; the overview reads it, the main window keeps what it showed.
+    folder.write("KENO.OLD", history + record(20, a8));
+    runOverview(w);
+    QCOMPARE(lineOf(tableOf(w), 1).mid(0, 4), (QStringList{"21 22 23 24 25 26 27 28", "5", "20", "0"}));
+    QCOMPARE(rowsOf(List4(w)), results);
+    QCOMPARE(Label1(w)->text(), QString("14"));
+    QCOMPARE(w.drawNumber(), 14);
+    QCOMPARE(List1(w)->currentIndex().row(), 1);
+}
+
+void Osszesito::sortByColumns()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    w.show();
+    chooseSize(w, 8);
+    click(Command3D2(w));
+    runOverview(w);
+    QTableView *view = tableOf(w);
+    QHeaderView *header = view->horizontalHeader();
+    auto clickHeader = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    };
+    const QStringList rowTexts = cells(view, 0);
+
+    clickHeader(1); // Telitalálat, ascending
+    QCOMPARE(cells(view, 1), (QStringList{"0", "3", "4"}));
+    clickHeader(1); // again: descending
+    QCOMPARE(cells(view, 1), (QStringList{"4", "3", "0"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // Empty cells last in both orders; a number column sorts by value, not by text.
+    clickHeader(4); // Leghosszabb szünet
+    QCOMPARE(cells(view, 4), (QStringList{"5", "6", ""}));
+    clickHeader(4);
+    QCOMPARE(cells(view, 4), (QStringList{"6", "5", ""}));
+    clickHeader(3); // Azóta: 2, 2, 14
+    QCOMPARE(cells(view, 3), (QStringList{"2", "2", "14"}));
+
+    clickHeader(0);
+    QCOMPARE(cells(view, 0), rowTexts);
+    clickHeader(0);
+    QCOMPARE(cells(view, 0), (QStringList{rowTexts[2], rowTexts[1], rowTexts[0]}));
+}
+
+void Osszesito::jumpBack_data()
+{
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("double-click") << false;
+    QTest::newRow("Enter") << true;
+}
+
+void Osszesito::jumpBack()
+{
+    QFETCH(bool, enter);
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    w.show();
+    chooseSize(w, 8);
+    click(Command3D2(w));
+    runOverview(w);
+    QTableView *view = tableOf(w);
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5)); // Telitalálat ascending
+    const QModelIndex line = view->model()->index(2, 0); // the row with four full hits
+    QCOMPARE(line.data().toString(), QString("21 22 23 24 25 26 27 28"));
+    if (enter) {
+        view->setFocus();
+        view->setCurrentIndex(line);
+        QTest::keyClick(view, Qt::Key_Return);
+    } else {
+        const QPoint at = view->visualRect(line).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+    QCOMPARE(List1(w)->selectionModel()->selectedIndexes().size(), 1);
+    QCOMPARE(List1(w)->currentIndex().row(), 1);
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"    5  5", "    6  1", "    7  1", "   12  5", "*  4   2"}));
+    QCOMPARE(Label1(w)->text(), QString("14"));
+    QVERIFY(overviewWindow(w)->isVisible());
+
+    // List1 loaded again, here with another order: the same row text is found.
+    folder.write("dkulcs8.txt", "00 00\r\n" + keyFile);
+    click(Command3D2(w));
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(rowModel(List1(w))->rowBytes(List1(w)->currentIndex().row()), std::string_view("41 42 43 44 45 46 47 61"));
+    QCOMPARE(rowsOf(List4(w)), QStringList{"*  0   14"});
+}
+
+void Osszesito::enterInCombinationList()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    w.show();
+    chooseSize(w, 8);
+    click(Command3D2(w));
+    List1(w)->setFocus();
+    List1(w)->setCurrentIndex(List1(w)->model()->index(0, 0));
+    QTest::keyClick(List1(w), Qt::Key_Return);
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"    5  5", "    6  1", "   12  6", "*  3   2"}));
+    const QPoint at = List1(w)->visualRect(List1(w)->model()->index(2, 0)).center();
+    QTest::mouseClick(List1(w)->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(List1(w)->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(rowsOf(List4(w)), QStringList{"*  0   14"});
+}
+
+void Osszesito::exportTable()
+{
+    AppFolder folder;
+    folder.write("dkulcs8.txt", "01 02 03 04 05 06 07 08 \xC5\x91\r\n02 03 04 05 06 07 08 09 \xF5\r\n\"a;b\"\r\n");
+    folder.write("KENO.OLD", record(3, a8));
+    folder.write("osszesito001.csv", "kept");
+    hatos w(folder.path());
+    w.show();
+    chooseSize(w, 8);
+    click(Command3D2(w));
+    runOverview(w);
+    QTableView *view = tableOf(w);
+    view->setFocus();
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5)); // full hits first
+
+    const QByteArray header = "\xEF\xBB\xBFKombináció;Telitalálat;Utolsó telitalálat;Azóta;Leghosszabb szünet;"
+                              "7 találat;6 találat;5 találat;4 találat;3 találat;2 találat;1 találat;0 találat\r\n";
+    const QByteArray expected = header
+        + "01 02 03 04 05 06 07 08 \xC5\x91;1;3;0;;0;0;0;0;0;0;0;0\r\n"
+          "\"\"\"a;b\"\"\";0;;3;;0;0;0;0;0;0;0;1\r\n"
+          "02 03 04 05 06 07 08 09 \xC5\x91;0;;3;;1;0;0;0;0;0;0;0\r\n";
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(view, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
+        QCOMPARE(boxes.seen[0].text, "A mentés az " + QDir::toNativeSeparators(folder.file("osszesito002.csv")) + " file-ba történt !");
+    }
+    QCOMPARE(folder.read("osszesito001.csv"), QByteArray("kept"));
+    QCOMPARE(folder.read("osszesito002.csv"), expected);
+    {
+        BoxCatcher boxes;
+        click(control<QPushButton>(*overviewWindow(w), "Mentes"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, "A mentés az " + QDir::toNativeSeparators(folder.file("osszesito003.csv")) + " file-ba történt !");
+    }
+    QCOMPARE(folder.read("osszesito003.csv"), expected);
+    QVERIFY(!QFileInfo::exists(folder.file("lista001.txt")));
+}
+
+void Osszesito::errorBoxes_data()
+{
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<bool>("withHistory");
+    QTest::addColumn<QString>("text"); // %1: the application folder
+    QTest::newRow("nothing loaded") << false << true << "Nincs betöltött kombináció !";
+    QTest::newRow("no history") << true << false << "Nem olvasható file: %1KENO.OLD !";
+}
+
+void Osszesito::errorBoxes()
+{
+    QFETCH(bool, load);
+    QFETCH(bool, withHistory);
+    QFETCH(QString, text);
+    AppFolder folder;
+    folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n");
+    folder.write("KENO.OLD", record(4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
+    hatos w(folder.path());
+    scanned(w);
+    const QStringList results = rowsOf(List4(w));
+    if (!load) {
+        folder.write("dkulcs10.txt", QByteArray());
+        click(Command3D2(w));
+    }
+    if (!withHistory)
+        QFile::remove(folder.file("KENO.OLD"));
+    BoxCatcher boxes;
+    click(Command3D6(w));
+    QTRY_VERIFY(Command3D6(w)->isEnabled());
+    QTRY_COMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
+    QCOMPARE(boxes.seen[0].text, text.arg(QDir::toNativeSeparators(folder.path() + "/")));
+    QVERIFY(!overviewWindow(w) || !overviewWindow(w)->isVisible());
+    QCOMPARE(Label1(w)->text(), QString("4"));
+    if (load)
+        QCOMPARE(rowsOf(List4(w)), results);
+}
+
+// Large enough to run for a good while on any machine; cancelled as soon as its dialog shows.
+void Osszesito::cancelLongOverview()
+{
+    AppFolder folder;
+    {
+        keno::sample::Random random(5);
+        std::vector<keno::sample::Draw> draws;
+        const std::string historyText = keno::sample::makeHistory(random, 1'000'000, draws);
+        const std::string keys = keno::sample::makeKeyFile(random, 400'000, 10, draws);
+        folder.write("KENO.OLD", QByteArray::fromStdString(historyText));
+        folder.write("dkulcs10.txt", QByteArray::fromStdString(keys));
+    }
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    QCOMPARE(List1(w)->model()->rowCount(), 400000);
+    click(Command3D6(w));
+    QVERIFY(!Command3D6(w)->isEnabled());
+    QProgressDialog *progress = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((progress = w.findChild<QProgressDialog *>()) && progress->isVisible(), 10000);
+    QVERIFY(!Command3D6(w)->isEnabled()); // still at work
+    // The main window still answers meanwhile.
+    QTest::keyClick(List1(w), Qt::Key_Down);
+    QVERIFY(QApplication::activeModalWidget() == progress || progress->isVisible());
+
+    QElapsedTimer stopping;
+    stopping.start();
+    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled(), 5000);
+    qInfo("stopped %lld ms after Mégse", static_cast<long long>(stopping.elapsed()));
+    QVERIFY(!overviewWindow(w) || !overviewWindow(w)->isVisible());
+    QVERIFY(!w.findChild<QProgressDialog *>() || !w.findChild<QProgressDialog *>()->isVisible());
+}
+
+void Osszesito::screenshot()
+{
+    AppFolder folder;
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/dkulcs8.txt"), folder.file("dkulcs8.txt"));
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/KENO.OLD"), folder.file("KENO.OLD"));
+    hatos w(folder.path());
+    w.show();
+    chooseSize(w, 8);
+    click(Command3D2(w));
+    runOverview(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView *view = tableOf(w);
+    // The sample has full hits, and the closest rows first make a picture worth looking at.
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    QVERIFY(view->model()->index(0, 1).data().toInt() > 0);
+    view->resizeColumnsToContents();
+    QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+    QVERIFY(window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/osszesito.png")));
+}
+
+QTEST_MAIN(Osszesito)
+#include "test_osszesito.moc"

@@ -29,7 +29,7 @@ echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long
 if command -v clang++ >/dev/null 2>&1 && clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
     keno_build_from "$KENO_ROOT/fuzz" "$KENO_ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++
     passed=0 failed=0
-    for target in fuzz_items fuzz_numbers fuzz_keyrow fuzz_scan; do
+    for target in fuzz_items fuzz_numbers fuzz_keyrow fuzz_scan fuzz_overview; do
         work=$(mktemp -d)
         if "$KENO_ROOT/build-fuzz/$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
                -artifact_prefix="$work/" "$work" "$KENO_ROOT/fuzz/corpus/$target" >"$work/log" 2>&1; then

@@ -1,15 +1,19 @@
-// Times the key-file load, the scan through the window and the core scan on large files.
+// Times the key-file load, the scan through the window, the core scan and the overview on large
+// files.
 //
 //   keno-bench [--draws N] [--rows N] [--seed N] [--runs N] [--keep DIR | --data DIR] [--no-reference]
+//              [--no-overview] [--no-big]
 //
 // Without --data it writes a seeded KENO.OLD and dkulcs10.txt into a scratch folder (kept with
 // --keep). It also times `wc -l` and `LC_ALL=C sort` on the same files for reference. Every figure
-// is one line "name: value unit".
+// is one line "name: value unit". Each case runs in a process of its own, so that its peak memory
+// is its own.
 
 #include "analysis/scan.h"
 #include "app/hatos.h"
 #include "app/platform.h"
 #include "bench/memory.h"
+#include "app/overviewmodel.h"
 #include "app/rowlistmodel.h"
 #include "examples/samplegen.h"
 
@@ -17,7 +21,12 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QProgressDialog>
+#include <QTableView>
 #include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +50,8 @@ struct Options {
     std::string keep;
     std::string data;
     bool reference = true;
+    bool overview = true;
+    bool big = true;
 };
 
 bool parse(int argc, char **argv, Options &o)
@@ -49,6 +60,14 @@ bool parse(int argc, char **argv, Options &o)
         const std::string a = argv[i];
         if (a == "--no-reference") {
             o.reference = false;
+            continue;
+        }
+        if (a == "--no-overview") {
+            o.overview = false;
+            continue;
+        }
+        if (a == "--no-big") {
+            o.big = false;
             continue;
         }
         if (i + 1 >= argc)
@@ -107,35 +126,27 @@ std::string quoted(const std::filesystem::path &p) { return "'" + p.string() + "
 
 } // namespace
 
-int main(int argc, char **argv)
+// Runs one case in a child process; its figures go to the same output.
+int inChild(const std::function<int()> &measure)
 {
-    Options o;
-    if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: keno-bench [--draws N] [--rows N] [--seed N] [--runs N] "
-                             "[--keep DIR | --data DIR] [--no-reference]\n");
-        return 2;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int rc = measure();
+        std::fflush(stdout);
+        _exit(rc);
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::startUp();
-    QApplication app(argc, argv);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
 
-    QTemporaryDir scratch;
-    std::filesystem::path folder = o.data.empty() ? (o.keep.empty() ? scratch.path().toStdString() : o.keep) : o.data;
-    if (o.data.empty()) {
-        std::filesystem::create_directories(folder);
-        keno::sample::Random random(o.seed);
-        std::vector<keno::sample::Draw> draws;
-        writeFile(folder / "KENO.OLD", keno::sample::makeHistory(random, o.draws, draws));
-        writeFile(folder / "dkulcs10.txt", keno::sample::makeKeyFile(random, o.rows, 10, draws));
-    }
+// The figures of the load, the scan and the list, as the window shows them.
+int listCase(const Options &o, const std::filesystem::path &folder, int argc, char **argv)
+{
+    QApplication app(argc, argv);
     const auto history = folder / "KENO.OLD";
     const auto keys = folder / "dkulcs10.txt";
-    std::error_code ec;
-    std::printf("folder: %s\n", folder.string().c_str());
-    std::printf("history_bytes: %llu\n", static_cast<unsigned long long>(std::filesystem::file_size(history, ec)));
-    std::printf("keyfile_bytes: %llu\n", static_cast<unsigned long long>(std::filesystem::file_size(keys, ec)));
-
     const std::string wc = "wc -l " + quoted(history) + " >/dev/null";
     const std::string sort = "LC_ALL=C sort " + quoted(keys) + " >/dev/null";
     if (o.reference) {
@@ -204,5 +215,125 @@ int main(int argc, char **argv)
     report("scan_core", coreMs);
     std::printf("result_rows_core: %zu\n", resultRows);
     std::printf("peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    std::printf("peak_rss: %.1f MB\n", bench::peakMemoryMB());
     return 0;
+}
+
+struct OverviewWindow {
+    hatos &window;
+    QPushButton *button = window.findChild<QPushButton *>(QStringLiteral("Command3D6"));
+
+    // From the click until the table holds every line.
+    double run(std::size_t rows, bool &progressShown)
+    {
+        const auto start = Clock::now();
+        button->click();
+        while (!button->isEnabled()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            if (auto *progress = window.findChild<QProgressDialog *>())
+                progressShown = progressShown || progress->isVisible();
+        }
+        auto *table = window.findChild<QWidget *>(QStringLiteral("osszesito"))->findChild<QTableView *>();
+        QCoreApplication::processEvents();
+        const double ms = seconds(Clock::now() - start) * 1000.0;
+        if (static_cast<std::size_t>(table->model()->rowCount()) != rows)
+            std::fprintf(stderr, "overview has %d lines, not %zu\n", table->model()->rowCount(), rows);
+        return ms;
+    }
+};
+
+// The overview of every row against a history, taking turns with `compare`.
+int overviewCase(const Options &o, const std::filesystem::path &folder, const char *suffix, const char *compareName,
+                 bool compareIsScan, int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    hatos window(QString::fromStdString(folder.string()));
+    window.show();
+    QCoreApplication::processEvents();
+    auto *List1 = window.findChild<QListView *>(QStringLiteral("List1"));
+    auto *Command3D2 = window.findChild<QPushButton *>(QStringLiteral("Command3D2"));
+    Command3D2->click();
+    const auto rows = static_cast<std::size_t>(List1->model()->rowCount());
+    const std::string row(static_cast<const RowListModel *>(List1->model())->rowBytes(static_cast<int>(rows / 2)));
+    OverviewWindow overview{window};
+    std::vector<double> compareMs, overviewMs;
+    bool progressShown = false;
+    const int runs = suffix[0] ? std::min(o.runs, 3) : o.runs;
+    for (int i = 0; i < runs; ++i) {
+        if (compareIsScan) {
+            compareMs.push_back(timeOnce([&] {
+                keno::ScanResult result;
+                keno::FileError error;
+                keno::scanHistoryFile(folder / "KENO.OLD", row, 10, 0, result, error);
+            }));
+        } else {
+            compareMs.push_back(timeOnce([&] { Command3D2->click(); }));
+        }
+        overviewMs.push_back(overview.run(rows, progressShown));
+    }
+    const std::string name = std::string("overview") + suffix;
+    std::printf("%s_rows_draws: %zu x %zu\n", name.c_str(), rows, static_cast<std::size_t>(window.findChild<QWidget *>(QStringLiteral("osszesito"))
+        ->findChild<OverviewModel *>()->overview().counted));
+    std::printf("%s_threads: %u\n", name.c_str(), keno::overviewThreads(rows));
+    report(compareName, compareMs);
+    report(name.c_str(), overviewMs);
+    std::printf("%s_progress_shown: %s\n", name.c_str(), progressShown ? "yes" : "no");
+    std::printf("%s_peak_rss: %.1f MB\n", name.c_str(), bench::peakMemoryMB());
+    return 0;
+}
+
+void hardLinkOrCopy(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    std::error_code ec;
+    std::filesystem::remove(to, ec);
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec)
+        std::filesystem::copy_file(from, to, ec);
+}
+
+int main(int argc, char **argv)
+{
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: keno-bench [--draws N] [--rows N] [--seed N] [--runs N] "
+                             "[--keep DIR | --data DIR] [--no-reference] [--no-overview] [--no-big]\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::startUp();
+
+    QTemporaryDir scratch;
+    std::filesystem::path folder = o.data.empty() ? (o.keep.empty() ? scratch.path().toStdString() : o.keep) : o.data;
+    if (o.data.empty()) {
+        std::filesystem::create_directories(folder);
+        keno::sample::Random random(o.seed);
+        std::vector<keno::sample::Draw> draws;
+        writeFile(folder / "KENO.OLD", keno::sample::makeHistory(random, o.draws, draws));
+        writeFile(folder / "dkulcs10.txt", keno::sample::makeKeyFile(random, o.rows, 10, draws));
+    }
+    // A real history's size (draw numbers have four columns), against the same key file; and the
+    // sample that ships with the program.
+    const std::filesystem::path real = folder / "real", sample = folder / "sample";
+    if (o.overview) {
+        std::filesystem::create_directories(real);
+        std::filesystem::create_directories(sample);
+        keno::sample::Random random(o.seed + 1);
+        std::vector<keno::sample::Draw> draws;
+        writeFile(real / "KENO.OLD", keno::sample::makeHistory(random, 10'000, draws));
+        hardLinkOrCopy(folder / "dkulcs10.txt", real / "dkulcs10.txt");
+        std::error_code ec;
+        for (const char *name : {"KENO.OLD", "dkulcs10.txt"})
+            std::filesystem::copy_file(std::filesystem::path(KENO_EXAMPLES) / name, sample / name,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+    }
+
+    int failed = inChild([&] { return listCase(o, folder, argc, argv); });
+    if (o.overview) {
+        failed |= inChild([&] { return overviewCase(o, real, "", "overview_compared_load", false, argc, argv); });
+        failed |= inChild([&] { return overviewCase(o, sample, "_sample", "overview_compared_load_sample", false, argc, argv); });
+        if (o.big)
+            failed |= inChild([&] { return overviewCase(o, folder, "_big", "overview_compared_scan_core_big", true, argc, argv); });
+    }
+    return failed;
 }

@@ -1,10 +1,13 @@
 #include "keyfile.h"
 
 #include "textio/itemreader.h"
+#include "textio/messages.h"
 #include "textio/numbertext.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace keno {
@@ -34,12 +37,14 @@ constexpr std::size_t rowsPerThread = std::size_t{1} << 16;
 
 } // namespace
 
-void sortRows(RowBuffer &rows)
+void sortRows(RowBuffer &rows, std::size_t parts)
 {
     auto &spans = rows.spans();
     const RowOrder order{rows.bytes().data()};
     const std::size_t n = spans.size();
-    std::size_t parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n / rowsPerThread);
+    if (parts == 0)
+        parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n / rowsPerThread);
+    parts = std::min(parts, std::max<std::size_t>(n, 1));
     if (parts < 2) {
         std::sort(spans.begin(), spans.end(), order);
         return;
@@ -82,39 +87,55 @@ void sortRows(RowBuffer &rows)
         spans.swap(merged);
 }
 
-bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &error)
+bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &error, std::uint64_t memoryLimit)
 {
     rows.clear();
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (!ec && size > RowBuffer::maxBytes) {
-        error = {file, "larger than 4 GiB"};
+        error = {file, text::reasonTooLarge};
         return false;
     }
-    std::string bytes;
-    if (!readWholeFile(file, bytes, error))
-        return false;
-    if (bytes.size() > RowBuffer::maxBytes) {
-        error = {file, "larger than 4 GiB"};
+    if (!ec && keyFileMemory(size, 0) > memoryLimit) {
+        error = {file, text::reasonNoMemory};
         return false;
     }
+    try {
+        std::string bytes;
+        if (!readWholeFile(file, bytes, error))
+            return false;
+        if (bytes.size() > RowBuffer::maxBytes) {
+            error = {file, text::reasonTooLarge};
+            return false;
+        }
 
-    RowBuffer loaded(std::move(bytes));
-    const std::string_view text = loaded.bytes();
-    // Counted first, so the index is allocated once at its final size.
-    std::size_t count = 0;
-    for (ItemReader counter(text); !counter.atEnd(); counter.readItem())
-        ++count;
-    loaded.reserveRows(count);
-    ItemReader reader(text);
-    while (!reader.atEnd()) {
-        const std::string_view item = reader.readItem();
-        loaded.addSpan(static_cast<std::uint32_t>(item.data() - text.data()),
-                       static_cast<std::uint32_t>(item.size()));
+        // Counted first, so that the index is allocated once at its final size, or not at all.
+        std::size_t count = 0;
+        for (ItemReader counter(bytes); !counter.atEnd(); counter.readItem())
+            ++count;
+        if (keyFileMemory(bytes.size(), count) > memoryLimit) {
+            error = {file, text::reasonNoMemory};
+            return false;
+        }
+        RowBuffer loaded(std::move(bytes));
+        const std::string_view textBytes = loaded.bytes();
+        loaded.reserveRows(count);
+        ItemReader reader(textBytes);
+        while (!reader.atEnd()) {
+            const std::string_view item = reader.readItem();
+            loaded.addSpan(static_cast<std::uint32_t>(item.data() - textBytes.data()),
+                           static_cast<std::uint32_t>(item.size()));
+        }
+        sortRows(loaded);
+        rows = std::move(loaded);
+        return true;
+    } catch (const std::bad_alloc &) {
+        error = {file, text::reasonNoMemory};
+    } catch (const std::system_error &) {
+        error = {file, text::reasonNoThreads};
     }
-    sortRows(loaded);
-    rows = std::move(loaded);
-    return true;
+    rows.clear();
+    return false;
 }
 
 std::array<std::int32_t, 10> keyNumbers(std::string_view row, int gameSize)

@@ -16,11 +16,18 @@ namespace keno {
 // Game size 10, 9 or 8.
 std::string keyFileName(int gameSize);
 
-// Every item of the file as a row, in ascending byte order. On failure rows is left empty.
-bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &error);
+// Every item of the file as a row, in ascending byte order. On failure rows is left empty. A file
+// whose rows would need more than memoryLimit bytes is refused before they are allocated; so is one
+// of more than 4 GiB. Running out of memory or threads is a failure with its reason, not a crash.
+bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &error,
+                 std::uint64_t memoryLimit = UINT64_MAX);
 
-// Puts the rows in ascending byte order (a shorter row before a longer one it begins).
-void sortRows(RowBuffer &rows);
+// Memory the rows of a key file take: its bytes and the index entries, two per row while sorting.
+inline std::uint64_t keyFileMemory(std::uint64_t bytes, std::uint64_t rows) { return bytes + 2 * sizeof(RowBuffer::Span) * rows; }
+
+// Puts the rows in ascending byte order (a shorter row before a longer one it begins), sorting
+// `parts` slices side by side and merging them (0: as many as pay off on this machine).
+void sortRows(RowBuffer &rows, std::size_t parts = 0);
 
 // The gameSize numbers of a row; a number whose columns lie past the end of the row is 0.
 std::array<std::int32_t, 10> keyNumbers(std::string_view row, int gameSize);

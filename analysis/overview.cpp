@@ -5,6 +5,7 @@
 #include "analysis/scan.h"
 #include "textio/charset.h"
 #include "textio/itemreader.h"
+#include "textio/messages.h"
 #include "textio/numbertext.h"
 
 #include <algorithm>
@@ -285,7 +286,7 @@ bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber
         index = builder.finish();
         return true;
     } catch (const std::bad_alloc &) {
-        error = {file, "not enough memory"};
+        error = {file, text::reasonNoMemory};
         return false;
     }
 }

@@ -3,11 +3,13 @@
 #include "analysis/keyfile.h"
 #include "analysis/records.h"
 #include "textio/itemreader.h"
+#include "textio/messages.h"
 #include "textio/numbertext.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -204,13 +206,18 @@ ScanResult scanHistory(std::string_view history, std::string_view keyRow, int ga
 bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow, int gameSize,
                      std::int32_t drawNumber, ScanResult &result, FileError &error)
 {
-    Scanner scanner(keyRow, gameSize, drawNumber);
-    ItemStream stream;
-    if (!stream.forEachItemHead(file, historyRecordWidth,
-                                [&scanner](std::string_view head) { scanner.takeRecord(head); }, error))
+    try {
+        Scanner scanner(keyRow, gameSize, drawNumber);
+        ItemStream stream;
+        if (!stream.forEachItemHead(file, historyRecordWidth,
+                                    [&scanner](std::string_view head) { scanner.takeRecord(head); }, error))
+            return false;
+        result = scanner.finish();
+        return true;
+    } catch (const std::bad_alloc &) {
+        error = {file, text::reasonNoMemory};
         return false;
-    result = scanner.finish();
-    return true;
+    }
 }
 
 } // namespace keno

@@ -1,5 +1,6 @@
 #include "coreadapter.h"
 
+#include "app/platform.h"
 #include "textio/charset.h"
 #include "textio/messages.h"
 
@@ -12,7 +13,13 @@ CoreAdapter::CoreAdapter(QString appFolder)
 
 std::filesystem::path CoreAdapter::dataFile(std::string_view name) const
 {
-    return folderPath_ / std::filesystem::path(name);
+    return keno::findIgnoringCase(folderPath_, name);
+}
+
+std::uint64_t CoreAdapter::memoryForRows()
+{
+    // Half of what the machine has free: the rows are not all the program needs.
+    return platform::availableMemoryBytes() / 2;
 }
 
 QString CoreAdapter::shownPath(const std::filesystem::path &path)
@@ -59,7 +66,7 @@ std::string CoreAdapter::utf8(const QString &text) { return text.toStdString(); 
 
 QString CoreAdapter::unreadable(const keno::FileError &error)
 {
-    return text(keno::text::unreadableFile(utf8(shownPath(error.path))));
+    return text(keno::text::unreadableFile(utf8(shownPath(error.path)), error.reason));
 }
 
 keno::SaveOutcome CoreAdapter::saveList(int lastNumber, const keno::RowBuffer &rows) const
@@ -96,6 +103,6 @@ void OverviewJob::run()
             return;
         ok = keno::computeOverview(index, *rows, gameSize, overview, &progress);
     } catch (const std::bad_alloc &) {
-        error = {history, "not enough memory"};
+        error = {history, keno::text::reasonNoMemory};
     }
 }

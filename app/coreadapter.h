@@ -37,8 +37,10 @@ public:
 
     const QString &folder() const { return folder_; }
 
-    // The file of that name in the application folder.
+    // The file of that name in the application folder, found whatever the case of its name.
     std::filesystem::path dataFile(std::string_view name) const;
+    // How much memory the rows of a key file may take.
+    static std::uint64_t memoryForRows();
 
     // A path as the user reads it: native separators.
     static QString shownPath(const std::filesystem::path &path);

@@ -170,7 +170,7 @@ void hatos::Command3D2_Click()
     bool ok;
     {
         const auto busy = busyCursor();
-        ok = keno::loadKeyFile(file, rows, error);
+        ok = keno::loadKeyFile(file, rows, error, CoreAdapter::memoryForRows());
         List1Rows->setRows(std::move(rows));
     }
     List1->setToolTip(CoreAdapter::text(keno::NumberText(static_cast<std::int64_t>(List1Rows->rows().size()))));
@@ -224,6 +224,10 @@ void hatos::Command3D6_Click()
     }
     if (overviewThread_)
         return;
+
+    // The table shown so far goes now, so that the old and the new one are never both held.
+    if (overview_)
+        overview_->model().setOverview({}, List1Rows->sharedRows());
 
     auto job = std::make_shared<OverviewJob>();
     job->rows = List1Rows->sharedRows();

@@ -215,7 +215,6 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     report("scan_core", coreMs);
     std::printf("result_rows_core: %zu\n", resultRows);
     std::printf("peak_rss: %.1f MB\n", bench::peakMemoryMB());
-    std::printf("peak_rss: %.1f MB\n", bench::peakMemoryMB());
     return 0;
 }
 

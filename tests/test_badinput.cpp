@@ -108,13 +108,13 @@ void BadInput::files_data()
         << " 1" << QStringList{"    7  7", "*  1   0"} << "7" << QStringList{};
     QTest::newRow("folder in place of the history")
         << 10 << Kind::Bytes << tenRow << Kind::Folder << QByteArray()
-        << " 1" << QStringList{} << "0" << QStringList{"Nem olvasható file: %1KENO.OLD !"};
+        << " 1" << QStringList{} << "0" << QStringList{"Nem olvasható file: %1KENO.OLD !\nez egy mappa, nem file"};
     QTest::newRow("folder in place of the key file")
         << 10 << Kind::Folder << QByteArray() << Kind::Bytes << goodHistory
-        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs10.txt !"};
+        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs10.txt !\nez egy mappa, nem file"};
     QTest::newRow("missing key file and history")
         << 9 << Kind::Missing << QByteArray() << Kind::Missing << QByteArray()
-        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs9.txt !"};
+        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs9.txt !\nnincs ilyen file"};
 }
 
 void BadInput::files()

@@ -280,7 +280,7 @@ void Osszesito::errorBoxes_data()
     QTest::addColumn<bool>("withHistory");
     QTest::addColumn<QString>("text"); // %1: the application folder
     QTest::newRow("nothing loaded") << false << true << "Nincs betöltött kombináció !";
-    QTest::newRow("no history") << true << false << "Nem olvasható file: %1KENO.OLD !";
+    QTest::newRow("no history") << true << false << "Nem olvasható file: %1KENO.OLD !\nnincs ilyen file";
 }
 
 void Osszesito::errorBoxes()

@@ -256,7 +256,8 @@ void Window::missingFiles()
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-    QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file(missing)) + " !");
+    // The reason follows on a second line.
+    QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file(missing)) + " !\nnincs ilyen file");
     QCOMPARE(List4(w)->model()->rowCount(), 0);
     QCOMPARE(List1(w)->toolTip(), tooltip);
     QCOMPARE(Label1(w)->text(), label);

@@ -4,6 +4,7 @@
 // leading blanks are ordinary characters of an item.
 
 #include "textio/itemends.h"
+#include "textio/messages.h"
 #include "textio/textchannel.h"
 
 #include <algorithm>
@@ -77,9 +78,9 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
     bool inItem = false;
     bool skipLineFeed = false; // the block ended on a CR whose LF may open the next block
 
+    TextDecoder text(in);
     for (;;) {
-        in.read(block_.data(), static_cast<std::streamsize>(block_.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
+        const std::size_t got = text.read(block_.data(), block_.size());
         if (got == 0)
             break;
         const char *p = block_.data();
@@ -125,11 +126,9 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
                     ++p;
             }
         }
-        if (got < block_.size())
-            break;
     }
-    if (in.bad()) {
-        error = {path, "read error"};
+    if (text.bad()) {
+        error = {path, text::reasonReadError};
         return false;
     }
     if (inItem)

@@ -28,9 +28,23 @@ inline constexpr const char *noRowsLoaded = "Nincs betöltött kombináció !";
 // "Összesítő – dkulcs10.txt"
 inline std::string overviewTitle(const std::string &keyFileName) { return "Összesítő – " + keyFileName; }
 
-inline std::string unreadableFile(const std::string &fullPath)
+// Why a file could not be read, where the system has no wording of its own.
+inline constexpr const char *reasonMissing = "nincs ilyen file";
+inline constexpr const char *reasonFolder = "ez egy mappa, nem file";
+inline constexpr const char *reasonNotRegular = "nem közönséges file";
+inline constexpr const char *reasonCannotOpen = "nem nyitható meg";
+inline constexpr const char *reasonReadError = "olvasási hiba";
+inline constexpr const char *reasonTooLarge = "nagyobb, mint 4 GiB";
+inline constexpr const char *reasonNoMemory = "nincs elég memória";
+inline constexpr const char *reasonNoThreads = "nem indítható több szál";
+
+// The reason follows on a second line, as in the save's box.
+inline std::string unreadableFile(const std::string &fullPath, const std::string &reason)
 {
-    return "Nem olvasható file: " + fullPath + " !";
+    std::string text = "Nem olvasható file: " + fullPath + " !";
+    if (!reason.empty())
+        text += "\n" + reason;
+    return text;
 }
 inline std::string saveDone(const std::string &fullPath)
 {

@@ -6,8 +6,14 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace keno {
 
@@ -23,6 +29,31 @@ namespace {
 bool taken(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// Gives the finished file its name unless a file of that name exists; 0, EEXIST or why it failed.
+// The check and the rename are one step for the file system: renameat2 with RENAME_NOREPLACE, or
+// a hard link (which never replaces) and an unlink where that is missing.
+int publishNoReplace(const QString &from, const QString &to)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
+    if (renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+#endif
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+#endif
+    if (taken(to))
+        return EEXIST;
+    return QFile::rename(from, to) ? 0 : EIO;
+}
 
 } // namespace
 
@@ -70,19 +101,16 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
     }
     file.close();
 
-    // QFile::rename refuses to replace an existing file (renameat2 with RENAME_NOREPLACE on Linux,
-    // a link and an unlink where that is missing).
     for (;;) {
         const QString target = dir.filePath(numberedFileName(stem, n, suffix));
-        if (QFile::rename(file.fileName(), target)) {
+        const int result = publishNoReplace(file.fileName(), target);
+        if (result == 0) {
             file.setAutoRemove(false);
             out.ok = true;
             return out;
         }
-        if (!taken(target)) {
-            QFile failed(file.fileName());
-            failed.rename(target);
-            out.reason = failed.errorString();
+        if (result != EEXIST) {
+            out.reason = systemReason(result);
             return out;
         }
         if (!nextFree())

@@ -9,6 +9,10 @@
 
 #include <csignal>
 #if defined(Q_OS_UNIX)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#if defined(Q_OS_UNIX)
 #include <sys/resource.h>
 #endif
 
@@ -46,6 +50,9 @@ private slots:
     void confirmedOnlyWhenComplete();
     void failedWriteLeavesNothing();
     void listFileNames();
+    void fileAppearingDuringTheWrite();
+    void twoProcessesSaving();
+    void manyRows();
 };
 
 void Save::firstAndSecondSave()
@@ -251,6 +258,92 @@ void Save::listFileNames()
     QCOMPARE(keno::listFileName(42), QString("lista042.txt"));
     QCOMPARE(keno::listFileName(999), QString("lista999.txt"));
     QCOMPARE(keno::listFileName(1000), QString("lista1000.txt"));
+}
+
+// Another copy of the program takes the number while this save is still writing: neither file is
+// lost, and this one takes the next number.
+void Save::fileAppearingDuringTheWrite()
+{
+    AppFolder folder;
+    const keno::SaveOutcome saved = keno::saveNumbered(folder.path(), "lista", ".txt", 0, [&](const keno::ByteSink &sink) {
+        if (!sink("first half\r\n"))
+            return false;
+        folder.write("lista001.txt", "the other copy's list\r\n");
+        return sink("second half\r\n");
+    });
+    QVERIFY(saved.ok);
+    QCOMPARE(saved.number, 2);
+    QCOMPARE(saved.path, QDir::toNativeSeparators(folder.file("lista002.txt")));
+    QCOMPARE(folder.read("lista001.txt"), QByteArray("the other copy's list\r\n"));
+    QCOMPARE(folder.read("lista002.txt"), QByteArray("first half\r\nsecond half\r\n"));
+    QCOMPARE(folder.entries(), (QStringList{"lista001.txt", "lista002.txt"}));
+}
+
+// Two processes save into one folder at the same time: every list complete, each under its own number.
+void Save::twoProcessesSaving()
+{
+#if defined(Q_OS_UNIX)
+    AppFolder folder;
+    constexpr int perProcess = 40;
+    keno::RowBuffer rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.append("   12  34");
+    QByteArray expected;
+    for (int i = 0; i < 2000; ++i)
+        expected += "   12  34\r\n";
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = fork();
+        if (child == 0) {
+            int counter = 0;
+            for (int i = 0; i < perProcess; ++i) {
+                const keno::SaveOutcome saved = keno::saveList(folder.path(), counter, rows);
+                if (!saved.ok)
+                    _exit(1);
+                counter = saved.number;
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const QStringList files = folder.entries();
+    QCOMPARE(files.size(), 2 * perProcess);
+    for (int n = 1; n <= 2 * perProcess; ++n) {
+        QVERIFY2(files.contains(keno::listFileName(n)), qPrintable(keno::listFileName(n)));
+        QCOMPARE(folder.read(keno::listFileName(n)), expected);
+    }
+#else
+    QSKIP("needs fork");
+#endif
+}
+
+// More rows than a 16-bit row index holds: the last one is selected, scanned and saved.
+void Save::manyRows()
+{
+    AppFolder folder;
+    QByteArray keys;
+    for (int i = 0; i < 40000; ++i)
+        keys += QByteArray::number(10000 + i) + "\r\n";
+    keys += "80 79 78 77 76 75 74 73 72 71\r\n";
+    folder.write("dkulcs10.txt", keys);
+    folder.write("KENO.OLD", "   3 61 62 63 64 65 66 67 68 69 70 71 72 73 74 75 76 77 78 79 80\r\n");
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    QCOMPARE(List1(w)->toolTip(), QString(" 40001"));
+    clickRow(List1(w), 40000);
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), (QStringList{"    3  3", "*  1   0"}));
+    List4(w)->setFocus();
+    BoxCatcher boxes;
+    QTest::keyClick(List4(w), 'L');
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(folder.read("lista001.txt"), QByteArray("    3  3\r\n*  1   0\r\n"));
 }
 
 QTEST_MAIN(Save)

@@ -46,6 +46,7 @@ private slots:
     void keyFileSortedByBytes();
     void keyFileMissing();
     void largeKeyFileSortedInParts();
+    void everySliceCount();
 };
 
 void Scan::scan_data()
@@ -249,6 +250,33 @@ void Scan::largeKeyFileSortedInParts()
     QVERIFY(loadKeyFile(file, rows, error));
     QCOMPARE(rows.size(), expected.size());
     QVERIFY(rows.toStrings() == expected);
+}
+
+// Sorted in any number of slices, odd ones too, the order is that of std::sort on the bytes, ties
+// and rows that begin one another included.
+void Scan::everySliceCount()
+{
+    std::string text;
+    std::uint64_t state = 99;
+    for (int i = 0; i < 5003; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::string row;
+        for (unsigned n = (state >> 58) % 9; n > 0; --n)
+            row += "0 1\xF5"[(state >> (n * 4)) % 4];
+        text += row + "\n";
+    }
+    for (std::size_t parts = 1; parts <= 17; ++parts) {
+        RowBuffer rows{std::string(text)};
+        std::vector<std::string> expected;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            rows.addSpan(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start));
+            expected.push_back(text.substr(start, end - start));
+        }
+        std::sort(expected.begin(), expected.end());
+        sortRows(rows, parts);
+        QVERIFY2(rows.toStrings() == expected, qPrintable(QString::number(parts)));
+    }
 }
 
 QTEST_APPLESS_MAIN(Scan)

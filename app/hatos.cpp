@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -314,8 +315,17 @@ void hatos::showRowOfOverview(std::size_t row)
 
 void hatos::Command3D5_Click()
 {
+    if (overview_)
+        overview_->hide();
     hide();
     QCoreApplication::exit(0);
+}
+
+void hatos::closeEvent(QCloseEvent *event)
+{
+    // The title bar's close ends the program, an open overview window or not.
+    event->accept();
+    Command3D5_Click();
 }
 
 bool hatos::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,11 @@
 
 #include <QRandomGenerator>
 
+#include <cstdio>
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 const QList<int> oneToTwenty = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
@@ -52,6 +57,10 @@ private slots:
     void files_data();
     void files();
     void keyFileRemovedAfterLoad();
+    void namesInOtherCase_data();
+    void namesInOtherCase();
+    void oversizeKeyFile();
+    void keyFileBeyondMemory();
 };
 
 void BadInput::files_data()
@@ -106,6 +115,23 @@ void BadInput::files_data()
         << 10 << Kind::Bytes << QByteArray("01\t02 03 04 05 06 07 08 09 10\r\n") << Kind::Bytes
         << (QByteArray("\t  7\t01") + record(0, oneToTwenty.mid(1)).mid(4))
         << " 1" << QStringList{"    7  7", "*  1   0"} << "7" << QStringList{};
+    // Notepad's "UTF-8 with BOM" and "Unicode" (UTF-16) read like their 8-bit twins.
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("UTF-8 byte-order marks")
+        << 10 << Kind::Bytes << (bom + tenRow + "\r\n") << Kind::Bytes << (bom + record(1, noTen) + record(2, oneToTwenty))
+        << " 1" << QStringList{"    2  2", "*  1   0"} << "2" << QStringList{};
+    auto utf16 = [](const QByteArray &text, bool little) {
+        QByteArray out = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (char c : text)
+            out += little ? QByteArray(1, c) + '\0' : QByteArray(1, '\0') + c;
+        return out;
+    };
+    QTest::newRow("UTF-16 little-endian")
+        << 10 << Kind::Bytes << utf16(tenRow + "\r\n", true) << Kind::Bytes << utf16(record(1, noTen) + record(2, oneToTwenty), true)
+        << " 1" << QStringList{"    2  2", "*  1   0"} << "2" << QStringList{};
+    QTest::newRow("UTF-16 big-endian, odd length")
+        << 10 << Kind::Bytes << utf16(tenRow, false) << Kind::Bytes << (utf16(record(5, oneToTwenty), false) + '\0')
+        << " 1" << QStringList{"    5  5", "*  1   0"} << "5" << QStringList{};
     QTest::newRow("folder in place of the history")
         << 10 << Kind::Bytes << tenRow << Kind::Folder << QByteArray()
         << " 1" << QStringList{} << "0" << QStringList{"Nem olvasható file: %1KENO.OLD !\nez egy mappa, nem file"};
@@ -204,6 +230,101 @@ void BadInput::keyFileRemovedAfterLoad()
     click(SSCommand1(w));
     QCOMPARE(rowsOf(List4(w)), (QStringList{"    6  6", "*  1   0"}));
     QCOMPARE(boxes.seen.size(), std::size_t(0));
+}
+
+void BadInput::namesInOtherCase_data()
+{
+    QTest::addColumn<QStringList>("files");    // written with the row or the history
+    QTest::addColumn<QStringList>("results"); // List4 after a scan; empty: the key file is not found
+    QTest::newRow("upper case") << QStringList{"DKULCS10.TXT", "KENO.OLD"} << QStringList{"    2  2", "*  1   0"};
+    QTest::newRow("mixed case") << QStringList{"Dkulcs10.Txt", "Keno.old"} << QStringList{"    2  2", "*  1   0"};
+    QTest::newRow("two matches count as missing") << QStringList{"DKULCS10.TXT", "Dkulcs10.txt", "KENO.OLD"} << QStringList{};
+}
+
+void BadInput::namesInOtherCase()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, results);
+    AppFolder folder;
+    for (const QString &name : files)
+        folder.write(name, name.startsWith("K", Qt::CaseInsensitive) ? record(1, noTen) + record(2, oneToTwenty) : tenRow + "\r\n");
+    hatos w(folder.path());
+    w.show();
+    BoxCatcher boxes;
+    click(Command3D2(w));
+    if (results.isEmpty()) {
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs10.txt")) + " !\nnincs ilyen file");
+        return;
+    }
+    clickRow(List1(w), 0);
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), results);
+    QCOMPARE(boxes.seen.size(), std::size_t(0));
+    // Saved lists keep their lower-case names.
+    QTest::keyClick(List4(w), 'L');
+    QVERIFY(QFileInfo::exists(folder.file("lista001.txt")));
+}
+
+// A sparse file of 5 GiB: refused at once with the reason, and the next load works.
+void BadInput::oversizeKeyFile()
+{
+    AppFolder folder;
+    {
+        QFile big(folder.file("dkulcs10.txt"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(5) << 30));
+    }
+    hatos w(folder.path());
+    w.show();
+    {
+        BoxCatcher boxes;
+        click(Command3D2(w));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs10.txt")) + " !\nnagyobb, mint 4 GiB");
+    }
+    QCOMPARE(List1(w)->toolTip(), QString(" 0"));
+    folder.write("dkulcs10.txt", tenRow + "\r\n");
+    click(Command3D2(w));
+    QCOMPARE(rowsOf(List1(w)), QStringList{QString(tenRow)});
+}
+
+// Under an address-space limit, a key file of empty lines whose rows would not fit is refused
+// before they are allocated, and the program goes on.
+void BadInput::keyFileBeyondMemory()
+{
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+    AppFolder folder;
+    folder.write("dkulcs10.txt", QByteArray(64 << 20, '\n'));
+    hatos w(folder.path());
+    w.show();
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+    long pages = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        QCOMPARE(std::fscanf(statm, "%ld", &pages), 1);
+        std::fclose(statm);
+    }
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (512u << 20); // 64 Mi rows would need 1 GiB more
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    QStringList texts;
+    {
+        BoxCatcher boxes;
+        click(Command3D2(w));
+        for (const auto &box : boxes.seen)
+            texts << box.text;
+    }
+    QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+    QCOMPARE(texts, QStringList{"Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs10.txt")) + " !\nnincs elég memória"});
+    QCOMPARE(List1(w)->toolTip(), QString(" 0"));
+    folder.write("dkulcs10.txt", tenRow + "\r\n");
+    click(Command3D2(w));
+    QCOMPARE(rowsOf(List1(w)), QStringList{QString(tenRow)});
+#else
+    QSKIP("needs an address-space limit the sanitizers leave alone");
+#endif
 }
 
 QTEST_MAIN(BadInput)

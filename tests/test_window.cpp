@@ -40,6 +40,7 @@ private slots:
     void drawNumberSurvivesLoadAndScans();
     void sizeChangedWithoutReload();
     void exitEndsProgram();
+    void closeEndsProgram();
     void screenshot();
 };
 
@@ -374,6 +375,30 @@ void Window::exitEndsProgram()
     ended = loop.exec() == 0;
     QVERIFY(ended);
     QVERIFY(!w.isVisible());
+}
+
+// The title bar's close button ends the program as "Kilép" does.
+void Window::closeEndsProgram()
+{
+    // Once the program was told to end, no event loop of the process runs again; so this one gets
+    // a run of its own (ctest's test_window_close).
+    if (!QCoreApplication::arguments().contains("closeEndsProgram"))
+        QSKIP("runs alone: test_window closeEndsProgram");
+    AppFolder folder;
+    folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n");
+    folder.write("KENO.OLD", history);
+    hatos w(folder.path());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    click(Command3D2(w));
+    click(Command3D6(w));
+    QTRY_VERIFY(w.findChild<QWidget *>("osszesito") && w.findChild<QWidget *>("osszesito")->isVisible());
+    QEventLoop loop;
+    QTimer::singleShot(0, &w, [&] { QVERIFY(w.close()); });
+    QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.findChild<QWidget *>("osszesito")->isVisible()); // the overview goes with it
 }
 
 void Window::screenshot()

@@ -32,10 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     keno::ItemStream stream(block);
     if (!stream.forEachItemHead(path, headMax, [&](std::string_view h) { heads.emplace_back(h); }, error))
         std::abort();
-    if (heads.size() != want.size())
+    const std::vector<std::string> wantFromFile = reference::items(reference::fileText(text));
+    if (heads.size() != wantFromFile.size())
         std::abort();
-    for (std::size_t i = 0; i < want.size(); ++i)
-        if (heads[i] != want[i].substr(0, headMax))
+    for (std::size_t i = 0; i < wantFromFile.size(); ++i)
+        if (heads[i] != wantFromFile[i].substr(0, headMax))
             std::abort();
     return 0;
 }

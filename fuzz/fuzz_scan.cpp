@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     keno::FileError error;
     if (!keno::scanHistoryFile(path, row, gameSize, kept, fromFile, error))
         std::abort();
-    if (fromFile.rows.toStrings() != want.rows || fromFile.drawNumber != want.drawNumber)
+    const reference::Scan wantFromFile = reference::scan(reference::fileText(history), row, gameSize, kept);
+    if (fromFile.rows.toStrings() != wantFromFile.rows || fromFile.drawNumber != wantFromFile.drawNumber)
         std::abort();
     return 0;
 }

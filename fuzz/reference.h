@@ -75,6 +75,26 @@ inline std::optional<long long> integer(std::string text)
     return v;
 }
 
+// What a file's bytes read as: a UTF-8 byte-order mark is dropped; after a UTF-16 one (FF FE or
+// FE FF) every two bytes are one character, below 256 that byte, else '?', and an odd last byte
+// is dropped.
+inline std::string fileText(const std::string &raw)
+{
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(raw[i]); };
+    if (raw.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+        return raw.substr(3);
+    if (raw.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
+        const bool little = at(0) == 0xFF;
+        std::string out;
+        for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
+            const unsigned unit = little ? at(i) + 256u * at(i + 1) : 256u * at(i) + at(i + 1);
+            out += unit < 256 ? static_cast<char>(unit) : '?';
+        }
+        return out;
+    }
+    return raw;
+}
+
 // Items: up to a comma, CR LF, LF or CR; nothing after the last delimiter is no item.
 inline std::vector<std::string> items(const std::string &text)
 {

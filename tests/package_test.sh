@@ -14,7 +14,8 @@ mkdir "$tmp/unpacked" "$tmp/elsewhere"
 tar xzf "$tmp"/pkg/keno-eletut-*.tar.gz -C "$tmp/unpacked"
 folder=$(echo "$tmp"/unpacked/keno-eletut-*)
 
-for f in keno-eletut KENO.OLD dkulcs10.txt dkulcs9.txt dkulcs8.txt keno-eletut.desktop keno-eletut.xpm README.txt; do
+files="keno-eletut KENO.OLD dkulcs10.txt dkulcs9.txt dkulcs8.txt keno-eletut.desktop keno-eletut.xpm README.txt OLVASSEL.txt add-to-menu.sh"
+for f in $files; do
     [ -e "$folder/$f" ] || { echo "missing in the package: $f"; exit 1; }
 done
 if command -v desktop-file-validate >/dev/null 2>&1; then
@@ -43,4 +44,28 @@ ln -s "$folder/keno-eletut" "$tmp/elsewhere/keno"
 run symlink "$folder" "$tmp/elsewhere/keno"
 mv "$folder" "$tmp/moved"
 run moved "$tmp/moved" "$tmp/moved/keno-eletut"
+# A staged install: DESTDIR goes in front of the prefix once.
+DESTDIR="$tmp/stage" cmake --install "$build" --prefix /opt/keno >/dev/null
+for f in $files; do
+    [ -e "$tmp/stage/opt/keno/$f" ] || { echo "missing in the DESTDIR install: $f"; exit 1; }
+done
+[ "$(find "$tmp/stage" -name keno-eletut -type f | wc -l)" -eq 1 ] || { echo "DESTDIR install laid out twice"; exit 1; }
+echo "DESTDIR install: ok"
+
+# The user's folder survives a new install: data files and saved lists stay as they are, the
+# program is replaced, and no sample data joins a user's own file of another case.
+app="$tmp/user"
+cmake --install "$build" --prefix "$app" >/dev/null
+rm "$app"/KENO.OLD "$app"/dkulcs*.txt
+printf '   1 01 02\r\n' > "$app/Keno.old"
+printf 'own rows\r\n' > "$app/dkulcs10.txt"
+printf 'saved\r\n' > "$app/lista001.txt"
+printf 'old program' > "$app/keno-eletut"
+before=$(cd "$app" && cat Keno.old dkulcs10.txt lista001.txt | md5sum)
+cmake --install "$build" --prefix "$app" >/dev/null
+after=$(cd "$app" && cat Keno.old dkulcs10.txt lista001.txt | md5sum)
+[ "$before" = "$after" ] || { echo "a new install changed the user's files"; exit 1; }
+[ ! -e "$app/KENO.OLD" ] && [ ! -e "$app/dkulcs9.txt" ] || { echo "sample data added beside the user's files"; exit 1; }
+cmp -s "$app/keno-eletut" "$build/keno-eletut" || { echo "the program was not replaced"; exit 1; }
+echo "reinstall keeps the user's files: ok"
 echo "package test: passed"

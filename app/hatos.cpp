@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -70,6 +71,9 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     List4 = createList(List4Rows, "List4", 4155, 1920);
     List4->setToolTip(CoreAdapter::text(keno::text::resultListTip));
     List4->installEventFilter(this);
+    // The save answers only in List4, so the list with the keys must be plain to see.
+    focusFrame_ = new QFocusFrame(this);
+    List1->installEventFilter(this);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -330,6 +334,10 @@ void hatos::closeEvent(QCloseEvent *event)
 
 bool hatos::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == List1 || watched == List4) && event->type() == QEvent::FocusIn)
+        focusFrame_->setWidget(static_cast<QWidget *>(watched));
+    else if ((watched == List1 || watched == List4) && event->type() == QEvent::FocusOut)
+        focusFrame_->setWidget(nullptr);
     if (watched == List4 && event->type() == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent *>(event)->text();
         if (!typed.isEmpty())

@@ -14,6 +14,7 @@
 #include <string>
 
 struct OverviewJob;
+class QFocusFrame;
 class QLabel;
 class QProgressDialog;
 class QThread;
@@ -68,6 +69,7 @@ private:
     QPushButton *Command3D6;
     RowListModel *List1Rows;
     RowListModel *List4Rows;
+    QFocusFrame *focusFrame_; // around the list that has the keyboard focus
 
     std::int32_t DrawNumber = 0;
 

@@ -42,6 +42,7 @@ private slots:
     void exitEndsProgram();
     void closeEndsProgram();
     void screenshot();
+    void focusIsVisible();
 };
 
 void Window::initialState()
@@ -440,6 +441,29 @@ void Window::screenshot()
         QVERIFY2(blue > 0, qPrintable(option->text()));
         QVERIFY2(other == 0, qPrintable(QString("%1: %2 pixels neither grey nor blue").arg(option->text()).arg(other)));
     }
+}
+
+// The list with the keyboard focus wears a frame, so the user can see where L will save.
+void Window::focusIsVisible()
+{
+    AppFolder folder;
+    hatos w(folder.path());
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto edge = [&](QListView *list) {
+        const QImage shot = w.grab().toImage();
+        const QRect r = list->geometry();
+        return shot.pixelColor(r.center().x(), r.top() - 1).lightness();
+    };
+    const int plain4 = edge(List4(w));
+    List4(w)->setFocus();
+    QTRY_VERIFY(List4(w)->hasFocus());
+    QVERIFY2(edge(List4(w)) < plain4 - 60, "no frame around the focused List4");
+    List1(w)->setFocus();
+    QTRY_VERIFY(List1(w)->hasFocus());
+    QVERIFY(edge(List1(w)) < plain4 - 60);
+    QCOMPARE(edge(List4(w)), plain4);
 }
 
 QTEST_MAIN(Window)

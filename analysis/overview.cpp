@@ -16,6 +16,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace keno {
 
@@ -59,6 +60,7 @@ public:
                 for (std::uint64_t m = drawn_[d][static_cast<std::size_t>(half)]; m; m &= m - 1) {
                     const int v = std::countr_zero(m) + 64 * half;
                     index.bits[static_cast<std::size_t>(v) * index.words + d / 64] |= bit;
+                    ++index.drawsWith[static_cast<std::size_t>(v)];
                 }
             }
         }
@@ -76,6 +78,18 @@ private:
 
 // Draws per tile: a row's counters for them stay in registers and its bitsets in the cache.
 constexpr std::size_t tileWords = 64;
+// Words per pass over a block of rows: every value's bitset for them together stays in the
+// core's own cache (100 x 8 KiB), so the rows of the block read them from there.
+constexpr std::size_t passWords = 1024;
+// Rows that share one pass.
+constexpr std::size_t blockRows = 64;
+
+// A row's figures while the passes go on.
+struct RowState {
+    std::array<std::int32_t, 10> numbers{};
+    std::uint64_t count[11] = {};
+    std::int32_t previous = 0;
+};
 
 std::atomic<bool> wideKernelAllowed{true};
 
@@ -95,126 +109,217 @@ inline void takeFullHits(const HistoryIndex &index, std::size_t start, const std
     }
 }
 
-// One row against the index. Each word holds 64 draws; the K bitsets are added into four bit
-// planes (c0 the ones, c1 the twos, ...), which then tell for every draw how many numbers it held.
+// The kernels count the draws that held j numbers for j >= 3 only. The rest follows from what the
+// index knows already: over all draws, the numbers held add up to the draws with each number (T),
+// the pairs held to the draws with each pair (P), and the draws to their count (D):
+//   c2 = P - sum C(j,2) c_j,   c1 = T - 2 c2 - sum j c_j,   c0 = D - c1 - c2 - sum c_j   (j >= 3)
+// A number that stands twice in a row counts twice, in the sums as in the levels.
+constexpr int firstCountedLevel = 3;
+
+void finishLevels(const HistoryIndex &index, const std::int32_t *numbers, int K, const std::uint64_t *count,
+                  std::int32_t previous, OverviewLine &line)
+{
+    line.lastHit = line.fullHits ? previous : 0;
+    std::int64_t total = 0, pairs = 0;
+    for (int k = 0; k < K; ++k) {
+        total += index.drawsWith[static_cast<std::size_t>(numbers[k])];
+        for (int l = k + 1; l < K; ++l)
+            pairs += index.drawsWithBoth(numbers[k], numbers[l]);
+    }
+    std::int64_t sumC = 0, sumJ = 0, sumPairs = 0;
+    for (int j = firstCountedLevel; j <= K; ++j) {
+        const auto c = static_cast<std::int64_t>(j == K ? line.fullHits : count[j]);
+        if (j < K)
+            line.levels[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(c);
+        sumC += c;
+        sumJ += j * c;
+        sumPairs += std::int64_t{j} * (j - 1) / 2 * c;
+    }
+    const std::int64_t c2 = pairs - sumPairs;
+    const std::int64_t c1 = total - 2 * c2 - sumJ;
+    const std::int64_t c0 = static_cast<std::int64_t>(index.draws.size()) - c1 - c2 - sumC;
+    line.levels[2] = static_cast<std::uint32_t>(c2);
+    line.levels[1] = static_cast<std::uint32_t>(c1);
+    line.levels[0] = static_cast<std::uint32_t>(c0);
+}
+
+// Adds K one-bit inputs into four bit planes (c0 the ones, c1 the twos, ...) with a tree of full
+// adders (three bits of one weight in, a sum of that weight and a carry of the next out) and a few
+// half adders: 16 logic steps for ten inputs where adding them one by one takes 40.
+// The adder tree for K inputs x[0..K-1] into planes c0..c3, written once for both kernels; FULL and
+// HALF are the two adders of the kernel at hand.
+#define KENO_ADDER_TREE(K, FULL, HALF)                                                          \
+    if constexpr (K == 10) {                                                                    \
+        FULL(x[0], x[1], x[2], s1, k1);                                                         \
+        FULL(x[3], x[4], x[5], s2, k2);                                                         \
+        FULL(x[6], x[7], x[8], s3, k3);                                                         \
+        FULL(s1, s2, s3, s4, k4);                                                               \
+        HALF(s4, x[9], c0, k5);                                                                 \
+        FULL(k1, k2, k3, t1, m1);                                                               \
+        FULL(k4, k5, t1, c1, m2);                                                               \
+        HALF(m1, m2, c2, c3);                                                                   \
+    } else if constexpr (K == 9) {                                                              \
+        FULL(x[0], x[1], x[2], s1, k1);                                                         \
+        FULL(x[3], x[4], x[5], s2, k2);                                                         \
+        FULL(x[6], x[7], x[8], s3, k3);                                                         \
+        FULL(s1, s2, s3, c0, k4);                                                               \
+        FULL(k1, k2, k3, t1, m1);                                                               \
+        HALF(t1, k4, c1, m2);                                                                   \
+        HALF(m1, m2, c2, c3);                                                                   \
+    } else {                                                                                    \
+        static_assert(K == 8);                                                                  \
+        FULL(x[0], x[1], x[2], s1, k1);                                                         \
+        FULL(x[3], x[4], x[5], s2, k2);                                                         \
+        FULL(s1, s2, x[6], s3, k3);                                                             \
+        HALF(s3, x[7], c0, k4);                                                                 \
+        FULL(k1, k2, k3, t1, m1);                                                               \
+        HALF(t1, k4, c1, m2);                                                                   \
+        HALF(m1, m2, c2, c3);                                                                   \
+    }
+
+// Adds K one-bit inputs into four bit planes (c0 the ones, c1 the twos, ...) with a tree of full
+// adders (three bits of one weight in, a sum of that weight and a carry of the next out) and a few
+// half adders: 16 logic steps for ten inputs where adding them one by one takes 40.
 template <int K>
-inline void computeLineGeneric(const HistoryIndex &index, const std::int32_t *numbers, OverviewLine &line)
+inline void addPlanes(const std::uint64_t *x, std::uint64_t &c0, std::uint64_t &c1, std::uint64_t &c2, std::uint64_t &c3)
+{
+    std::uint64_t s1 = 0, s2 = 0, s3 = 0, s4 = 0, k1 = 0, k2 = 0, k3 = 0, k4 = 0, k5 = 0, t1 = 0, m1 = 0, m2 = 0;
+#define KENO_FULL(a, b, c, s, k) (s = (a) ^ (b) ^ (c), k = ((a) & (b)) | ((c) & ((a) ^ (b))))
+#define KENO_HALF(a, b, s, k) (s = (a) ^ (b), k = (a) & (b))
+    KENO_ADDER_TREE(K, KENO_FULL, KENO_HALF)
+#undef KENO_FULL
+#undef KENO_HALF
+    (void)s4, (void)k5, (void)s3;
+}
+
+// One row against the index. Each word holds 64 draws; the K bitsets are added into four bit
+// planes, which then tell for every draw how many numbers it held.
+template <int K>
+void computeLineGeneric(const HistoryIndex &index, std::size_t from, std::size_t to, RowState &state, OverviewLine &line)
 {
     const std::uint64_t *b[K];
     for (int k = 0; k < K; ++k)
-        b[k] = index.bitsOf(numbers[k]);
-    std::uint64_t count[K + 1] = {};
-    std::int32_t previous = 0;
+        b[k] = index.bitsOf(state.numbers[static_cast<std::size_t>(k)]);
+    std::uint64_t *count = state.count;
+    std::int32_t &previous = state.previous;
     alignas(64) std::uint64_t full[tileWords];
-    for (std::size_t start = 0; start < index.words; start += tileWords) {
-        const std::size_t n = std::min(tileWords, index.words - start);
+    for (std::size_t start = from; start < to; start += tileWords) {
+        const std::size_t n = std::min(tileWords, to - start);
         std::uint64_t fullAny = 0;
-        std::uint64_t tileCount[K + 1] = {};
         for (std::size_t w = 0; w < n; ++w) {
-            std::uint64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC unroll 10
-#endif
-            for (int k = 0; k < K; ++k) {
-                const std::uint64_t x = b[k][start + w];
-                const std::uint64_t t0 = c0 & x;
-                c0 ^= x;
-                const std::uint64_t t1 = c1 & t0;
-                c1 ^= t0;
-                const std::uint64_t t2 = c2 & t1;
-                c2 ^= t1;
-                c3 |= t2;
-            }
-            const std::uint64_t h0 = ~c3 & ~c2, h1 = ~c3 & c2, h2 = c3 & ~c2;
-            const std::uint64_t l0 = ~c1 & ~c0, l1 = ~c1 & c0, l2 = c1 & ~c0, l3 = c1 & c0;
-            const std::uint64_t level[11] = {h0 & l0, h0 & l1, h0 & l2, h0 & l3, h1 & l0, h1 & l1,
-                                             h1 & l2, h1 & l3, h2 & l0, h2 & l1, h2 & l2};
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC unroll 10
-#endif
-            for (int j = 1; j <= K; ++j)
-                tileCount[j] += static_cast<std::uint64_t>(std::popcount(level[j]));
-            full[w] = level[K];
-            fullAny |= level[K];
+            std::uint64_t x[K];
+            for (int k = 0; k < K; ++k)
+                x[k] = b[k][start + w];
+            std::uint64_t c0, c1, c2, c3;
+            addPlanes<K>(x, c0, c1, c2, c3);
+            const std::uint64_t h[3] = {~c3 & ~c2, ~c3 & c2, c3 & ~c2};
+            const std::uint64_t l[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
+            for (int j = firstCountedLevel; j < K; ++j)
+                count[j] += static_cast<std::uint64_t>(std::popcount(h[j >> 2] & l[j & 3]));
+            full[w] = h[K >> 2] & l[K & 3];
+            fullAny |= full[w];
         }
-        for (int j = 1; j <= K; ++j)
-            count[j] += tileCount[j];
         if (fullAny)
             takeFullHits(index, start, full, n, line, previous);
     }
-    line.lastHit = line.fullHits ? previous : 0;
-    std::uint64_t others = 0;
-    for (int j = 1; j < K; ++j) {
-        line.levels[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(count[j]);
-        others += count[j];
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KENO_WIDE_KERNEL 1
+
+// The truth table of f(a, b, c) as the immediate of a three-input logic instruction.
+template <class F>
+constexpr int logicTable(F f)
+{
+    int table = 0;
+    for (int i = 0; i < 8; ++i)
+        if (f((i >> 2) & 1, (i >> 1) & 1, i & 1))
+            table |= 1 << i;
+    return table;
+}
+
+template <int Table>
+__attribute__((target("avx512f"))) inline __m512i logic(__m512i a, __m512i b, __m512i c)
+{
+    return _mm512_ternarylogic_epi64(a, b, c, Table);
+}
+
+template <int K>
+__attribute__((target("avx512f"))) inline void addPlanesWide(const __m512i *x, __m512i &c0, __m512i &c1, __m512i &c2, __m512i &c3)
+{
+    constexpr int sum3 = logicTable([](int a, int b, int c) { return a ^ b ^ c; });
+    constexpr int majority3 = logicTable([](int a, int b, int c) { return a + b + c >= 2 ? 1 : 0; });
+    __m512i s1, s2, s3, s4, k1, k2, k3, k4, k5, t1, m1, m2;
+#define KENO_FULL(a, b, c, s, k) (s = logic<sum3>(a, b, c), k = logic<majority3>(a, b, c))
+#define KENO_HALF(a, b, s, k) (s = _mm512_xor_si512(a, b), k = _mm512_and_si512(a, b))
+    KENO_ADDER_TREE(K, KENO_FULL, KENO_HALF)
+#undef KENO_FULL
+#undef KENO_HALF
+    (void)s4, (void)k5, (void)s3;
+}
+
+// The draws of a vector that held exactly J numbers: h of J's high bits, c1 and c0 as its low bits.
+template <int J>
+__attribute__((target("avx512f"))) inline __m512i levelMask(const __m512i *h, __m512i c1, __m512i c0)
+{
+    constexpr int table = logicTable([](int a, int x, int y) { return a & (x == ((J >> 1) & 1)) & (y == (J & 1)); });
+    return logic<table>(h[J >> 2], c1, c0);
+}
+
+template <int From, int To>
+__attribute__((target("avx512f,avx512vpopcntdq")))
+inline void countLevels(__m512i *count, const __m512i *h, __m512i c1, __m512i c0)
+{
+    if constexpr (From < To) {
+        count[From] = _mm512_add_epi64(count[From], _mm512_popcnt_epi64(levelMask<From>(h, c1, c0)));
+        countLevels<From + 1, To>(count, h, c1, c0);
     }
-    line.levels[0] = static_cast<std::uint32_t>(index.draws.size() - others - line.fullHits);
 }
 
 // The same computation eight words at a time, where the processor has 512-bit vectors with a bit
-// count (the index keeps its bitsets a multiple of eight words long for it).
-#if defined(__GNUC__) && defined(__x86_64__)
-#define KENO_WIDE_KERNEL 1
+// count (the index keeps its bitsets a multiple of eight words long for it). Each step of the
+// counter is one or two three-input logic instructions.
 template <int K>
 __attribute__((target("avx512f,avx512vpopcntdq")))
-void computeLineWide(const HistoryIndex &index, const std::int32_t *numbers, OverviewLine &line)
+void computeLineWide(const HistoryIndex &index, std::size_t from, std::size_t to, RowState &state, OverviewLine &line)
 {
+    constexpr int neither = logicTable([](int a, int b, int) { return (a == 0) & (b == 0); });
+    constexpr int onlySecond = logicTable([](int a, int b, int) { return (a == 0) & b; });
+    constexpr int onlyFirst = logicTable([](int a, int b, int) { return a & (b == 0); });
+
     const std::uint64_t *b[K];
     for (int k = 0; k < K; ++k)
-        b[k] = index.bitsOf(numbers[k]);
+        b[k] = index.bitsOf(state.numbers[static_cast<std::size_t>(k)]);
     __m512i count[K + 1];
     for (int j = 0; j <= K; ++j)
         count[j] = _mm512_setzero_si512();
-    std::int32_t previous = 0;
+    std::int32_t &previous = state.previous;
     alignas(64) std::uint64_t full[tileWords];
-    for (std::size_t start = 0; start < index.words; start += tileWords) {
-        const std::size_t n = std::min(tileWords, index.words - start);
+    for (std::size_t start = from; start < to; start += tileWords) {
+        const std::size_t n = std::min(tileWords, to - start);
         __m512i fullAny = _mm512_setzero_si512();
         for (std::size_t w = 0; w < n; w += 8) {
-            __m512i c0 = _mm512_setzero_si512(), c1 = c0, c2 = c0, c3 = c0;
-            for (int k = 0; k < K; ++k) {
-                const __m512i x = _mm512_loadu_si512(b[k] + start + w);
-                const __m512i t0 = _mm512_and_si512(c0, x);
-                c0 = _mm512_xor_si512(c0, x);
-                const __m512i t1 = _mm512_and_si512(c1, t0);
-                c1 = _mm512_xor_si512(c1, t0);
-                const __m512i t2 = _mm512_and_si512(c2, t1);
-                c2 = _mm512_xor_si512(c2, t1);
-                c3 = _mm512_or_si512(c3, t2);
-            }
-            const __m512i ones = _mm512_set1_epi64(-1);
-            const __m512i n3 = _mm512_xor_si512(c3, ones), n2 = _mm512_xor_si512(c2, ones);
-            const __m512i n1 = _mm512_xor_si512(c1, ones), n0 = _mm512_xor_si512(c0, ones);
-            const __m512i h0 = _mm512_and_si512(n3, n2);
-            const __m512i h1 = _mm512_and_si512(n3, c2);
-            const __m512i h2 = _mm512_and_si512(c3, n2);
-            const __m512i l0 = _mm512_and_si512(n1, n0);
-            const __m512i l1 = _mm512_and_si512(n1, c0);
-            const __m512i l2 = _mm512_and_si512(c1, n0);
-            const __m512i l3 = _mm512_and_si512(c1, c0);
-            const __m512i h[3] = {h0, h1, h2};
-            const __m512i l[4] = {l0, l1, l2, l3};
-            for (int j = 1; j <= K; ++j)
-                count[j] = _mm512_add_epi64(count[j], _mm512_popcnt_epi64(_mm512_and_si512(h[j >> 2], l[j & 3])));
-            const __m512i fullHere = _mm512_and_si512(h[K >> 2], l[K & 3]);
+            const std::size_t at = start + w;
+            __m512i x[K];
+            for (int k = 0; k < K; ++k)
+                x[k] = _mm512_loadu_si512(b[k] + at);
+            __m512i c0, c1, c2, c3;
+            addPlanesWide<K>(x, c0, c1, c2, c3);
+            const __m512i h[3] = {logic<neither>(c3, c2, c2), logic<onlySecond>(c3, c2, c2), logic<onlyFirst>(c3, c2, c2)};
+            countLevels<firstCountedLevel, K>(count, h, c1, c0);
+            const __m512i fullHere = levelMask<K>(h, c1, c0);
             _mm512_store_si512(full + w, fullHere);
             fullAny = _mm512_or_si512(fullAny, fullHere);
         }
         if (_mm512_test_epi64_mask(fullAny, fullAny))
             takeFullHits(index, start, full, n, line, previous);
     }
-    line.lastHit = line.fullHits ? previous : 0;
-    std::uint64_t others = 0;
-    for (int j = 1; j < K; ++j) {
+    for (int j = firstCountedLevel; j < K; ++j) {
         alignas(64) std::uint64_t lanes[8];
         _mm512_store_si512(lanes, count[j]);
-        std::uint64_t c = 0;
         for (std::uint64_t lane : lanes)
-            c += lane;
-        line.levels[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(c);
-        others += c;
+            state.count[j] += lane;
     }
-    line.levels[0] = static_cast<std::uint32_t>(index.draws.size() - others - line.fullHits);
 }
 
 bool haveWideKernel()
@@ -222,30 +327,90 @@ bool haveWideKernel()
     static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq");
     return have && wideKernelAllowed.load(std::memory_order_relaxed);
 }
+
+__attribute__((target("avx512f,avx512vpopcntdq")))
+std::uint64_t bothCountWide(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)
+{
+    __m512i sum = _mm512_setzero_si512();
+    for (std::size_t w = 0; w < words; w += 8)
+        sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(_mm512_and_si512(_mm512_loadu_si512(a + w), _mm512_loadu_si512(b + w))));
+    alignas(64) std::uint64_t lanes[8];
+    _mm512_store_si512(lanes, sum);
+    std::uint64_t total = 0;
+    for (std::uint64_t lane : lanes)
+        total += lane;
+    return total;
+}
 #endif
 
+// Rows [first, last) against the index, in blocks of rows and passes of words.
 template <int K>
-void computeLine(const HistoryIndex &index, const std::int32_t *numbers, OverviewLine &line)
+void computeBlock(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last, OverviewLine *out)
 {
 #if defined(KENO_WIDE_KERNEL)
-    if (haveWideKernel())
-        return computeLineWide<K>(index, numbers, line);
+    const bool wide = haveWideKernel();
 #endif
-    computeLineGeneric<K>(index, numbers, line);
+    RowState states[blockRows];
+    for (std::size_t block = first; block < last; block += blockRows) {
+        const std::size_t n = std::min(blockRows, last - block);
+        for (std::size_t r = 0; r < n; ++r) {
+            states[r] = RowState{};
+            const auto numbers = keyNumbers(rows.row(block + r), K);
+            std::copy(numbers.begin(), numbers.end(), states[r].numbers.begin());
+            out[block + r] = OverviewLine{};
+        }
+        for (std::size_t from = 0; from < index.words; from += passWords) {
+            const std::size_t to = std::min(index.words, from + passWords);
+            for (std::size_t r = 0; r < n; ++r) {
+#if defined(KENO_WIDE_KERNEL)
+                if (wide) {
+                    computeLineWide<K>(index, from, to, states[r], out[block + r]);
+                    continue;
+                }
+#endif
+                computeLineGeneric<K>(index, from, to, states[r], out[block + r]);
+            }
+        }
+        for (std::size_t r = 0; r < n; ++r)
+            finishLevels(index, states[r].numbers.data(), K, states[r].count, states[r].previous, out[block + r]);
+    }
+}
+
+// Draws that hold both values, for every pair of values some draw holds.
+void countPairs(HistoryIndex &index)
+{
+    index.pairs.assign(static_cast<std::size_t>(indexedValues) * indexedValues, 0);
+    for (int a = 0; a < indexedValues; ++a) {
+        if (!index.drawsWith[static_cast<std::size_t>(a)])
+            continue;
+        index.pairs[static_cast<std::size_t>(a) * indexedValues + static_cast<std::size_t>(a)] = index.drawsWith[static_cast<std::size_t>(a)];
+        for (int b = a + 1; b < indexedValues; ++b) {
+            if (!index.drawsWith[static_cast<std::size_t>(b)])
+                continue;
+            std::uint64_t both = 0;
+#if defined(KENO_WIDE_KERNEL)
+            if (haveWideKernel()) {
+                both = bothCountWide(index.bitsOf(a), index.bitsOf(b), index.words);
+            } else
+#endif
+            {
+                const std::uint64_t *x = index.bitsOf(a), *y = index.bitsOf(b);
+                for (std::size_t w = 0; w < index.words; ++w)
+                    both += static_cast<std::uint64_t>(std::popcount(x[w] & y[w]));
+            }
+            index.pairs[static_cast<std::size_t>(a) * indexedValues + static_cast<std::size_t>(b)] = static_cast<std::uint32_t>(both);
+            index.pairs[static_cast<std::size_t>(b) * indexedValues + static_cast<std::size_t>(a)] = static_cast<std::uint32_t>(both);
+        }
+    }
 }
 
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first,
                  std::size_t last, OverviewLine *out)
 {
-    for (std::size_t i = first; i < last; ++i) {
-        const auto numbers = keyNumbers(rows.row(i), gameSize);
-        OverviewLine &line = out[i];
-        line = OverviewLine{};
-        switch (gameSize) {
-        case 8: computeLine<8>(index, numbers.data(), line); break;
-        case 9: computeLine<9>(index, numbers.data(), line); break;
-        default: computeLine<10>(index, numbers.data(), line); break;
-        }
+    switch (gameSize) {
+    case 8: computeBlock<8>(index, rows, first, last, out); break;
+    case 9: computeBlock<9>(index, rows, first, last, out); break;
+    default: computeBlock<10>(index, rows, first, last, out); break;
     }
 }
 
@@ -257,7 +422,9 @@ HistoryIndex indexHistory(std::string_view history, std::int32_t drawNumber)
     ItemReader reader(history);
     while (!reader.atEnd())
         builder.takeRecord(reader.readItem().substr(0, historyRecordWidth));
-    return builder.finish();
+    HistoryIndex index = builder.finish();
+    countPairs(index);
+    return index;
 }
 
 bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber, HistoryIndex &index,
@@ -284,6 +451,7 @@ bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber
             return false;
         }
         index = builder.finish();
+        countPairs(index);
         return true;
     } catch (const std::bad_alloc &) {
         error = {file, text::reasonNoMemory};
@@ -319,7 +487,7 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
     out.lines.assign(rows.size(), OverviewLine{});
 
     // Chunks of a few milliseconds each, so that a cancel is seen soon at any history size.
-    const std::size_t chunk = std::clamp<std::size_t>((std::size_t{1} << 18) / std::max<std::size_t>(index.words, 1), 1, 1024);
+    const std::size_t chunk = std::clamp<std::size_t>((std::size_t{1} << 20) / std::max<std::size_t>(index.words, 1), 64, 1024);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stopped{false};
     auto work = [&] {

@@ -27,8 +27,14 @@ struct HistoryIndex {
     std::size_t words = 0;            // 64-bit words in one value's bitset
     std::vector<std::uint64_t> bits;  // value v's bitset: words [v * words, (v + 1) * words)
     std::int32_t drawNumber = 0;      // the draw number a scan would end with
+    std::array<std::uint32_t, indexedValues> drawsWith{}; // draws that hold each value
+    std::vector<std::uint32_t> pairs; // draws that hold both of two values, [a * indexedValues + b]
 
     const std::uint64_t *bitsOf(int value) const { return bits.data() + static_cast<std::size_t>(value) * words; }
+    std::uint32_t drawsWithBoth(int a, int b) const
+    {
+        return pairs[static_cast<std::size_t>(a) * indexedValues + static_cast<std::size_t>(b)];
+    }
 };
 
 // Progress of a computation on other threads, and the user's wish to stop it.

@@ -22,6 +22,28 @@ namespace keno {
 
 namespace {
 
+// Runs task(i) for i in [0, count) on all cores, each taking the next i; on one thread where no
+// more can be started.
+template <class Task>
+void shareOut(std::size_t count, const Task &task)
+{
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;)
+            task(i);
+    };
+    const unsigned threads = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(count));
+    std::vector<std::jthread> workers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    work();
+}
+
 // Collects the counted records' draw numbers and drawn values, then lays the values out as one
 // bitset per value.
 class IndexBuilder {
@@ -54,19 +76,28 @@ public:
         // A multiple of eight words, so that the wide kernel needs no tail.
         index.words = (draws_.size() + 511) / 512 * 8;
         index.bits.assign(index.words * indexedValues, 0);
-        for (std::size_t d = 0; d < drawn_.size(); ++d) {
-            const std::uint64_t bit = std::uint64_t{1} << (d % 64);
-            for (int half = 0; half < 2; ++half) {
-                for (std::uint64_t m = drawn_[d][static_cast<std::size_t>(half)]; m; m &= m - 1) {
-                    const int v = std::countr_zero(m) + 64 * half;
-                    index.bits[static_cast<std::size_t>(v) * index.words + d / 64] |= bit;
-                    ++index.drawsWith[static_cast<std::size_t>(v)];
-                }
+        // Each core lays out the bitsets of a few values, reading every draw's values.
+        shareOut(indexedValues, [&](std::size_t v) {
+            const std::size_t half = v / 64;
+            const std::uint64_t mask = std::uint64_t{1} << (v % 64);
+            std::uint64_t *bits = index.bits.data() + v * index.words;
+            std::uint32_t count = 0;
+            for (std::size_t d = 0; d < drawn_.size(); ++d) {
+                const std::uint64_t held = (drawn_[d][half] & mask) ? 1 : 0;
+                bits[d / 64] |= held << (d % 64);
+                count += static_cast<std::uint32_t>(held);
             }
-        }
+            index.drawsWith[v] = count;
+        });
         std::vector<std::array<std::uint64_t, 2>>().swap(drawn_);
         index.draws = std::move(draws_);
         return index;
+    }
+
+    void reserve(std::size_t records)
+    {
+        draws_.reserve(records);
+        drawn_.reserve(records);
     }
 
 private:
@@ -376,32 +407,36 @@ void computeBlock(const HistoryIndex &index, const RowBuffer &rows, std::size_t 
     }
 }
 
-// Draws that hold both values, for every pair of values some draw holds.
+// Draws that hold both values, for every pair of values some draw holds; the first values of the
+// pairs are shared out over the cores.
 void countPairs(HistoryIndex &index)
 {
-    index.pairs.assign(static_cast<std::size_t>(indexedValues) * indexedValues, 0);
-    for (int a = 0; a < indexedValues; ++a) {
-        if (!index.drawsWith[static_cast<std::size_t>(a)])
-            continue;
-        index.pairs[static_cast<std::size_t>(a) * indexedValues + static_cast<std::size_t>(a)] = index.drawsWith[static_cast<std::size_t>(a)];
-        for (int b = a + 1; b < indexedValues; ++b) {
-            if (!index.drawsWith[static_cast<std::size_t>(b)])
-                continue;
+    constexpr std::size_t V = indexedValues;
+    index.pairs.assign(V * V, 0);
+    std::vector<std::size_t> present;
+    for (std::size_t v = 0; v < V; ++v)
+        if (index.drawsWith[v])
+            present.push_back(v);
+    shareOut(present.size(), [&](std::size_t i) {
+        const std::size_t a = present[i];
+        index.pairs[a * V + a] = index.drawsWith[a];
+        for (std::size_t j = i + 1; j < present.size(); ++j) {
+            const std::size_t b = present[j];
+            const std::uint64_t *x = index.bitsOf(static_cast<int>(a)), *y = index.bitsOf(static_cast<int>(b));
             std::uint64_t both = 0;
 #if defined(KENO_WIDE_KERNEL)
             if (haveWideKernel()) {
-                both = bothCountWide(index.bitsOf(a), index.bitsOf(b), index.words);
+                both = bothCountWide(x, y, index.words);
             } else
 #endif
             {
-                const std::uint64_t *x = index.bitsOf(a), *y = index.bitsOf(b);
                 for (std::size_t w = 0; w < index.words; ++w)
                     both += static_cast<std::uint64_t>(std::popcount(x[w] & y[w]));
             }
-            index.pairs[static_cast<std::size_t>(a) * indexedValues + static_cast<std::size_t>(b)] = static_cast<std::uint32_t>(both);
-            index.pairs[static_cast<std::size_t>(b) * indexedValues + static_cast<std::size_t>(a)] = static_cast<std::uint32_t>(both);
+            index.pairs[a * V + b] = static_cast<std::uint32_t>(both);
+            index.pairs[b * V + a] = static_cast<std::uint32_t>(both);
         }
-    }
+    });
 }
 
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first,
@@ -432,6 +467,10 @@ bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber
 {
     try {
         IndexBuilder builder(drawNumber);
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(file, sizeError);
+        if (!sizeError)
+            builder.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size / 60 + 16, std::uintmax_t{1} << 28)));
         ItemStream stream;
         bool cancelled = false;
         std::size_t seen = 0;

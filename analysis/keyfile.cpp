@@ -22,12 +22,36 @@ std::string keyFileName(int gameSize)
 
 namespace {
 
-struct RowOrder {
+// A row in the sort: its first eight bytes as one big-endian number (zeros past its end) beside
+// where it lies, so that most comparisons read no row text at all.
+struct SortKey {
+    std::uint64_t prefix;
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
+std::uint64_t prefixOf(const char *row, std::uint32_t length)
+{
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, row, std::min<std::uint32_t>(length, 8));
+    std::uint64_t prefix = 0;
+    for (unsigned char b : bytes)
+        prefix = (prefix << 8) | b;
+    return prefix;
+}
+
+// Ascending bytes, a shorter row before a longer one it begins. Equal prefixes fall back on the
+// whole rows: a row of zero bytes and a shorter row have the same prefix.
+struct KeyOrder {
     const char *base;
-    bool operator()(const RowBuffer::Span &a, const RowBuffer::Span &b) const
+    bool operator()(const SortKey &a, const SortKey &b) const
     {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
         const std::uint32_t n = std::min(a.length, b.length);
-        const int c = n ? std::memcmp(base + a.offset, base + b.offset, n) : 0;
+        const std::uint32_t skip = std::min<std::uint32_t>(n, 8);
+        const int c = n > skip ? std::memcmp(base + a.offset + skip, base + b.offset + skip, n - skip) : 0;
+        // The first `skip` bytes are the same: equal prefixes over real bytes of both rows.
         return c != 0 ? c < 0 : a.length < b.length;
     }
 };
@@ -35,56 +59,91 @@ struct RowOrder {
 // Below this many rows a thread costs more than it saves.
 constexpr std::size_t rowsPerThread = std::size_t{1} << 16;
 
+template <class Task>
+void sideBySide(std::size_t count, const Task &task)
+{
+    std::vector<std::jthread> workers;
+    for (std::size_t i = 1; i < count; ++i)
+        workers.emplace_back([&task, i] { task(i); });
+    task(0);
+}
+
 } // namespace
 
 void sortRows(RowBuffer &rows, std::size_t parts)
 {
     auto &spans = rows.spans();
-    const RowOrder order{rows.bytes().data()};
+    const char *base = rows.bytes().data();
+    const KeyOrder order{base};
     const std::size_t n = spans.size();
     if (parts == 0)
         parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n / rowsPerThread);
-    parts = std::min(parts, std::max<std::size_t>(n, 1));
-    if (parts < 2) {
-        std::sort(spans.begin(), spans.end(), order);
-        return;
-    }
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(n, 1));
 
-    // Sort slices side by side, then merge neighbours pairwise, also side by side.
+    std::vector<SortKey> keys(n);
     std::vector<std::size_t> bounds(parts + 1);
     for (std::size_t i = 0; i <= parts; ++i)
         bounds[i] = n * i / parts;
-    {
-        std::vector<std::jthread> workers;
+    // Each slice is keyed and sorted on a core of its own.
+    sideBySide(parts, [&](std::size_t i) {
+        for (std::size_t r = bounds[i]; r < bounds[i + 1]; ++r)
+            keys[r] = {prefixOf(base + spans[r].offset, spans[r].length), spans[r].offset, spans[r].length};
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(bounds[i]), keys.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]), order);
+    });
+    if (parts == 1) {
+        for (std::size_t r = 0; r < n; ++r)
+            spans[r] = {keys[r].offset, keys[r].length};
+        return;
+    }
+
+    // Splitters from a sample of every slice cut the rows into `parts` ranges of about equal size;
+    // each range is merged from all slices at once, on a core of its own, straight into the spans.
+    std::vector<SortKey> sample;
+    constexpr std::size_t perSlice = 64;
+    for (std::size_t i = 0; i < parts; ++i)
+        for (std::size_t s = 0; s < perSlice; ++s)
+            if (bounds[i + 1] > bounds[i])
+                sample.push_back(keys[bounds[i] + (bounds[i + 1] - bounds[i]) * s / perSlice]);
+    std::sort(sample.begin(), sample.end(), order);
+    // cut[t][i]: where range t starts in slice i.
+    std::vector<std::vector<std::size_t>> cut(parts + 1, std::vector<std::size_t>(parts));
+    for (std::size_t i = 0; i < parts; ++i) {
+        cut[0][i] = bounds[i];
+        cut[parts][i] = bounds[i + 1];
+    }
+    for (std::size_t t = 1; t < parts; ++t) {
+        const SortKey &splitter = sample[sample.size() * t / parts];
         for (std::size_t i = 0; i < parts; ++i)
-            workers.emplace_back([&, i] { std::sort(spans.begin() + bounds[i], spans.begin() + bounds[i + 1], order); });
+            cut[t][i] = static_cast<std::size_t>(
+                std::lower_bound(keys.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
+                                 keys.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]), splitter, order) - keys.begin());
     }
-    std::vector<RowBuffer::Span> merged(n);
-    auto *from = &spans;
-    auto *to = &merged;
-    while (bounds.size() > 2) {
-        std::vector<std::size_t> next;
-        {
-            std::vector<std::jthread> workers;
-            for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
-                next.push_back(bounds[i]);
-                if (i + 2 < bounds.size()) {
-                    workers.emplace_back([=, &order] {
-                        std::merge(from->begin() + bounds[i], from->begin() + bounds[i + 1],
-                                   from->begin() + bounds[i + 1], from->begin() + bounds[i + 2],
-                                   to->begin() + bounds[i], order);
-                    });
-                } else {
-                    std::copy(from->begin() + bounds[i], from->begin() + bounds[i + 1], to->begin() + bounds[i]);
-                }
-            }
+    std::vector<std::size_t> start(parts + 1, 0);
+    for (std::size_t t = 0; t < parts; ++t) {
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < parts; ++i)
+            size += cut[t + 1][i] - cut[t][i];
+        start[t + 1] = start[t] + size;
+    }
+    sideBySide(parts, [&](std::size_t t) {
+        // A heap of the slices' next rows, smallest on top.
+        std::vector<std::pair<std::size_t, std::size_t>> heads; // (position, end)
+        for (std::size_t i = 0; i < parts; ++i)
+            if (cut[t][i] < cut[t + 1][i])
+                heads.emplace_back(cut[t][i], cut[t + 1][i]);
+        auto later = [&](const auto &a, const auto &b) { return order(keys[b.first], keys[a.first]); };
+        std::make_heap(heads.begin(), heads.end(), later);
+        std::size_t out = start[t];
+        while (!heads.empty()) {
+            std::pop_heap(heads.begin(), heads.end(), later);
+            auto &head = heads.back();
+            spans[out++] = {keys[head.first].offset, keys[head.first].length};
+            if (++head.first < head.second)
+                std::push_heap(heads.begin(), heads.end(), later);
+            else
+                heads.pop_back();
         }
-        next.push_back(n);
-        bounds = std::move(next);
-        std::swap(from, to);
-    }
-    if (from != &spans)
-        spans.swap(merged);
+    });
 }
 
 bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &error, std::uint64_t memoryLimit)

@@ -22,8 +22,9 @@ std::string keyFileName(int gameSize);
 bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &error,
                  std::uint64_t memoryLimit = UINT64_MAX);
 
-// Memory the rows of a key file take: its bytes and the index entries, two per row while sorting.
-inline std::uint64_t keyFileMemory(std::uint64_t bytes, std::uint64_t rows) { return bytes + 2 * sizeof(RowBuffer::Span) * rows; }
+// Memory the rows of a key file take: its bytes and the index entries, three entries' worth a row
+// while sorting (the entry and a sort key of twice its size).
+inline std::uint64_t keyFileMemory(std::uint64_t bytes, std::uint64_t rows) { return bytes + 3 * sizeof(RowBuffer::Span) * rows; }
 
 // Puts the rows in ascending byte order (a shorter row before a longer one it begins), sorting
 // `parts` slices side by side and merging them (0: as many as pay off on this machine).

@@ -31,10 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         rows.addSpan(static_cast<std::uint32_t>(item.data() - rows.bytes().data()),
                      static_cast<std::uint32_t>(item.size()));
     }
+    keno::RowBuffer sliced = rows;
     keno::sortRows(rows);
     std::vector<std::string> expected = reference::items(text);
     std::sort(expected.begin(), expected.end());
     if (rows.toStrings() != expected)
+        std::abort();
+    // The same in slices sorted apart and merged, in any number of them.
+    keno::sortRows(sliced, 1 + (data[0] >> 2) % 17);
+    if (sliced.toStrings() != expected)
         std::abort();
     return 0;
 }

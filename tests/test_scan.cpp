@@ -260,7 +260,11 @@ void Scan::everySliceCount()
     std::uint64_t state = 99;
     for (int i = 0; i < 5003; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
-        std::string row;
+        // Rows that tie on their first eight bytes, rows of NUL bytes that tie with shorter rows
+        // on them, and short rows that begin one another.
+        std::string row = (state >> 20) % 3 == 0 ? std::string("01 02 03 0") : std::string();
+        if ((state >> 24) % 7 == 0)
+            row += std::string((state >> 30) % 10, '\0');
         for (unsigned n = (state >> 58) % 9; n > 0; --n)
             row += "0 1\xF5"[(state >> (n * 4)) % 4];
         text += row + "\n";

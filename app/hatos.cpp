@@ -6,6 +6,7 @@
 #include "app/osszesito.h"
 #include "app/overviewmodel.h"
 #include "app/rowlistmodel.h"
+#include "app/rowlistview.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
 
@@ -70,6 +71,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     List1 = createList(List1Rows, "List1", 225, 3690);
     List4 = createList(List4Rows, "List4", 4155, 1920);
     List4->setToolTip(CoreAdapter::text(keno::text::resultListTip));
+    connect(static_cast<RowListView *>(List4), &RowListView::characterTyped, this, &hatos::List4_KeyPress);
     List4->installEventFilter(this);
     // The save answers only in List4, so the list with the keys must be plain to see.
     focusFrame_ = new QFocusFrame(this);
@@ -93,7 +95,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     connect(Command3D6, &QPushButton::clicked, this, &hatos::Command3D6_Click);
     connect(Command3D5, &QPushButton::clicked, this, &hatos::Command3D5_Click);
     // Enter or a double-click on a combination scans it, as "Életút" does.
-    connect(List1, &QListView::activated, this, &hatos::SSCommand1_Click);
+    connect(List1, &QAbstractItemView::activated, this, &hatos::SSCommand1_Click);
 
     const QRect client = fromTwips(735, 1485, 8175, 3840);
     setGeometry(client);
@@ -109,17 +111,14 @@ hatos::~hatos()
     }
 }
 
-QListView *hatos::createList(RowListModel *rows, const char *name, int left, int width)
+QAbstractItemView *hatos::createList(RowListModel *rows, const char *name, int left, int width)
 {
-    auto *list = new QListView(this);
+    auto *list = new RowListView(this);
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(fromTwips(left, 135, width, 3570));
     list->setModel(rows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One row height for all rows: a list of a million rows is then laid out at once.
-    list->setUniformItemSizes(true);
-    list->setLayoutMode(QListView::SinglePass);
     return list;
 }
 
@@ -255,9 +254,11 @@ void hatos::Command3D6_Click()
     overviewProgress_->setAutoReset(false);
     overviewProgress_->setValue(0);
     connect(overviewProgress_, &QProgressDialog::canceled, this, [job] { job->progress.cancel = true; });
+    // The ticker belongs to its dialog and goes with it; the dialog itself may outlive the
+    // computation by a moment (it is deleted later), so the ticker names it, not overviewProgress_.
     auto *ticker = new QTimer(overviewProgress_);
-    connect(ticker, &QTimer::timeout, overviewProgress_, [this, job] {
-        overviewProgress_->setValue(static_cast<int>(std::min<std::size_t>(job->progress.rowsDone, INT_MAX)));
+    connect(ticker, &QTimer::timeout, overviewProgress_, [dialog = overviewProgress_, job] {
+        dialog->setValue(static_cast<int>(std::min<std::size_t>(job->progress.rowsDone, INT_MAX)));
     });
     ticker->start(50);
 
@@ -270,6 +271,7 @@ void hatos::overviewFinished()
 {
     overviewThread_->deleteLater();
     overviewThread_ = nullptr;
+    overviewProgress_->hide();
     overviewProgress_->deleteLater();
     overviewProgress_ = nullptr;
     const std::shared_ptr<OverviewJob> job = std::move(overviewJob_);
@@ -338,11 +340,5 @@ bool hatos::eventFilter(QObject *watched, QEvent *event)
         focusFrame_->setWidget(static_cast<QWidget *>(watched));
     else if ((watched == List1 || watched == List4) && event->type() == QEvent::FocusOut)
         focusFrame_->setWidget(nullptr);
-    if (watched == List4 && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (!typed.isEmpty())
-            List4_KeyPress(typed.at(0).unicode());
-    }
-    // The key goes on to the list as it would without the handler.
     return QWidget::eventFilter(watched, event);
 }

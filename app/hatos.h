@@ -19,7 +19,7 @@ class QLabel;
 class QProgressDialog;
 class QThread;
 class osszesito;
-class QListView;
+class QAbstractItemView;
 class QPushButton;
 class QRadioButton;
 class RowListModel;
@@ -52,15 +52,15 @@ private:
 
     void List4_KeyPress(int KeyAscii);
 
-    QListView *createList(RowListModel *rows, const char *name, int left, int width);
+    QAbstractItemView *createList(RowListModel *rows, const char *name, int left, int width);
     void createOption1();
     QPushButton *createButton(const char *caption, const char *name, int top);
 
     CoreAdapter core_;
     Module1 module1_;
 
-    QListView *List1;
-    QListView *List4;
+    QAbstractItemView *List1;
+    QAbstractItemView *List4;
     QLabel *Label1;
     std::array<QRadioButton *, 3> Option1;
     QPushButton *Command3D2;

@@ -2,7 +2,9 @@
 // files.
 //
 //   keno-bench [--draws N] [--rows N] [--seed N] [--runs N] [--keep DIR | --data DIR] [--no-reference]
-//              [--no-overview] [--no-big]
+//              [--no-overview] [--no-big] [--shape usual|blank|lf|cr|wide] [--single-core]
+//
+// --single-core compares with `sort --parallel=1`; run the whole bench under `taskset -c 0` then.
 //
 // Without --data it writes a seeded KENO.OLD and dkulcs10.txt into a scratch folder (kept with
 // --keep). It also times `wc -l` and `LC_ALL=C sort` on the same files for reference. Every figure
@@ -19,7 +21,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QProgressDialog>
 #include <QTableView>
@@ -29,6 +31,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +56,8 @@ struct Options {
     bool reference = true;
     bool overview = true;
     bool big = true;
+    bool singleCore = false;
+    std::string shape = "usual";
 };
 
 bool parse(int argc, char **argv, Options &o)
@@ -70,6 +76,10 @@ bool parse(int argc, char **argv, Options &o)
             o.big = false;
             continue;
         }
+        if (a == "--single-core") {
+            o.singleCore = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const std::string v = argv[++i];
@@ -85,10 +95,12 @@ bool parse(int argc, char **argv, Options &o)
             o.keep = v;
         else if (a == "--data")
             o.data = v;
+        else if (a == "--shape")
+            o.shape = v;
         else
             return false;
     }
-    return o.draws > 0;
+    return o.draws > 0 && (o.shape == "usual" || o.shape == "blank" || o.shape == "lf" || o.shape == "cr" || o.shape == "wide");
 }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -124,6 +136,31 @@ void writeFile(const std::filesystem::path &path, const std::string &bytes)
 
 std::string quoted(const std::filesystem::path &p) { return "'" + p.string() + "'"; }
 
+// The history in another of the shapes real files have: "blank" writes a number below 10 as a
+// blank and a digit ("  7"), "lf" and "cr" end records with a lone LF or CR, "wide" adds 16
+// columns the scan does not read.
+std::string reshape(std::string history, const std::string &shape)
+{
+    if (shape == "usual")
+        return history;
+    std::string out;
+    out.reserve(history.size() + history.size() / 4);
+    std::size_t start = 0;
+    while (start < history.size()) {
+        const std::size_t end = history.find("\r\n", start);
+        std::string record = history.substr(start, end - start);
+        start = end == std::string::npos ? history.size() : end + 2;
+        if (shape == "blank") {
+            for (std::size_t f = 4; f + 2 < record.size() && f < 64; f += 3)
+                if (record[f] == ' ' && record[f + 1] == '0')
+                    record[f + 1] = ' ';
+        }
+        out += record;
+        out += shape == "lf" ? "\n" : shape == "cr" ? "\r" : shape == "wide" ? " 01 02 03 04 05\r\n" : "\r\n";
+    }
+    return out;
+}
+
 } // namespace
 
 // Runs one case in a child process; its figures go to the same output.
@@ -148,7 +185,8 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     const auto history = folder / "KENO.OLD";
     const auto keys = folder / "dkulcs10.txt";
     const std::string wc = "wc -l " + quoted(history) + " >/dev/null";
-    const std::string sort = "LC_ALL=C sort " + quoted(keys) + " >/dev/null";
+    const std::string sort = std::string("LC_ALL=C sort ") + (o.singleCore ? "--parallel=1 " : "") + quoted(keys) + " >/dev/null";
+    const std::string cat = "cat " + quoted(history) + " >/dev/null";
     if (o.reference) {
         // Once each first, so every figure below reads from the page cache.
         (void)std::system(wc.c_str());
@@ -158,8 +196,8 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     hatos window(QString::fromStdString(folder.string()));
     window.show();
     QCoreApplication::processEvents();
-    auto *List1 = window.findChild<QListView *>(QStringLiteral("List1"));
-    auto *List4 = window.findChild<QListView *>(QStringLiteral("List4"));
+    auto *List1 = window.findChild<QAbstractItemView *>(QStringLiteral("List1"));
+    auto *List4 = window.findChild<QAbstractItemView *>(QStringLiteral("List4"));
     auto *Command3D2 = window.findChild<QPushButton *>(QStringLiteral("Command3D2"));
     auto *SSCommand1 = window.findChild<QPushButton *>(QStringLiteral("SSCommand1"));
     auto *List1Rows = static_cast<const RowListModel *>(List1->model());
@@ -176,6 +214,22 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     if (o.reference)
         report("sort", sortMs);
     report("load", loadMs);
+    std::printf("peak_rss_load: %.1f MB\n", bench::peakMemoryMB());
+
+    // Until the list is drawn: the handler, then the first complete paint of the window.
+    std::vector<double> sortAgainMs, drawnMs;
+    for (int i = 0; i < o.runs; ++i) {
+        if (o.reference)
+            sortAgainMs.push_back(timeOnce([&] { (void)std::system(sort.c_str()); }));
+        drawnMs.push_back(timeOnce([&] {
+            Command3D2->click();
+            (void)window.grab();
+        }));
+    }
+    if (o.reference)
+        report("sort_again", sortAgainMs);
+    report("load_to_drawn", drawnMs);
+    std::printf("peak_rss: %.1f MB\n", bench::peakMemoryMB());
     std::printf("rss_list_loaded: %.1f MB\n", bench::currentMemoryMB());
     std::printf("rows_loaded: %d\n", List1->model()->rowCount());
     std::printf("tooltip: \"%s\"\n", List1->toolTip().toStdString().c_str());
@@ -194,12 +248,35 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     List1->setCurrentIndex(List1->model()->index(pick, 0));
     const std::string row(List1Rows->rowBytes(pick));
 
-    std::vector<double> wcMs, windowMs, coreMs;
+    // The physical limits of reading the history: the file through the system, and one pass over
+    // its bytes already in memory.
+    std::string inMemory;
+    {
+        std::ifstream in(history, std::ios::binary);
+        inMemory.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<double> wcMs, catMs, memoryMs, windowMs, drawnScanMs, coreMs;
     std::size_t resultRows = 0;
+    volatile std::uint64_t sink = 0;
     for (int i = 0; i < o.runs; ++i) {
-        if (o.reference)
+        if (o.reference) {
             wcMs.push_back(timeOnce([&] { (void)std::system(wc.c_str()); }));
+            catMs.push_back(timeOnce([&] { (void)std::system(cat.c_str()); }));
+        }
+        memoryMs.push_back(timeOnce([&] {  // the history is held in memory only from here on
+            std::uint64_t sum = 0;
+            for (std::size_t b = 0; b + 8 <= inMemory.size(); b += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, inMemory.data() + b, 8);
+                sum += w;
+            }
+            sink = sink + sum;
+        }));
         windowMs.push_back(timeOnce([&] { SSCommand1->click(); }));
+        drawnScanMs.push_back(timeOnce([&] {
+            SSCommand1->click();
+            (void)window.grab();
+        }));
         coreMs.push_back(timeOnce([&] {
             keno::ScanResult result;
             keno::FileError error;
@@ -208,13 +285,16 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
             resultRows = result.rows.size();
         }));
     }
-    if (o.reference)
+    if (o.reference) {
         report("wc_l", wcMs);
+        report("cat", catMs);
+    }
+    report("read_in_memory", memoryMs);
     report("scan_window", windowMs);
+    report("scan_to_drawn", drawnScanMs);
     std::printf("result_rows: %d\n", List4->model()->rowCount());
     report("scan_core", coreMs);
     std::printf("result_rows_core: %zu\n", resultRows);
-    std::printf("peak_rss: %.1f MB\n", bench::peakMemoryMB());
     return 0;
 }
 
@@ -249,7 +329,7 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     hatos window(QString::fromStdString(folder.string()));
     window.show();
     QCoreApplication::processEvents();
-    auto *List1 = window.findChild<QListView *>(QStringLiteral("List1"));
+    auto *List1 = window.findChild<QAbstractItemView *>(QStringLiteral("List1"));
     auto *Command3D2 = window.findChild<QPushButton *>(QStringLiteral("Command3D2"));
     Command3D2->click();
     const auto rows = static_cast<std::size_t>(List1->model()->rowCount());
@@ -295,7 +375,8 @@ int main(int argc, char **argv)
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: keno-bench [--draws N] [--rows N] [--seed N] [--runs N] "
-                             "[--keep DIR | --data DIR] [--no-reference] [--no-overview] [--no-big]\n");
+                             "[--keep DIR | --data DIR] [--no-reference] [--no-overview] [--no-big] "
+                             "[--shape usual|blank|lf|cr|wide] [--single-core]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -308,9 +389,10 @@ int main(int argc, char **argv)
         std::filesystem::create_directories(folder);
         keno::sample::Random random(o.seed);
         std::vector<keno::sample::Draw> draws;
-        writeFile(folder / "KENO.OLD", keno::sample::makeHistory(random, o.draws, draws));
+        writeFile(folder / "KENO.OLD", reshape(keno::sample::makeHistory(random, o.draws, draws), o.shape));
         writeFile(folder / "dkulcs10.txt", keno::sample::makeKeyFile(random, o.rows, 10, draws));
     }
+    std::printf("shape: %s\n", o.shape.c_str());
     // A real history's size (draw numbers have four columns), against the same key file; and the
     // sample that ships with the program.
     const std::filesystem::path real = folder / "real", sample = folder / "sample";

@@ -38,7 +38,7 @@ void place(const AppFolder &folder, const QString &name, Kind kind, const QByteA
         QDir(folder.path()).mkdir(name);
 }
 
-bool isSorted(const QStringList &rows, const QListView *list)
+bool isSorted(const QStringList &rows, const QAbstractItemView *list)
 {
     const RowListModel *model = rowModel(list);
     for (int i = 1; i < rows.size(); ++i)

@@ -136,7 +136,7 @@ void Save::keysThatWriteNothing()
     hatos w(folder.path());
     scanned(w);
     const QStringList before = folder.entries();
-    auto *target = control<QListView>(w, list);
+    auto *target = control<QAbstractItemView>(w, list);
     target->setFocus();
     BoxCatcher boxes;
     for (int key : keys) {

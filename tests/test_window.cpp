@@ -451,7 +451,7 @@ void Window::focusIsVisible()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    auto edge = [&](QListView *list) {
+    auto edge = [&](QAbstractItemView *list) {
         const QImage shot = w.grab().toImage();
         const QRect r = list->geometry();
         return shot.pixelColor(r.center().x(), r.top() - 1).lightness();

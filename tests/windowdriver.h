@@ -6,7 +6,7 @@
 #include "app/rowlistmodel.h"
 
 #include <QLabel>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -22,8 +22,8 @@ T *control(const QWidget &w, const QString &name)
     return found;
 }
 
-inline QListView *List1(const hatos &w) { return control<QListView>(w, "List1"); }
-inline QListView *List4(const hatos &w) { return control<QListView>(w, "List4"); }
+inline QAbstractItemView *List1(const hatos &w) { return control<QAbstractItemView>(w, "List1"); }
+inline QAbstractItemView *List4(const hatos &w) { return control<QAbstractItemView>(w, "List4"); }
 inline QLabel *Label1(const hatos &w) { return control<QLabel>(w, "Label1"); }
 inline QPushButton *Command3D2(const hatos &w) { return control<QPushButton>(w, "Command3D2"); }
 inline QPushButton *SSCommand1(const hatos &w) { return control<QPushButton>(w, "SSCommand1"); }
@@ -35,12 +35,12 @@ inline std::array<QRadioButton *, 3> Option1(const hatos &w)
             control<QRadioButton>(w, "Option1_2")};
 }
 
-inline const RowListModel *rowModel(const QListView *list)
+inline const RowListModel *rowModel(const QAbstractItemView *list)
 {
     return static_cast<const RowListModel *>(list->model());
 }
 
-inline QStringList rowsOf(const QListView *list)
+inline QStringList rowsOf(const QAbstractItemView *list)
 {
     QStringList rows;
     const QAbstractItemModel *model = list->model();
@@ -49,7 +49,7 @@ inline QStringList rowsOf(const QListView *list)
     return rows;
 }
 
-inline void clickRow(QListView *list, int row)
+inline void clickRow(QAbstractItemView *list, int row)
 {
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index);

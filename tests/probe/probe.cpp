@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
@@ -14,7 +14,7 @@
 
 namespace {
 
-QStringList rows(QListView *list)
+QStringList rows(QAbstractItemView *list)
 {
     QStringList out;
     for (int i = 0; i < list->model()->rowCount(); ++i)
@@ -45,8 +45,8 @@ void drive()
             QCoreApplication::exit(2);
             return;
         }
-        auto *list1 = window->findChild<QListView *>(QStringLiteral("List1"));
-        auto *list4 = window->findChild<QListView *>(QStringLiteral("List4"));
+        auto *list1 = window->findChild<QAbstractItemView *>(QStringLiteral("List1"));
+        auto *list4 = window->findChild<QAbstractItemView *>(QStringLiteral("List4"));
         window->findChild<QPushButton *>(QStringLiteral("Command3D2"))->click();
         list1->setCurrentIndex(list1->model()->index(0, 0));
         window->findChild<QPushButton *>(QStringLiteral("SSCommand1"))->click();

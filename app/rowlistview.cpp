@@ -1,5 +1,6 @@
 #include "rowlistview.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -62,6 +63,7 @@ void RowListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!index.isValid())
         return;
+    executeDelayedItemsLayout();
     const int row = index.row();
     const int sight = rowsInSight();
     int top = firstRow();
@@ -157,6 +159,9 @@ QRegion RowListView::visualRegionForSelection(const QItemSelection &selection) c
 
 void RowListView::paintEvent(QPaintEvent *event)
 {
+    // A model reset lays the view out on the next turn of the event loop; a paint before that
+    // does it now, as a list view does.
+    executeDelayedItemsLayout();
     QPainter painter(viewport());
     const int count = rows();
     if (count == 0)
@@ -167,20 +172,26 @@ void RowListView::paintEvent(QPaintEvent *event)
     const int first = firstRow() + std::max(0, event->rect().top() / height);
     const int last = std::min(count - 1, firstRow() + event->rect().bottom() / height);
     const QModelIndex current = currentIndex();
-    const bool focus = hasFocus() || viewport()->hasFocus();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
     const QStyle::State base = option.state;
+    const bool enabled = (base & QStyle::State_Enabled) != 0;
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, 0, rootIndex());
         option.rect = visualRect(index);
         option.state = base;
         if (selectionModel() && selectionModel()->isSelected(index))
             option.state |= QStyle::State_Selected;
+        if (enabled) {
+            if ((model()->flags(index) & Qt::ItemIsEnabled) == 0) {
+                option.state &= ~QStyle::State_Enabled;
+                option.palette.setCurrentColorGroup(QPalette::Disabled);
+            } else {
+                option.palette.setCurrentColorGroup(QPalette::Normal);
+            }
+        }
         if (focus && index == current)
             option.state |= QStyle::State_HasFocus;
-        if (isEnabled())
-            option.palette.setCurrentColorGroup(isActiveWindow() ? QPalette::Active : QPalette::Inactive);
-        else
-            option.palette.setCurrentColorGroup(QPalette::Disabled);
+        option.state.setFlag(QStyle::State_MouseOver, index == hover_);
         itemDelegate()->paint(&painter, option, index);
     }
 }
@@ -198,6 +209,14 @@ void RowListView::updateGeometries()
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
     QAbstractItemView::updateGeometries();
+    // A scroll bar that comes or goes changes the viewport; settle that now, so that the next
+    // paint already shows the list as it will stay.
+    if (!settling_) {
+        settling_ = true;
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+        settling_ = false;
+    }
 }
 
 void RowListView::scrollContentsBy(int dx, int dy)
@@ -208,8 +227,22 @@ void RowListView::scrollContentsBy(int dx, int dy)
 
 bool RowListView::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
         itemSize_ = {};
+        break;
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        hover_ = indexAt(static_cast<QHoverEvent *>(event)->position().toPoint());
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        hover_ = QPersistentModelIndex();
+        break;
+    default:
+        break;
+    }
     return QAbstractItemView::viewportEvent(event);
 }
 

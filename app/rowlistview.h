@@ -38,4 +38,6 @@ private:
     QSize itemSize() const;  // of every row: the first row's, as a list of uniform items has it
 
     mutable QSize itemSize_; // cached; empty when it must be measured again
+    bool settling_ = false;
+    QPersistentModelIndex hover_; // the row under the mouse, drawn as the style draws hover
 };

@@ -5,7 +5,10 @@
 
 #include "textio/messages.h"
 
+#include "app/rowlistview.h"
+
 #include <QEventLoop>
+#include <QListView>
 #include <QScrollBar>
 
 namespace {
@@ -43,6 +46,7 @@ private slots:
     void closeEndsProgram();
     void screenshot();
     void focusIsVisible();
+    void listLooksLikeAListView();
 };
 
 void Window::initialState()
@@ -464,6 +468,69 @@ void Window::focusIsVisible()
     QTRY_VERIFY(List1(w)->hasFocus());
     QVERIFY(edge(List1(w)) < plain4 - 60);
     QCOMPARE(edge(List4(w)), plain4);
+}
+
+// The lists lay out only the rows in sight; drawn, they must be a plain list view's pixels, in
+// the same window, through the same steps.
+void Window::listLooksLikeAListView()
+{
+    RowListModel model;
+    keno::RowBuffer rows;
+    for (int i = 0; i < 300; ++i)
+        rows.append(QByteArray::number(1000 + i * 7).toStdString() + " 02 03 04 05 06 07 08 09 10 k\xC3\xA9sz");
+    model.setRows(std::move(rows));
+
+    auto pictures = [&](QAbstractItemView *view, QList<int> &currents) {
+        QWidget form;
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPointSizeF(8.25);
+        font.setBold(true);
+        form.setFont(font);
+        view->setParent(&form);
+        view->setModel(&model);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setGeometry(10, 10, 246, 238);
+        form.resize(270, 260);
+        form.show();
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form))
+            qWarning("window not active");
+        QList<QImage> shots;
+        auto shoot = [&] {
+            QCoreApplication::processEvents();
+            shots << view->grab().toImage();
+            currents << view->currentIndex().row();
+        };
+        shoot(); // focused, the first row current
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model.index(3, 0)).center());
+        shoot();
+        view->scrollTo(model.index(120, 0));
+        shoot();
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QTest::keyClick(view, Qt::Key_Down);
+        shoot();
+        QTest::keyClick(view, Qt::Key_End);
+        shoot();
+        view->clearFocus();
+        shoot();
+        delete view;
+        return shots;
+    };
+    QList<int> plainCurrents, ourCurrents;
+    auto *plain = new QListView;
+    plain->setUniformItemSizes(true);
+    const QList<QImage> expected = pictures(plain, plainCurrents);
+    const QList<QImage> got = pictures(new RowListView, ourCurrents);
+    QCOMPARE(ourCurrents, plainCurrents);
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        if (got[i] != expected[i]) {
+            expected[i].save(QString("/tmp/plain-%1.png").arg(i));
+            got[i].save(QString("/tmp/ours-%1.png").arg(i));
+        }
+        QVERIFY2(got[i] == expected[i], qPrintable(QString("picture %1 differs").arg(i)));
+    }
 }
 
 QTEST_MAIN(Window)

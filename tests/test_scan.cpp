@@ -1,235 +1,199 @@
-// The track-record scan over small fixture histories, and the key-file load.
+// The track-record scan over small fixture histories, the key-file load and its sort, and the
+// file sizes and paths a Windows machine brings.
+
+#include "coretest.h"
+#include "recordtext.h"
 
 #include "analysis/keyfile.h"
 #include "analysis/scan.h"
-#include "records.h"
-
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
-#include <fstream>
-#include <initializer_list>
+#include <array>
 
 using namespace keno;
 
 namespace {
 
 // 20 numbers holding 1..10 in ascending order.
-const QList<int> holdsOneToTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
-const QList<int> missesTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+const std::vector<int> holdsOneToTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+const std::vector<int> missesTen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 // The same draw as holdsOneToTen, listed in the order drawn.
-const QList<int> drawnOrder = {29, 4, 10, 22, 1, 30, 7, 25, 3, 28, 9, 21, 6, 27, 2, 24, 8, 26, 5, 23};
+const std::vector<int> drawnOrder = {29, 4, 10, 22, 1, 30, 7, 25, 3, 28, 9, 21, 6, 27, 2, 24, 8, 26, 5, 23};
 
-const QByteArray tenRow = "01 02 03 04 05 06 07 08 09 10";
+const std::string tenRow = "01 02 03 04 05 06 07 08 09 10";
 
-QStringList strings(const RowBuffer &rows)
+std::string replaced(std::string text, const std::string &from, const std::string &to)
 {
-    QStringList out;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        out << QString::fromLatin1(rows.row(i).data(), static_cast<qsizetype>(rows.row(i).size()));
-    return out;
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
 }
 
-std::string_view view(const QByteArray &b) { return {b.constData(), static_cast<std::size_t>(b.size())}; }
+struct ScanCase {
+    const char *name;
+    std::string history;
+    std::string keyRow;
+    int gameSize;
+    int keptDraw;
+    std::vector<std::string> rows;
+    int drawNumber;
+};
+
+std::vector<ScanCase> scanCases()
+{
+    return {
+        {"first hit's gap is its draw number", recordText(55, missesTen) + recordText(56, holdsOneToTen) + recordText(57, missesTen),
+         tenRow, 10, 0, {"   56  56", "*  1   1"}, 57},
+        {"hits and summary as in the example",
+         recordText(717, holdsOneToTen) + recordText(720, missesTen) + recordText(734, holdsOneToTen) + recordText(750, missesTen),
+         tenRow, 10, 0, {"  717  717", "  734  17", "*  2   16"}, 750},
+        {"consecutive hits give 1", recordText(733, holdsOneToTen) + recordText(734, holdsOneToTen), tenRow, 10, 0,
+         {"  733  733", "  734  1", "*  2   0"}, 734},
+        {"no hit: summary alone", recordText(748, missesTen) + recordText(749, missesTen) + recordText(750, missesTen),
+         tenRow, 10, 0, {"*  0   750"}, 750},
+        {"descending history gives negative gaps",
+         recordText(750, holdsOneToTen) + recordText(740, missesTen) + recordText(733, holdsOneToTen) + recordText(700, missesTen),
+         tenRow, 10, 0, {"  750  750", "  733 -17", "*  2  -33"}, 700},
+        {"unsorted row hits", recordText(5, holdsOneToTen), "10 05 01 02 03 04 06 07 08 09", 10, 0, {"    5  5", "*  1   0"}, 5},
+        {"record in drawn order hits", recordText(6, drawnOrder), tenRow, 10, 0, {"    6  6", "*  1   0"}, 6},
+        {"unsorted row and record hit", recordText(7, drawnOrder), "10 09 08 07 06 05 04 03 02 01", 10, 0,
+         {"    7  7", "*  1   0"}, 7},
+        {"repeated number in row", recordText(1, missesTen) + recordText(2, holdsOneToTen), "05 05 07 08 09 10 01 02 03 04",
+         10, 0, {"    2  2", "*  1   0"}, 2},
+        {"8-number row scanned as 9 misses full records", recordText(3, holdsOneToTen), "01 02 03 04 05 06 07 08", 9, 0,
+         {"*  0   3"}, 3},
+        {"8-number row scanned as 9 hits a short record", recordText(4, {1, 2, 3, 4, 5, 6, 7, 8, 40, 41}),
+         "01 02 03 04 05 06 07 08", 9, 0, {"    4  4", "*  1   0"}, 4},
+        {"game size 8 reads 8 numbers",
+         recordText(9, {1, 2, 3, 4, 5, 6, 7, 8, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}), tenRow, 8, 0,
+         {"    9  9", "*  1   0"}, 9},
+        {"game size 9 needs the 9th",
+         recordText(9, {1, 2, 3, 4, 5, 6, 7, 8, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}), tenRow, 9, 0,
+         {"*  0   9"}, 9},
+        {"blank-padded fields read alike", "  12  1  2  3  4  5  6  7  8  9 10 21 22 23 24 25 26 27 28 29 30\r\n",
+         " 1  2  3  4  5  6  7  8  9 10", 10, 0, {"   12  12", "*  1   0"}, 12},
+        {"damaged record is no draw",
+         recordText(20, missesTen) + "xx21" + recordText(0, holdsOneToTen).substr(4) + recordText(22, missesTen), tenRow, 10, 0,
+         {"*  0   22"}, 22},
+        {"header line and blank line skipped", "Sorsz 01 02 03 04 05 06 07 08 09 10\r\n\r\n" + recordText(30, holdsOneToTen),
+         tenRow, 10, 0, {"   30  30", "*  1   0"}, 30},
+        {"damaged first record keeps the draw number of before", "????" + recordText(0, holdsOneToTen).substr(4), tenRow, 10,
+         77, {"*  0   77"}, 77},
+        {"LF line ends", recordText(1, holdsOneToTen, "\n") + recordText(2, missesTen, "\n"), tenRow, 10, 0,
+         {"    1  1", "*  1   1"}, 2},
+        {"CR line ends", recordText(1, holdsOneToTen, "\r") + recordText(2, missesTen, "\r"), tenRow, 10, 0,
+         {"    1  1", "*  1   1"}, 2},
+        {"last line without line end", recordText(1, missesTen) + recordText(2, holdsOneToTen, ""), tenRow, 10, 0,
+         {"    2  2", "*  1   0"}, 2},
+        {"empty history keeps the draw number", "", tenRow, 10, 42, {"*  0   42"}, 42},
+        {"field cut short by the record end", replaced(recordText(8, {2, 3, 4, 5, 6, 7, 8, 9, 10}), "\r\n", " 1\r\n"),
+         tenRow, 10, 0, {"    8  8", "*  1   0"}, 8},
+        {"text past column 64 is not read", replaced(recordText(8, missesTen), "\r\n", " 10\r\n"), tenRow, 10, 0,
+         {"*  0   8"}, 8},
+        {"three-digit field 100 is not 10", replaced(recordText(8, {1, 2, 3, 4, 5, 6, 7, 8, 9}), "\r\n", "100\r\n"), tenRow,
+         10, 0, {"*  0   8"}, 8},
+        {"comma splits a record", "  11 01 02,03", "01 02", 8, 0, {"   11  11", "*  1  -8"}, 3},
+        {"negative draw numbers", recordText(-5, holdsOneToTen) + recordText(-3, holdsOneToTen), tenRow, 10, 0,
+         {"   -5 -5", "   -3  2", "*  2   0"}, -3},
+        {"UTF-8 byte-order mark before the first record", "\xEF\xBB\xBF" + recordText(3, holdsOneToTen), tenRow, 10, 0,
+         {"    3  3", "*  1   0"}, 3},
+    };
+}
+
+// The file of the case, as a file of the history is read (a mark there is skipped; in memory, not).
+bool marked(const ScanCase &c) { return c.history.rfind("\xEF\xBB\xBF", 0) == 0; }
 
 } // namespace
 
-class Scan : public QObject {
-    Q_OBJECT
-private slots:
-    void scan_data();
-    void scan();
-    void missingHistory();
-    void keyNumbersOfRow_data();
-    void keyNumbersOfRow();
-    void keyFileSortedByBytes();
-    void keyFileMissing();
-    void largeKeyFileSortedInParts();
-    void everySliceCount();
-};
-
-void Scan::scan_data()
+TEST(Scan, Records)
 {
-    QTest::addColumn<QByteArray>("history");
-    QTest::addColumn<QByteArray>("keyRow");
-    QTest::addColumn<int>("gameSize");
-    QTest::addColumn<int>("keptDraw");
-    QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<int>("drawNumber");
-
-    QTest::newRow("first hit's gap is its draw number")
-        << (record(55, missesTen) + record(56, holdsOneToTen) + record(57, missesTen))
-        << tenRow << 10 << 0 << QStringList{"   56  56", "*  1   1"} << 57;
-    QTest::newRow("hits and summary as in the example")
-        << (record(717, holdsOneToTen) + record(720, missesTen) + record(734, holdsOneToTen) + record(750, missesTen))
-        << tenRow << 10 << 0 << QStringList{"  717  717", "  734  17", "*  2   16"} << 750;
-    QTest::newRow("consecutive hits give 1")
-        << (record(733, holdsOneToTen) + record(734, holdsOneToTen))
-        << tenRow << 10 << 0 << QStringList{"  733  733", "  734  1", "*  2   0"} << 734;
-    QTest::newRow("no hit: summary alone")
-        << (record(748, missesTen) + record(749, missesTen) + record(750, missesTen))
-        << tenRow << 10 << 0 << QStringList{"*  0   750"} << 750;
-    QTest::newRow("descending history gives negative gaps")
-        << (record(750, holdsOneToTen) + record(740, missesTen) + record(733, holdsOneToTen) + record(700, missesTen))
-        << tenRow << 10 << 0 << QStringList{"  750  750", "  733 -17", "*  2  -33"} << 700;
-    QTest::newRow("unsorted row hits")
-        << record(5, holdsOneToTen) << QByteArray("10 05 01 02 03 04 06 07 08 09") << 10 << 0
-        << QStringList{"    5  5", "*  1   0"} << 5;
-    QTest::newRow("record in drawn order hits")
-        << record(6, drawnOrder) << tenRow << 10 << 0 << QStringList{"    6  6", "*  1   0"} << 6;
-    QTest::newRow("unsorted row and record hit")
-        << record(7, drawnOrder) << QByteArray("10 09 08 07 06 05 04 03 02 01") << 10 << 0
-        << QStringList{"    7  7", "*  1   0"} << 7;
-    QTest::newRow("repeated number in row")
-        << (record(1, missesTen) + record(2, holdsOneToTen))
-        << QByteArray("05 05 07 08 09 10 01 02 03 04") << 10 << 0 << QStringList{"    2  2", "*  1   0"} << 2;
-    QTest::newRow("8-number row scanned as 9 misses full records")
-        << record(3, holdsOneToTen) << QByteArray("01 02 03 04 05 06 07 08") << 9 << 0
-        << QStringList{"*  0   3"} << 3;
-    QTest::newRow("8-number row scanned as 9 hits a short record")
-        << record(4, {1, 2, 3, 4, 5, 6, 7, 8, 40, 41}) << QByteArray("01 02 03 04 05 06 07 08") << 9 << 0
-        << QStringList{"    4  4", "*  1   0"} << 4;
-    QTest::newRow("game size 8 reads 8 numbers")
-        << record(9, {1, 2, 3, 4, 5, 6, 7, 8, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51})
-        << tenRow << 8 << 0 << QStringList{"    9  9", "*  1   0"} << 9;
-    QTest::newRow("game size 9 needs the 9th")
-        << record(9, {1, 2, 3, 4, 5, 6, 7, 8, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51})
-        << tenRow << 9 << 0 << QStringList{"*  0   9"} << 9;
-    QTest::newRow("blank-padded fields read alike")
-        << QByteArray("  12  1  2  3  4  5  6  7  8  9 10 21 22 23 24 25 26 27 28 29 30\r\n")
-        << QByteArray(" 1  2  3  4  5  6  7  8  9 10") << 10 << 0 << QStringList{"   12  12", "*  1   0"} << 12;
-    QTest::newRow("damaged record is no draw")
-        << (record(20, missesTen) + QByteArray("xx21") + record(0, holdsOneToTen).mid(4) + record(22, missesTen))
-        << tenRow << 10 << 0 << QStringList{"*  0   22"} << 22;
-    QTest::newRow("header line and blank line skipped")
-        << (QByteArray("Sorsz 01 02 03 04 05 06 07 08 09 10\r\n\r\n") + record(30, holdsOneToTen))
-        << tenRow << 10 << 0 << QStringList{"   30  30", "*  1   0"} << 30;
-    QTest::newRow("damaged first record keeps the draw number of before")
-        << (QByteArray("????") + record(0, holdsOneToTen).mid(4))
-        << tenRow << 10 << 77 << QStringList{"*  0   77"} << 77;
-    QTest::newRow("LF line ends")
-        << (record(1, holdsOneToTen, "\n") + record(2, missesTen, "\n"))
-        << tenRow << 10 << 0 << QStringList{"    1  1", "*  1   1"} << 2;
-    QTest::newRow("CR line ends")
-        << (record(1, holdsOneToTen, "\r") + record(2, missesTen, "\r"))
-        << tenRow << 10 << 0 << QStringList{"    1  1", "*  1   1"} << 2;
-    QTest::newRow("last line without line end")
-        << (record(1, missesTen) + record(2, holdsOneToTen, ""))
-        << tenRow << 10 << 0 << QStringList{"    2  2", "*  1   0"} << 2;
-    QTest::newRow("empty history keeps the draw number")
-        << QByteArray() << tenRow << 10 << 42 << QStringList{"*  0   42"} << 42;
-    QTest::newRow("field cut short by the record end")
-        << record(8, {2, 3, 4, 5, 6, 7, 8, 9, 10}).replace("\r\n", " 1\r\n") << tenRow << 10 << 0
-        << QStringList{"    8  8", "*  1   0"} << 8;
-    QTest::newRow("text past column 64 is not read")
-        << record(8, missesTen).replace("\r\n", " 10\r\n") << tenRow << 10 << 0
-        << QStringList{"*  0   8"} << 8;
-    QTest::newRow("three-digit field 100 is not 10")
-        << record(8, {1, 2, 3, 4, 5, 6, 7, 8, 9}).replace("\r\n", "100\r\n") << tenRow << 10 << 0
-        << QStringList{"*  0   8"} << 8;
-    QTest::newRow("comma splits a record")
-        << QByteArray("  11 01 02,03") << QByteArray("01 02") << 8 << 0 << QStringList{"   11  11", "*  1  -8"} << 3;
-    QTest::newRow("negative draw numbers")
-        << (record(-5, holdsOneToTen) + record(-3, holdsOneToTen))
-        << tenRow << 10 << 0 << QStringList{"   -5 -5", "   -3  2", "*  2   0"} << -3;
-}
-
-void Scan::scan()
-{
-    QFETCH(QByteArray, history);
-    QFETCH(QByteArray, keyRow);
-    QFETCH(int, gameSize);
-    QFETCH(int, keptDraw);
-    QFETCH(QStringList, rows);
-    QFETCH(int, drawNumber);
-
-    const ScanResult inMemory = scanHistory(view(history), view(keyRow), gameSize, keptDraw);
-    QCOMPARE(strings(inMemory.rows), rows);
-    QCOMPARE(inMemory.drawNumber, drawNumber);
-
-    QTemporaryDir dir;
-    const std::filesystem::path file = dir.filePath("KENO.OLD").toStdString();
-    std::ofstream(file, std::ios::binary).write(history.constData(), history.size());
-    ScanResult fromFile;
-    FileError error;
-    QVERIFY(scanHistoryFile(file, view(keyRow), gameSize, keptDraw, fromFile, error));
-    QCOMPARE(strings(fromFile.rows), rows);
-    QCOMPARE(fromFile.drawNumber, drawNumber);
-
-    // A second scan gives the same rows.
-    ScanResult again;
-    QVERIFY(scanHistoryFile(file, view(keyRow), gameSize, keptDraw, again, error));
-    QCOMPARE(strings(again.rows), rows);
-}
-
-void Scan::missingHistory()
-{
-    QTemporaryDir dir;
-    for (const std::filesystem::path &file : {std::filesystem::path(dir.filePath("KENO.OLD").toStdString()),
-                                             std::filesystem::path(dir.path().toStdString())}) {
-        ScanResult result;
-        result.drawNumber = 99;
-        FileError error;
-        QVERIFY(!scanHistoryFile(file, "01 02", 10, 5, result, error));
-        QCOMPARE(error.path, file);
-        QVERIFY(result.rows.empty());
-        QCOMPARE(result.drawNumber, 99);
+    TempDir dir;
+    for (const ScanCase &c : scanCases()) {
+        SCOPED_TRACE(c.name);
+        if (!marked(c)) {
+            const ScanResult inMemory = scanHistory(c.history, c.keyRow, c.gameSize, c.keptDraw);
+            EXPECT_EQ(inMemory.rows.toStrings(), c.rows);
+            EXPECT_EQ(inMemory.drawNumber, c.drawNumber);
+        }
+        const auto file = dir.write("KENO.OLD", c.history);
+        for (int again = 0; again < 2; ++again) { // a second scan gives the same rows
+            ScanResult fromFile;
+            FileError error;
+            ASSERT_TRUE(scanHistoryFile(file, c.keyRow, c.gameSize, c.keptDraw, fromFile, error));
+            EXPECT_EQ(fromFile.rows.toStrings(), c.rows);
+            EXPECT_EQ(fromFile.drawNumber, c.drawNumber);
+        }
     }
 }
 
-void Scan::keyNumbersOfRow_data()
+TEST(Scan, MissingHistory)
 {
-    QTest::addColumn<QByteArray>("row");
-    QTest::addColumn<int>("gameSize");
-    QTest::addColumn<QList<int>>("numbers");
-    QTest::newRow("ten") << tenRow << 10 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    QTest::newRow("blank-padded") << QByteArray(" 7 80") << 10 << QList<int>{7, 80, 0, 0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("separator column not read") << QByteArray("01X02X03") << 8 << QList<int>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("text after the numbers") << QByteArray("01 02 03 04 05 06 07 08 kedvenc") << 8
-                                            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 0, 0};
-    QTest::newRow("cut short") << QByteArray("01 02 0") << 9 << QList<int>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("empty") << QByteArray() << 10 << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    TempDir dir;
+    for (const auto &file : {dir.file("KENO.OLD"), dir.path()}) {
+        ScanResult result;
+        result.drawNumber = 99;
+        FileError error;
+        EXPECT_FALSE(scanHistoryFile(file, "01 02", 10, 5, result, error));
+        EXPECT_EQ(error.path, file);
+        EXPECT_TRUE(result.rows.empty());
+        EXPECT_EQ(result.drawNumber, 99);
+    }
 }
 
-void Scan::keyNumbersOfRow()
+TEST(Scan, KeyNumbersOfRow)
 {
-    QFETCH(QByteArray, row);
-    QFETCH(int, gameSize);
-    QFETCH(QList<int>, numbers);
-    const auto got = keyNumbers(view(row), gameSize);
-    QCOMPARE(QList<int>(got.begin(), got.end()), numbers);
+    struct Case {
+        std::string row;
+        int gameSize;
+        std::array<std::int32_t, 10> numbers;
+    };
+    const Case cases[] = {
+        {tenRow, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {" 7 80", 10, {7, 80}},
+        {"01X02X03", 8, {1, 2, 3}},
+        {"01 02 03 04 05 06 07 08 kedvenc", 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"01 02 0", 9, {1, 2}},
+        {"", 10, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(keyNumbers(c.row, c.gameSize), c.numbers);
+    }
 }
 
-void Scan::keyFileSortedByBytes()
+TEST(KeyFile, SortedByBytes)
 {
-    QTemporaryDir dir;
-    const std::filesystem::path file = dir.filePath("dkulcs8.txt").toStdString();
-    std::ofstream(file, std::ios::binary) << "10 20\r\n01 02\r\n\r\n01 02 03\n01,02 03 04\r\nZ\r\n";
+    TempDir dir;
+    const auto file = dir.write("dkulcs8.txt", "10 20\r\n01 02\r\n\r\n01 02 03\n01,02 03 04\r\nZ\r\n");
     RowBuffer rows;
     FileError error;
-    QVERIFY(loadKeyFile(file, rows, error));
-    QCOMPARE(strings(rows), (QStringList{"", "01", "01 02", "01 02 03", "02 03 04", "10 20", "Z"}));
+    ASSERT_TRUE(loadKeyFile(file, rows, error));
+    EXPECT_EQ(rows.toStrings(), (std::vector<std::string>{"", "01", "01 02", "01 02 03", "02 03 04", "10 20", "Z"}));
+    EXPECT_EQ(keyFileName(10), "dkulcs10.txt");
+    EXPECT_EQ(keyFileName(9), "dkulcs9.txt");
+    EXPECT_EQ(keyFileName(8), "dkulcs8.txt");
 }
 
-void Scan::keyFileMissing()
+TEST(KeyFile, Refused)
 {
-    QTemporaryDir dir;
+    TempDir dir;
     RowBuffer rows;
     rows.append("old");
     FileError error;
-    QVERIFY(!loadKeyFile(dir.filePath("dkulcs10.txt").toStdString(), rows, error));
-    QVERIFY(rows.empty());
-    QCOMPARE(keyFileName(10), std::string("dkulcs10.txt"));
-    QCOMPARE(keyFileName(9), std::string("dkulcs9.txt"));
-    QCOMPARE(keyFileName(8), std::string("dkulcs8.txt"));
+    EXPECT_FALSE(loadKeyFile(dir.file("dkulcs10.txt"), rows, error));
+    EXPECT_TRUE(rows.empty());
+    // Rows that would not fit into the memory allowed: refused before they are allocated.
+    const auto empties = dir.write("dkulcs9.txt", std::string(1000, '\n'));
+    EXPECT_FALSE(loadKeyFile(empties, rows, error, keyFileMemory(1000, 999)));
+    EXPECT_FALSE(error.reason.empty());
+    EXPECT_TRUE(loadKeyFile(empties, rows, error, keyFileMemory(1000, 1000)));
+    EXPECT_EQ(rows.size(), 1000u);
 }
 
 // Large lists are sorted in slices side by side and merged; the order must be the same.
-void Scan::largeKeyFileSortedInParts()
+TEST(KeyFile, LargeFileSortedInParts)
 {
-    QTemporaryDir dir;
-    const std::filesystem::path file = dir.filePath("dkulcs10.txt").toStdString();
+    TempDir dir;
     std::vector<std::string> expected;
     std::string text;
     std::uint64_t state = 12345;
@@ -243,18 +207,17 @@ void Scan::largeKeyFileSortedInParts()
         text += row;
         text += (i % 3) ? "\r\n" : ",";
     }
-    std::ofstream(file, std::ios::binary) << text;
+    const auto file = dir.write("dkulcs10.txt", text);
     std::sort(expected.begin(), expected.end());
     RowBuffer rows;
     FileError error;
-    QVERIFY(loadKeyFile(file, rows, error));
-    QCOMPARE(rows.size(), expected.size());
-    QVERIFY(rows.toStrings() == expected);
+    ASSERT_TRUE(loadKeyFile(file, rows, error));
+    EXPECT_EQ(rows.toStrings(), expected);
 }
 
 // Sorted in any number of slices, odd ones too, the order is that of std::sort on the bytes, ties
 // and rows that begin one another included.
-void Scan::everySliceCount()
+TEST(KeyFile, EverySliceCount)
 {
     std::string text;
     std::uint64_t state = 99;
@@ -279,9 +242,43 @@ void Scan::everySliceCount()
         }
         std::sort(expected.begin(), expected.end());
         sortRows(rows, parts);
-        QVERIFY2(rows.toStrings() == expected, qPrintable(QString::number(parts)));
+        EXPECT_EQ(rows.toStrings(), expected) << parts << " slices";
     }
 }
 
-QTEST_APPLESS_MAIN(Scan)
-#include "test_scan.moc"
+// What a Windows machine brings: a folder with accents in its name, reached through the wide
+// character paths, and a history larger than 2 GiB, read in blocks to its end.
+TEST(Files, FolderWithAccents)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir.path() / std::filesystem::path(u8"J\u00e1t\u00e9k") / std::filesystem::path(u8"Ken\u00f3");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "KENO.OLD", std::ios::binary) << recordText(4, holdsOneToTen);
+    std::ofstream(folder / "DKULCS10.TXT", std::ios::binary) << tenRow << "\r\n";
+    RowBuffer rows;
+    FileError error;
+    ASSERT_TRUE(loadKeyFile(findIgnoringCase(folder, "dkulcs10.txt"), rows, error)) << error.reason;
+    ASSERT_EQ(rows.toStrings(), std::vector<std::string>{tenRow});
+    ScanResult result;
+    ASSERT_TRUE(scanHistoryFile(findIgnoringCase(folder, historyFileName), rows.row(0), 10, 0, result, error)) << error.reason;
+    EXPECT_EQ(result.rows.toStrings(), (std::vector<std::string>{"    4  4", "*  1   0"}));
+}
+
+TEST(Files, HistoryLargerThan2GiB)
+{
+    TempDir dir;
+    const auto file = dir.file("KENO.OLD");
+    {
+        // A first record, a hole of zero bytes past 2 GiB (one NUL-filled item), and a last record.
+        std::ofstream out(file, std::ios::binary);
+        out << recordText(1, holdsOneToTen);
+        out.seekp((std::streamoff{1} << 31) + 4096);
+        out << "\r\n" << recordText(9, holdsOneToTen);
+    }
+    std::error_code ec;
+    ASSERT_GT(std::filesystem::file_size(file, ec), std::uintmax_t{1} << 31);
+    ScanResult result;
+    FileError error;
+    ASSERT_TRUE(scanHistoryFile(file, tenRow, 10, 0, result, error)) << error.reason;
+    EXPECT_EQ(result.rows.toStrings(), (std::vector<std::string>{"    1  1", "    9  8", "*  2   0"}));
+}

@@ -6,9 +6,11 @@
 #include "textio/messages.h"
 
 #include "app/rowlistview.h"
+#include "textio/charset.h"
 
 #include <QEventLoop>
 #include <QListView>
+#include <QStringDecoder>
 #include <QScrollBar>
 
 namespace {
@@ -47,6 +49,7 @@ private slots:
     void screenshot();
     void focusIsVisible();
     void listLooksLikeAListView();
+    void windows1250Table();
 };
 
 void Window::initialState()
@@ -530,6 +533,26 @@ void Window::listLooksLikeAListView()
             got[i].save(QString("/tmp/ours-%1.png").arg(i));
         }
         QVERIFY2(got[i] == expected[i], qPrintable(QString("picture %1 differs").arg(i)));
+    }
+}
+
+// The rows of a key file from a Windows machine are drawn as its code page says: every high byte
+// against the system's own decoder, where the Qt build has one.
+void Window::windows1250Table()
+{
+    QStringDecoder decoder("windows-1250");
+    if (!decoder.isValid())
+        QSKIP("this Qt build has no Windows-1250 decoder");
+    // The five bytes Windows leaves unassigned map to their C1 codes here; decoders differ on them.
+    const QList<int> unassigned = {0x81, 0x83, 0x88, 0x90, 0x98};
+    for (int b = 0x80; b < 0x100; ++b) {
+        if (unassigned.contains(b))
+            continue;
+        const char byte = static_cast<char>(b);
+        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+        QCOMPARE(decoded.size(), 1);
+        QVERIFY2(decoded.at(0).unicode() == keno::windows1250ToUnicode(static_cast<unsigned char>(b)),
+                 qPrintable(QString::number(b, 16)));
     }
 }
 

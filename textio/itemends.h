@@ -18,21 +18,14 @@ namespace keno {
 inline const char *findItemEnd(const char *p, const char *end)
 {
 #if defined(KENO_HAVE_SSE2)
-    // Bytes up to CR (LF, tab, NUL, ...) and commas are candidates; the byte loop below then
-    // settles the first candidate, so a tab costs a detour, never a wrong item.
     const __m128i comma = _mm_set1_epi8(',');
-    const __m128i thirteen = _mm_set1_epi8('\r');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v);
-        const int mask = _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, comma)));
-        if (mask) {
-            const char *c = p + std::countr_zero(static_cast<unsigned>(mask));
-            if (*c == ',' || *c == '\r' || *c == '\n')
-                return c;
-            p = c + 1;
-            continue;
-        }
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + std::countr_zero(static_cast<unsigned>(mask));
         p += 16;
     }
 #endif
@@ -56,17 +49,18 @@ inline const char *findItemEnd(const char *p, const char *end)
     return p;
 }
 
-// True when [p, p + n) holds no comma, CR or LF, possibly false when it holds another control
-// character; n is a multiple of 16. The common case in a single test for a whole record.
+// True when [p, p + n) holds no comma, CR or LF; n is a multiple of 16. The common case in a
+// single test for a whole record.
 inline bool surelyNoItemEnd(const char *p, std::size_t n)
 {
 #if defined(KENO_HAVE_SSE2)
     const __m128i comma = _mm_set1_epi8(',');
-    const __m128i thirteen = _mm_set1_epi8('\r');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
     __m128i any = _mm_setzero_si128();
     for (std::size_t i = 0; i < n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        any = _mm_or_si128(any, _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v), _mm_cmpeq_epi8(v, comma)));
+        any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf)));
     }
     return _mm_movemask_epi8(any) == 0;
 #else

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: the tests, the same tests built
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, the core's tests built for Windows and run
+# under Wine, and a short run of each fuzz target.
 # Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
@@ -8,7 +9,8 @@ source "$(dirname "$0")/scripts/common.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${KENO_FUZZ_SECONDS:-4}
 
-keno_install
+# The Windows cross-compiler and Wine, for the core's Windows tests.
+keno_install g++-mingw-w64-x86-64-posix wine64
 export QT_QPA_PLATFORM=offscreen
 
 echo "== tests"
@@ -21,6 +23,17 @@ ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$KENO_ROOT/tests/lsan.supp":print_suppressions=0 \
     ctest --test-dir "$KENO_ROOT/build-asan" --output-on-failure --parallel "$jobs"
+
+echo "== core tests for Windows: cross-built with mingw-w64, run under Wine"
+keno_build_from "$KENO_ROOT/tests/windows" "$KENO_ROOT/build-windows" \
+    -DCMAKE_TOOLCHAIN_FILE="$KENO_ROOT/cmake/mingw-w64-x86_64.cmake"
+export WINEDEBUG=-all WINEPREFIX="$KENO_ROOT/build-windows/wine"
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+if [ -x "$wine" ] && timeout 300 "$wine" "$KENO_ROOT/build-windows/test_textrules.exe" --gtest_list_tests >/dev/null 2>&1; then
+    ctest --test-dir "$KENO_ROOT/build-windows" --output-on-failure --parallel "$jobs"
+else
+    echo "Windows core tests NOT RUN: Wine cannot start a program on this machine ($wine)"
+fi
 
 echo "== fuzzing, ${fuzz_seconds} s a target"
 probe=$(mktemp -d)

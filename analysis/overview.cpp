@@ -22,17 +22,19 @@ namespace keno {
 
 namespace {
 
-// Runs task(i) for i in [0, count) on all cores, each taking the next i; on one thread where no
-// more can be started.
+// Runs task(i) for i in [0, count) on all cores when the work is worth it (`worth`: about how
+// many machine words it reads), each taking the next i; on one thread where no more can be started.
 template <class Task>
-void shareOut(std::size_t count, const Task &task)
+void shareOut(std::size_t count, std::size_t worth, const Task &task)
 {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < count;)
             task(i);
     };
-    const unsigned threads = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(count));
+    constexpr std::size_t wordsPerThread = std::size_t{1} << 18;
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), count, std::max<std::size_t>(1, worth / wordsPerThread)}));
     std::vector<std::jthread> workers;
     for (unsigned t = 1; t < threads; ++t) {
         try {
@@ -77,7 +79,7 @@ public:
         index.words = (draws_.size() + 511) / 512 * 8;
         index.bits.assign(index.words * indexedValues, 0);
         // Each core lays out the bitsets of a few values, reading every draw's values.
-        shareOut(indexedValues, [&](std::size_t v) {
+        shareOut(indexedValues, drawn_.size() * indexedValues, [&](std::size_t v) {
             const std::size_t half = v / 64;
             const std::uint64_t mask = std::uint64_t{1} << (v % 64);
             std::uint64_t *bits = index.bits.data() + v * index.words;
@@ -417,7 +419,7 @@ void countPairs(HistoryIndex &index)
     for (std::size_t v = 0; v < V; ++v)
         if (index.drawsWith[v])
             present.push_back(v);
-    shareOut(present.size(), [&](std::size_t i) {
+    shareOut(present.size(), index.words * present.size() * present.size() / 2, [&](std::size_t i) {
         const std::size_t a = present[i];
         index.pairs[a * V + a] = index.drawsWith[a];
         for (std::size_t j = i + 1; j < present.size(); ++j) {

@@ -195,18 +195,28 @@ TEST(TextRules, UnreadableFiles)
     }
 }
 
-// A name found whatever its case, unless two names differ in case only.
+// A name found whatever its case, unless two names differ in case only. On a file system that
+// ignores case itself (Windows), the exact name already reaches the file.
 TEST(TextRules, NamesIgnoringCase)
 {
     TempDir dir;
+    auto contentOf = [](const std::filesystem::path &path) {
+        std::string bytes;
+        FileError error;
+        return readWholeFile(path, bytes, error) ? bytes : std::string("(unreadable)");
+    };
     EXPECT_EQ(findIgnoringCase(dir.path(), "KENO.OLD"), dir.file("KENO.OLD"));
-    dir.write("Keno.old", "");
-    EXPECT_EQ(findIgnoringCase(dir.path(), "KENO.OLD"), dir.file("Keno.old"));
-    dir.write("KENO.OLD", "");
-    EXPECT_EQ(findIgnoringCase(dir.path(), "KENO.OLD"), dir.file("KENO.OLD")); // the exact name first
-    dir.write("DKULCS10.TXT", "");
-    dir.write("dkulcs10.TXT", "");
-    EXPECT_EQ(findIgnoringCase(dir.path(), "dkulcs10.txt"), dir.file("dkulcs10.txt")); // two: missing
+    dir.write("Keno.old", "users history");
+    EXPECT_EQ(contentOf(findIgnoringCase(dir.path(), "KENO.OLD")), "users history");
+    const bool ignoresCase = std::filesystem::exists(dir.file("KENO.OLD"));
+    if (!ignoresCase) {
+        EXPECT_EQ(findIgnoringCase(dir.path(), "KENO.OLD"), dir.file("Keno.old"));
+        dir.write("KENO.OLD", "exact");
+        EXPECT_EQ(findIgnoringCase(dir.path(), "KENO.OLD"), dir.file("KENO.OLD")); // the exact name first
+        dir.write("DKULCS10.TXT", "");
+        dir.write("dkulcs10.TXT", "");
+        EXPECT_EQ(findIgnoringCase(dir.path(), "dkulcs10.txt"), dir.file("dkulcs10.txt")); // two: missing
+    }
 }
 
 TEST(TextRules, Charsets)

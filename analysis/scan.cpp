@@ -18,9 +18,10 @@ namespace keno {
 namespace {
 
 #if defined(KENO_HAVE_SSE2)
-// Most histories write every drawn number as a blank and two digits (" 07"). In such a record a
-// number is drawn exactly when its three characters stand at one of the field positions, which
-// sixteen bytes at a time can tell; any other record takes the field-by-field way.
+// Most histories write every drawn number as a blank and two digits (" 07"), or a number below 10
+// as two blanks and a digit ("  7"). In such a record a number is drawn exactly when its three
+// characters stand at one of the field positions, which sixteen bytes at a time can tell; any
+// other record takes the field-by-field way.
 class ZeroPaddedRecords {
 public:
     void addNumber(std::int32_t n)
@@ -44,10 +45,14 @@ public:
     // nothing for any other record.
     std::optional<Verdict> match(const char *r) const
     {
-        __m128i v[4];
-        for (int k = 0; k < 4; ++k)
-            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 16 * k));
+        // A blank in a tens column reads as a '0' there ("  7" is " 07"), as FieldValue reads it.
         const __m128i blank = _mm_set1_epi8(' ');
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + 16 * k));
+            const __m128i tensBlank = _mm_and_si128(_mm_cmpeq_epi8(raw, blank), tensToZero_[k]);
+            v[k] = _mm_or_si128(raw, tensBlank);
+        }
         const __m128i zero = _mm_set1_epi8('0');
         const __m128i nine = _mm_set1_epi8(9);
         std::uint64_t blanks = 0, digits = 0;
@@ -76,6 +81,21 @@ public:
 
 private:
     static std::uint64_t bitsOf(__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); }
+
+    // '0' ^ ' ' at the tens column of every field, nothing elsewhere.
+    struct TensColumns {
+        __m128i part[4];
+        TensColumns()
+        {
+            alignas(16) unsigned char bytes[historyRecordWidth] = {};
+            for (int i = 1; i <= drawnPerRecord; ++i)
+                bytes[3 * i + 2] = '0' ^ ' ';
+            for (int k = 0; k < 4; ++k)
+                part[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(bytes + 16 * k));
+        }
+        const __m128i &operator[](int k) const { return part[k]; }
+    };
+    const TensColumns tensToZero_;
 
     // Bytes 4, 7, ... 61 open the 20 fields; the two after each hold its digits.
     static constexpr std::uint64_t blankColumns = [] {
@@ -113,6 +133,23 @@ public:
         for (std::int32_t n : distinct_)
             zeroPadded_.addNumber(n);
 #endif
+    }
+
+    // A record of exactly the usual width, taken whole when it has the usual shape (only blanks
+    // and digits, so no item end among them either).
+    bool takeWholeRecord(const char *r)
+    {
+#if defined(KENO_HAVE_SSE2)
+        if (const auto verdict = zeroPadded_.match(r)) {
+            drawNumber_ = verdict->drawNumber;
+            if (verdict->hit)
+                addHit();
+            return true;
+        }
+#else
+        (void)r;
+#endif
+        return false;
     }
 
     void takeRecord(std::string_view head)
@@ -210,7 +247,8 @@ bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow,
         Scanner scanner(keyRow, gameSize, drawNumber);
         ItemStream stream;
         if (!stream.forEachItemHead(file, historyRecordWidth,
-                                    [&scanner](std::string_view head) { scanner.takeRecord(head); }, error))
+                                    [&scanner](std::string_view head) { scanner.takeRecord(head); }, error,
+                                    [&scanner](const char *r) { return scanner.takeWholeRecord(r); }))
             return false;
         result = scanner.finish();
         return true;

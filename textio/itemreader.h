@@ -57,17 +57,27 @@ public:
     // Calls onItem(std::string_view head) for every item of the file in order, where head is the
     // item's first headMax bytes (or the whole item when shorter). False when the file cannot be
     // opened or a read fails; the items before a failed read have been handed over.
-    template <class OnItem>
+    //
+    // takeWhole(const char *p), where given, is offered every item that looks like exactly headMax
+    // bytes and a line end: it returns true when it took those bytes as the whole item, having
+    // found no comma, CR or LF among them (as a check of the record's own shape finds), and false
+    // to leave the item to onItem.
+    template <class OnItem, class TakeWhole>
     bool forEachItemHead(const std::filesystem::path &path, std::size_t headMax, OnItem &&onItem,
-                         FileError &error);
+                         FileError &error, TakeWhole &&takeWhole);
+    template <class OnItem>
+    bool forEachItemHead(const std::filesystem::path &path, std::size_t headMax, OnItem &&onItem, FileError &error)
+    {
+        return forEachItemHead(path, headMax, onItem, error, [](const char *) { return false; });
+    }
 
 private:
     std::vector<char> block_;
 };
 
-template <class OnItem>
+template <class OnItem, class TakeWhole>
 bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t headMax,
-                                 OnItem &&onItem, FileError &error)
+                                 OnItem &&onItem, FileError &error, TakeWhole &&takeWhole)
 {
     std::ifstream in;
     if (!openForReading(path, in, error))
@@ -91,14 +101,21 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
                 ++p;
         }
         while (p < end) {
-            // Most records have one length and a line end; they take a short way.
+            // Most records have one length and a line end (CR LF, LF or a lone CR); they take a
+            // short way.
             if (!inItem && headMax % 16 == 0 && static_cast<std::size_t>(end - p) > headMax + 1) {
                 const char after = p[headMax];
-                const bool crlf = after == '\r' && p[headMax + 1] == '\n';
-                if ((crlf || after == '\n') && surelyNoItemEnd(p, headMax)) {
-                    onItem(std::string_view(p, headMax));
-                    p += headMax + (crlf ? 2 : 1);
-                    continue;
+                if (after == '\r' || after == '\n') {
+                    const std::size_t lineEnd = after == '\r' && p[headMax + 1] == '\n' ? 2 : 1;
+                    if (takeWhole(p)) {
+                        p += headMax + lineEnd;
+                        continue;
+                    }
+                    if (surelyNoItemEnd(p, headMax)) {
+                        onItem(std::string_view(p, headMax));
+                        p += headMax + lineEnd;
+                        continue;
+                    }
                 }
             }
             const char *stop = findItemEnd(p, end);

@@ -1,10 +1,12 @@
 #include "keyfile.h"
 
+#include "textio/cores.h"
 #include "textio/itemreader.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -30,18 +32,43 @@ struct SortKey {
     std::uint32_t length;
 };
 
-std::uint64_t prefixOf(const char *row, std::uint32_t length)
+// Eight bytes as one big-endian number, for comparing them at once.
+inline std::uint64_t bigEndian8(const char *p)
 {
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, row, std::min<std::uint32_t>(length, 8));
-    std::uint64_t prefix = 0;
-    for (unsigned char b : bytes)
-        prefix = (prefix << 8) | b;
-    return prefix;
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(__GNUC__)
+        v = __builtin_bswap64(v);
+#else
+        std::uint64_t r = 0;
+        for (int i = 0; i < 8; ++i, v >>= 8)
+            r = (r << 8) | (v & 0xFF);
+        v = r;
+#endif
+    }
+    return v;
 }
 
+// Bytes [from, from + 8) of a row as one big-endian number, zeros past its end.
+std::uint64_t chunkOf(const char *row, std::uint32_t length, std::uint32_t from)
+{
+    if (length >= from && length - from >= 8)
+        return bigEndian8(row + from);
+    unsigned char bytes[8] = {};
+    if (length > from)
+        std::memcpy(bytes, row + from, std::min<std::uint32_t>(length - from, 8));
+    std::uint64_t chunk = 0;
+    for (unsigned char b : bytes)
+        chunk = (chunk << 8) | b;
+    return chunk;
+}
+
+std::uint64_t prefixOf(const char *row, std::uint32_t length) { return chunkOf(row, length, 0); }
+
 // Ascending bytes, a shorter row before a longer one it begins. Equal prefixes fall back on the
-// whole rows: a row of zero bytes and a shorter row have the same prefix.
+// rows themselves (a row of zero bytes and a shorter row have the same prefix): their next eight
+// bytes at once where both rows have them, the rest byte by byte.
 struct KeyOrder {
     const char *base;
     bool operator()(const SortKey &a, const SortKey &b) const
@@ -49,12 +76,58 @@ struct KeyOrder {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         const std::uint32_t n = std::min(a.length, b.length);
-        const std::uint32_t skip = std::min<std::uint32_t>(n, 8);
-        const int c = n > skip ? std::memcmp(base + a.offset + skip, base + b.offset + skip, n - skip) : 0;
-        // The first `skip` bytes are the same: equal prefixes over real bytes of both rows.
+        std::uint32_t same = std::min<std::uint32_t>(n, 8); // bytes known to be equal
+        const char *x = base + a.offset, *y = base + b.offset;
+        while (n - same >= 8) {
+            const std::uint64_t u = bigEndian8(x + same), v = bigEndian8(y + same);
+            if (u != v)
+                return u < v;
+            same += 8;
+        }
+        const int c = n > same ? std::memcmp(x + same, y + same, n - same) : 0;
         return c != 0 ? c < 0 : a.length < b.length;
     }
 };
+
+// Sorts keys by their rows, eight bytes at a time: by the prefix, then, within each run of equal
+// prefixes, the rows that end inside those bytes first (shorter before longer: each begins the
+// next), then the others by their next eight bytes, and so on. Each row's bytes are read once a
+// level, in order, rather than twice at every comparison. Runs still equal after 64 bytes are
+// rare and sorted by whole comparisons. Leaves each key's prefix on some chunk of its row.
+void sortKeys(SortKey *first, SortKey *last, const char *base)
+{
+    struct Task {
+        SortKey *first, *last;
+        std::uint32_t depth; // bytes all rows of the task share; their keys hold the next eight
+    };
+    const KeyOrder whole{base};
+    std::vector<Task> tasks{{first, last, 0}};
+    while (!tasks.empty()) {
+        const Task task = tasks.back();
+        tasks.pop_back();
+        if (task.depth >= 64) {
+            std::sort(task.first, task.last, whole);
+            continue;
+        }
+        std::sort(task.first, task.last, [](const SortKey &a, const SortKey &b) { return a.prefix < b.prefix; });
+        for (SortKey *run = task.first; run < task.last;) {
+            SortKey *end = run + 1;
+            while (end < task.last && end->prefix == run->prefix)
+                ++end;
+            if (end - run > 1) {
+                const std::uint32_t next = task.depth + 8;
+                SortKey *continuing = std::partition(run, end, [next](const SortKey &k) { return k.length <= next; });
+                std::sort(run, continuing, [](const SortKey &a, const SortKey &b) { return a.length < b.length; });
+                if (end - continuing > 1) {
+                    for (SortKey *k = continuing; k < end; ++k)
+                        k->prefix = chunkOf(base + k->offset, k->length, next);
+                    tasks.push_back({continuing, end, next});
+                }
+            }
+            run = end;
+        }
+    }
+}
 
 // Below this many rows a thread costs more than it saves.
 constexpr std::size_t rowsPerThread = std::size_t{1} << 16;
@@ -77,7 +150,7 @@ void sortRows(RowBuffer &rows, std::size_t parts)
     const KeyOrder order{base};
     const std::size_t n = spans.size();
     if (parts == 0)
-        parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n / rowsPerThread);
+        parts = std::min<std::size_t>(usableCores(), n / rowsPerThread);
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(n, 1));
 
     std::vector<SortKey> keys(n);
@@ -88,7 +161,10 @@ void sortRows(RowBuffer &rows, std::size_t parts)
     sideBySide(parts, [&](std::size_t i) {
         for (std::size_t r = bounds[i]; r < bounds[i + 1]; ++r)
             keys[r] = {prefixOf(base + spans[r].offset, spans[r].length), spans[r].offset, spans[r].length};
-        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(bounds[i]), keys.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]), order);
+        sortKeys(keys.data() + bounds[i], keys.data() + bounds[i + 1], base);
+        // The merge compares prefixes again.
+        for (std::size_t r = bounds[i]; r < bounds[i + 1]; ++r)
+            keys[r].prefix = prefixOf(base + keys[r].offset, keys[r].length);
     });
     if (parts == 1) {
         for (std::size_t r = 0; r < n; ++r)

@@ -4,6 +4,7 @@
 #include "analysis/records.h"
 #include "analysis/scan.h"
 #include "textio/charset.h"
+#include "textio/cores.h"
 #include "textio/itemreader.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
@@ -34,7 +35,7 @@ void shareOut(std::size_t count, std::size_t worth, const Task &task)
     };
     constexpr std::size_t wordsPerThread = std::size_t{1} << 18;
     const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), count, std::max<std::size_t>(1, worth / wordsPerThread)}));
+        {usableCores(), count, std::max<std::size_t>(1, worth / wordsPerThread)}));
     std::vector<std::jthread> workers;
     for (unsigned t = 1; t < threads; ++t) {
         try {
@@ -514,7 +515,7 @@ bool allowWideKernel(bool allowed)
 unsigned overviewThreads(std::size_t rows, unsigned threads)
 {
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = usableCores();
     // A thread is worth its start only with some hundreds of rows to do.
     return static_cast<unsigned>(std::clamp<std::size_t>(rows / 256, 1, threads));
 }

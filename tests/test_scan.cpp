@@ -230,6 +230,9 @@ TEST(KeyFile, EverySliceCount)
             row += std::string((state >> 30) % 10, '\0');
         for (unsigned n = (state >> 58) % 9; n > 0; --n)
             row += "0 1\xF5"[(state >> (n * 4)) % 4];
+        // Some share their first 70 bytes and more, past where the sort compares in chunks.
+        if ((state >> 40) % 11 == 0)
+            row = std::string(70 + (state >> 44) % 3, 'q') + row;
         text += row + "\n";
     }
     for (std::size_t parts = 1; parts <= 17; ++parts) {

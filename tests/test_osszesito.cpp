@@ -51,6 +51,22 @@ QStringList lineOf(const QTableView *view, int line)
     return out;
 }
 
+// Shows the window, loads the eight-number rows and computes their overview.
+void overviewShown(hatos &w)
+{
+    w.show();
+    chooseSize(w, 8);
+    click(Command3D2(w));
+    runOverview(w);
+}
+
+void clickHeader(QTableView *view, int column)
+{
+    QHeaderView *header = view->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+}
+
 void prepared(AppFolder &folder)
 {
     folder.write("dkulcs8.txt", keyFile);
@@ -80,10 +96,7 @@ void Osszesito::tableThroughWindow()
     AppFolder folder;
     prepared(folder);
     hatos w(folder.path());
-    w.show();
-    chooseSize(w, 8);
-    click(Command3D2(w));
-    runOverview(w);
+    overviewShown(w);
     QWidget *window = overviewWindow(w);
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->windowTitle(), QString("Összesítő – dkulcs8.txt"));
@@ -134,35 +147,28 @@ void Osszesito::sortByColumns()
     AppFolder folder;
     prepared(folder);
     hatos w(folder.path());
-    w.show();
-    chooseSize(w, 8);
-    click(Command3D2(w));
-    runOverview(w);
+    overviewShown(w);
     QTableView *view = tableOf(w);
     QHeaderView *header = view->horizontalHeader();
-    auto clickHeader = [&](int column) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
-    };
     const QStringList rowTexts = cells(view, 0);
 
-    clickHeader(1); // Telitalálat, ascending
+    clickHeader(view, 1); // Telitalálat, ascending
     QCOMPARE(cells(view, 1), (QStringList{"0", "3", "4"}));
-    clickHeader(1); // again: descending
+    clickHeader(view, 1); // again: descending
     QCOMPARE(cells(view, 1), (QStringList{"4", "3", "0"}));
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
     // Empty cells last in both orders; a number column sorts by value, not by text.
-    clickHeader(4); // Leghosszabb szünet
+    clickHeader(view, 4); // Leghosszabb szünet
     QCOMPARE(cells(view, 4), (QStringList{"5", "6", ""}));
-    clickHeader(4);
+    clickHeader(view, 4);
     QCOMPARE(cells(view, 4), (QStringList{"6", "5", ""}));
-    clickHeader(3); // Azóta: 2, 2, 14
+    clickHeader(view, 3); // Azóta: 2, 2, 14
     QCOMPARE(cells(view, 3), (QStringList{"2", "2", "14"}));
 
-    clickHeader(0);
+    clickHeader(view, 0);
     QCOMPARE(cells(view, 0), rowTexts);
-    clickHeader(0);
+    clickHeader(view, 0);
     QCOMPARE(cells(view, 0), (QStringList{rowTexts[2], rowTexts[1], rowTexts[0]}));
 }
 
@@ -179,13 +185,9 @@ void Osszesito::jumpBack()
     AppFolder folder;
     prepared(folder);
     hatos w(folder.path());
-    w.show();
-    chooseSize(w, 8);
-    click(Command3D2(w));
-    runOverview(w);
+    overviewShown(w);
     QTableView *view = tableOf(w);
-    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5)); // Telitalálat ascending
+    clickHeader(view, 1); // Telitalálat ascending
     const QModelIndex line = view->model()->index(2, 0); // the row with four full hits
     QCOMPARE(line.data().toString(), QString("21 22 23 24 25 26 27 28"));
     if (enter) {
@@ -237,16 +239,11 @@ void Osszesito::exportTable()
     folder.write("KENO.OLD", record(3, a8));
     folder.write("osszesito001.csv", "kept");
     hatos w(folder.path());
-    w.show();
-    chooseSize(w, 8);
-    click(Command3D2(w));
-    runOverview(w);
+    overviewShown(w);
     QTableView *view = tableOf(w);
     view->setFocus();
-    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
-    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5)); // full hits first
+    clickHeader(view, 1);
+    clickHeader(view, 1); // full hits first
 
     const QByteArray header = "\xEF\xBB\xBFKombináció;Telitalálat;Utolsó telitalálat;Azóta;Leghosszabb szünet;"
                               "7 találat;6 találat;5 találat;4 találat;3 találat;2 találat;1 találat;0 találat\r\n";
@@ -353,18 +350,13 @@ void Osszesito::screenshot()
     QFile::copy(QStringLiteral(KENO_EXAMPLES "/dkulcs8.txt"), folder.file("dkulcs8.txt"));
     QFile::copy(QStringLiteral(KENO_EXAMPLES "/KENO.OLD"), folder.file("KENO.OLD"));
     hatos w(folder.path());
-    w.show();
-    chooseSize(w, 8);
-    click(Command3D2(w));
-    runOverview(w);
+    overviewShown(w);
     QWidget *window = overviewWindow(w);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTableView *view = tableOf(w);
     // The sample has full hits, and the closest rows first make a picture worth looking at.
-    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
-    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    clickHeader(view, 1);
+    clickHeader(view, 1);
     QVERIFY(view->model()->index(0, 1).data().toInt() > 0);
     view->resizeColumnsToContents();
     QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));

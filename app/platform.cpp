@@ -23,6 +23,9 @@ void startUp()
     // A key file is held in a few large blocks. glibc would otherwise keep such a block in its heap
     // once freed, so every reload would leave the memory of the list before it behind.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // The sort and the overview start a thread a core for a moment; an arena of their own for each
+    // would stay behind as a few megabytes that nothing uses.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

@@ -3,6 +3,10 @@
 #include "analysis/keyfile.h"
 #include "analysis/records.h"
 #include "textio/itemreader.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "textio/messages.h"
 #include "textio/numbertext.h"
 
@@ -31,6 +35,7 @@ public:
         for (std::size_t j = 0; j < historyRecordWidth; ++j)
             text[j] = j % 3 == 1 ? ' ' : static_cast<char>('0' + (j % 3 == 2 ? n / 10 : n % 10));
         Pattern pattern;
+        std::memcpy(pattern.text, text, historyRecordWidth);
         for (std::size_t k = 0; k < 4; ++k)
             pattern.part[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + 16 * k));
         patterns_.push_back(pattern);
@@ -61,14 +66,9 @@ public:
             blanks |= bitsOf(_mm_cmpeq_epi8(v[k], blank)) << (16 * k);
             digits |= bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d)) << (16 * k);
         }
-        if ((blanks & blankColumns) != blankColumns || (digits & digitColumns) != digitColumns)
+        if (!usualShape(blanks, digits))
             return std::nullopt;
-        // Blanks, then one to four digits: a leading blank then counts as a leading zero.
-        const std::uint64_t numberDigits = digits & 0xF;
-        if (((blanks | digits) & 0xF) != 0xF || (numberDigits != 0x8 && numberDigits != 0xC
-                                                  && numberDigits != 0xE && numberDigits != 0xF))
-            return std::nullopt;
-        const std::int32_t drawNumber = (((r[0] & 0xF) * 10 + (r[1] & 0xF)) * 10 + (r[2] & 0xF)) * 10 + (r[3] & 0xF);
+        const std::int32_t drawNumber = drawNumberOf(r);
         for (const auto &pattern : patterns_) {
             std::uint64_t same = 0;
             for (int k = 0; k < 4; ++k)
@@ -77,6 +77,75 @@ public:
                 return Verdict{drawNumber, false};
         }
         return Verdict{drawNumber, true};
+    }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+    // The same, thirty-two bytes at a time, where the processor has AVX2.
+    __attribute__((target("avx2"))) std::optional<Verdict> matchWide(const char *r) const
+    {
+        const __m256i blank = _mm256_set1_epi8(' ');
+        const __m256i zero = _mm256_set1_epi8('0');
+        const __m256i nine = _mm256_set1_epi8(9);
+        __m256i v[2];
+        std::uint64_t blanks = 0, digits = 0;
+        for (int k = 0; k < 2; ++k) {
+            const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32 * k));
+            const __m256i tens = _mm256_load_si256(reinterpret_cast<const __m256i *>(tensBytes_ + 32 * k));
+            v[k] = _mm256_or_si256(raw, _mm256_and_si256(_mm256_cmpeq_epi8(raw, blank), tens));
+            const __m256i d = _mm256_sub_epi8(v[k], zero);
+            blanks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v[k], blank)))} << (32 * k);
+            digits |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d)))}
+                      << (32 * k);
+        }
+        if (!usualShape(blanks, digits))
+            return std::nullopt;
+        const std::int32_t drawNumber = drawNumberOf(r);
+        for (const auto &pattern : patterns_) {
+            std::uint64_t same = 0;
+            for (int k = 0; k < 2; ++k) {
+                const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.text + 32 * k));
+                same |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v[k], p)))} << (32 * k);
+            }
+            if ((same & (same >> 1) & (same >> 2) & blankColumns) == 0)
+                return Verdict{drawNumber, false};
+        }
+        return Verdict{drawNumber, true};
+    }
+
+    static bool haveWide()
+    {
+        static const bool have = __builtin_cpu_supports("avx2");
+        return have;
+    }
+#else
+    std::optional<Verdict> matchWide(const char *r) const { return match(r); }
+    static bool haveWide() { return false; }
+#endif
+
+private:
+    // Every field a blank and two digits, the draw number blanks and then one to four digits
+    // (a leading blank then counts as a leading zero).
+    static bool usualShape(std::uint64_t blanks, std::uint64_t digits)
+    {
+        if ((blanks & blankColumns) != blankColumns || (digits & digitColumns) != digitColumns)
+            return false;
+        const std::uint64_t numberDigits = digits & 0xF;
+        return ((blanks | digits) & 0xF) == 0xF
+            && (numberDigits == 0x8 || numberDigits == 0xC || numberDigits == 0xE || numberDigits == 0xF);
+    }
+
+    static std::int32_t drawNumberOf(const char *r)
+    {
+        return (((r[0] & 0xF) * 10 + (r[1] & 0xF)) * 10 + (r[2] & 0xF)) * 10 + (r[3] & 0xF);
+    }
+
+    // The same as bytes, for the wide loads.
+    alignas(32) unsigned char tensBytes_[historyRecordWidth] = {};
+public:
+    ZeroPaddedRecords()
+    {
+        for (int i = 1; i <= drawnPerRecord; ++i)
+            tensBytes_[3 * i + 2] = '0' ^ ' ';
     }
 
 private:
@@ -107,6 +176,7 @@ private:
     static constexpr std::uint64_t digitColumns = (blankColumns << 1) | (blankColumns << 2);
 
     struct Pattern {
+        alignas(32) char text[historyRecordWidth];
         __m128i part[4];
     };
     std::vector<Pattern> patterns_;
@@ -140,7 +210,7 @@ public:
     bool takeWholeRecord(const char *r)
     {
 #if defined(KENO_HAVE_SSE2)
-        if (const auto verdict = zeroPadded_.match(r)) {
+        if (const auto verdict = wide_ ? zeroPadded_.matchWide(r) : zeroPadded_.match(r)) {
             drawNumber_ = verdict->drawNumber;
             if (verdict->hit)
                 addHit();
@@ -157,7 +227,7 @@ public:
         const PaddedRecord padded(head, historyRecordWidth);
         const char *r = padded.data();
 #if defined(KENO_HAVE_SSE2)
-        if (const auto verdict = zeroPadded_.match(r)) {
+        if (const auto verdict = wide_ ? zeroPadded_.matchWide(r) : zeroPadded_.match(r)) {
             drawNumber_ = verdict->drawNumber;
             if (verdict->hit)
                 addHit();
@@ -217,6 +287,7 @@ private:
     std::array<std::uint16_t, 100> bitOfValue_{};   // the bit of each two-digit value in the combination
 #if defined(KENO_HAVE_SSE2)
     ZeroPaddedRecords zeroPadded_;
+    const bool wide_ = ZeroPaddedRecords::haveWide();
 #endif
     std::vector<std::int32_t> distinct_;
     std::uint16_t allBits_ = 0;

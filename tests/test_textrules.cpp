@@ -133,6 +133,50 @@ TEST(TextRules, Items)
     }
 }
 
+// Heads the consumer takes whole (of its own shape, so without an item end) and the rest arrive
+// in file order, as if all had come one by one, however the blocks cut the records.
+TEST(TextRules, ItemsTakenWhole)
+{
+    std::string bytes;
+    std::vector<std::string> items;
+    for (int i = 0; i < 40; ++i) {
+        std::string item = std::string(16, static_cast<char>('a' + i % 26));
+        if (i % 3 == 1)
+            item += "tail" + std::string(static_cast<std::size_t>(i), '-');
+        if (i % 7 == 3)
+            item[5] = ' ';
+        if (i % 11 == 5)
+            item = "short";
+        items.push_back(item);
+        bytes += item;
+        bytes += i % 4 == 0 ? "\r\n" : i % 4 == 1 ? "\n" : i % 4 == 2 ? "\r" : ",";
+    }
+    TempDir dir;
+    const auto file = dir.write("whole.txt", bytes);
+    std::vector<std::string> want;
+    for (const std::string &item : items)
+        want.push_back(item.substr(0, 16));
+    for (std::size_t block : {1, 5, 16, 17, 18, 19, 33, 64, 1 << 16}) {
+        std::vector<std::string> got;
+        int taken = 0;
+        FileError error;
+        ItemStream stream(block);
+        ASSERT_TRUE(stream.forEachItemHead(file, 16, [&](std::string_view head) { got.emplace_back(head); }, error,
+                                           [&](const char *p) {
+                                               for (int i = 0; i < 16; ++i)
+                                                   if (p[i] < 'a' || p[i] > 'z')
+                                                       return false;
+                                               got.emplace_back(p, 16);
+                                               ++taken;
+                                               return true;
+                                           }));
+        EXPECT_EQ(got, want) << "block " << block;
+        if (block == (1 << 16)) {
+            EXPECT_GT(taken, 20);
+        }
+    }
+}
+
 TEST(TextRules, ItemHeadsAreCut)
 {
     TempDir dir;

@@ -87,6 +87,7 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
     carry.reserve(headMax);
     bool inItem = false;
     bool skipLineFeed = false; // the block ended on a CR whose LF may open the next block
+    bool handed = false;       // the item running across the block was handed over already
 
     TextDecoder text(in);
     for (;;) {
@@ -102,7 +103,8 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
         }
         while (p < end) {
             // Most records have one length and a line end (CR LF, LF or a lone CR); they take a
-            // short way.
+            // short way. So do longer records whose head is of the usual shape: only the rest of
+            // them is searched for the item's end.
             if (!inItem && headMax % 16 == 0 && static_cast<std::size_t>(end - p) > headMax + 1) {
                 const char after = p[headMax];
                 if (after == '\r' || after == '\n') {
@@ -116,22 +118,40 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
                         p += headMax + lineEnd;
                         continue;
                     }
+                } else if (after != ',' && takeWhole(p)) {
+                    // The head is handed over; what follows of the item is only passed by.
+                    const char *stop = findItemEnd(p + headMax, end);
+                    if (stop == end) {
+                        inItem = true;
+                        handed = true;
+                        break;
+                    }
+                    p = stop + 1;
+                    if (*stop == '\r') {
+                        if (p == end)
+                            skipLineFeed = true;
+                        else if (*p == '\n')
+                            ++p;
+                    }
+                    continue;
                 }
             }
             const char *stop = findItemEnd(p, end);
             const std::size_t length = static_cast<std::size_t>(stop - p);
             if (stop == end) {
-                if (carry.size() < headMax)
+                if (!handed && carry.size() < headMax)
                     carry.append(p, std::min(length, headMax - carry.size()));
                 inItem = true;
                 break;
             }
             if (inItem) {
-                if (carry.size() < headMax)
+                if (!handed && carry.size() < headMax)
                     carry.append(p, std::min(length, headMax - carry.size()));
-                onItem(std::string_view(carry));
+                if (!handed)
+                    onItem(std::string_view(carry));
                 carry.clear();
                 inItem = false;
+                handed = false;
             } else {
                 onItem(std::string_view(p, std::min(length, headMax)));
             }
@@ -148,7 +168,7 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
         error = {path, text::reasonReadError};
         return false;
     }
-    if (inItem)
+    if (inItem && !handed)
         onItem(std::string_view(carry));
     return true;
 }

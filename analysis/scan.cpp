@@ -80,37 +80,48 @@ public:
     }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-    // The same, thirty-two bytes at a time, where the processor has AVX2.
-    __attribute__((target("avx2"))) std::optional<Verdict> matchWide(const char *r) const
+    // The same, thirty-two bytes at a time, where the processor has AVX2. Its answer comes as
+    // one number in a register (see verdictOf): this runs once a record, across a call.
+    __attribute__((target("avx2"))) std::int64_t matchWideCode(const char *r) const
     {
         const __m256i blank = _mm256_set1_epi8(' ');
         const __m256i zero = _mm256_set1_epi8('0');
         const __m256i nine = _mm256_set1_epi8(9);
-        __m256i v[2];
-        std::uint64_t blanks = 0, digits = 0;
-        for (int k = 0; k < 2; ++k) {
-            const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32 * k));
-            const __m256i tens = _mm256_load_si256(reinterpret_cast<const __m256i *>(tensBytes_ + 32 * k));
-            v[k] = _mm256_or_si256(raw, _mm256_and_si256(_mm256_cmpeq_epi8(raw, blank), tens));
-            const __m256i d = _mm256_sub_epi8(v[k], zero);
-            blanks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v[k], blank)))} << (32 * k);
-            digits |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d)))}
-                      << (32 * k);
-        }
+        const __m256i raw0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
+        const __m256i raw1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
+        const __m256i v0 = _mm256_or_si256(raw0, _mm256_and_si256(_mm256_cmpeq_epi8(raw0, blank),
+                                                                 _mm256_load_si256(reinterpret_cast<const __m256i *>(tensBytes_))));
+        const __m256i v1 = _mm256_or_si256(raw1, _mm256_and_si256(_mm256_cmpeq_epi8(raw1, blank),
+                                                                 _mm256_load_si256(reinterpret_cast<const __m256i *>(tensBytes_ + 32))));
+        const __m256i d0 = _mm256_sub_epi8(v0, zero), d1 = _mm256_sub_epi8(v1, zero);
+        const std::uint64_t blanks = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, blank)))}
+                                   | std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, blank)))} << 32;
+        const std::uint64_t digits =
+            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(d0, nine), d0)))}
+            | std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(d1, nine), d1)))} << 32;
         if (!usualShape(blanks, digits))
-            return std::nullopt;
-        const std::int32_t drawNumber = drawNumberOf(r);
+            return -1;
+        const std::int64_t draw = std::int64_t{static_cast<std::uint32_t>(drawNumberOf(r))} << 1;
         for (const auto &pattern : patterns_) {
-            std::uint64_t same = 0;
-            for (int k = 0; k < 2; ++k) {
-                const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.text + 32 * k));
-                same |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v[k], p)))} << (32 * k);
-            }
+            const __m256i p0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.text));
+            const __m256i p1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.text + 32));
+            const std::uint64_t same = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, p0)))}
+                                     | std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, p1)))} << 32;
             if ((same & (same >> 1) & (same >> 2) & blankColumns) == 0)
-                return Verdict{drawNumber, false};
+                return draw;
         }
-        return Verdict{drawNumber, true};
+        return draw | 1;
     }
+
+    // A verdict from matchWideCode's number: -1 for a record of another kind, else the draw number
+    // shifted left by one and the hit in the lowest bit.
+    static std::optional<Verdict> verdictOf(std::int64_t code)
+    {
+        if (code < 0)
+            return std::nullopt;
+        return Verdict{static_cast<std::int32_t>(static_cast<std::uint32_t>(code >> 1)), (code & 1) != 0};
+    }
+    std::optional<Verdict> matchWide(const char *r) const { return verdictOf(matchWideCode(r)); }
 
     static bool haveWide()
     {

@@ -318,14 +318,14 @@ void Osszesito::cancelLongOverview()
         keno::sample::Random random(5);
         std::vector<keno::sample::Draw> draws;
         const std::string historyText = keno::sample::makeHistory(random, 1'000'000, draws);
-        const std::string keys = keno::sample::makeKeyFile(random, 400'000, 10, draws);
+        const std::string keys = keno::sample::makeKeyFile(random, 1'000'000, 10, draws);
         folder.write("KENO.OLD", QByteArray::fromStdString(historyText));
         folder.write("dkulcs10.txt", QByteArray::fromStdString(keys));
     }
     hatos w(folder.path());
     w.show();
     click(Command3D2(w));
-    QCOMPARE(List1(w)->model()->rowCount(), 400000);
+    QCOMPARE(List1(w)->model()->rowCount(), 1000000);
     click(Command3D6(w));
     QVERIFY(!Command3D6(w)->isEnabled());
     QProgressDialog *progress = nullptr;

@@ -63,17 +63,18 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
     const QDir dir(folder);
     SaveOutcome out;
     int n = lastNumber;
+    auto pathOf = [&](int number) { return dir.filePath(numberedFileName(stem, number, suffix)); };
     auto nextFree = [&]() -> bool {
         do {
             if (n == std::numeric_limits<int>::max()) {
-                out.path = QDir::toNativeSeparators(dir.filePath(numberedFileName(stem, n, suffix)));
+                out.path = QDir::toNativeSeparators(pathOf(n));
                 out.reason = QStringLiteral("no free number is left");
                 return false;
             }
             ++n;
-        } while (taken(dir.filePath(numberedFileName(stem, n, suffix))));
+        } while (taken(pathOf(n)));
         out.number = n;
-        out.path = QDir::toNativeSeparators(dir.filePath(numberedFileName(stem, n, suffix)));
+        out.path = QDir::toNativeSeparators(pathOf(n));
         return true;
     };
     if (!nextFree())
@@ -102,8 +103,7 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
     file.close();
 
     for (;;) {
-        const QString target = dir.filePath(numberedFileName(stem, n, suffix));
-        const int result = publishNoReplace(file.fileName(), target);
+        const int result = publishNoReplace(file.fileName(), pathOf(n));
         if (result == 0) {
             file.setAutoRemove(false);
             out.ok = true;

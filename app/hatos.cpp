@@ -179,14 +179,14 @@ void hatos::Command3D2_Click()
     }
     List1->setToolTip(CoreAdapter::text(keno::NumberText(static_cast<std::int64_t>(List1Rows->rows().size()))));
     if (!ok)
-        showMessage(this, keno::Message::Icon::Error, CoreAdapter::unreadable(error));
+        showMessage(this, BoxIcon::Error, CoreAdapter::unreadable(error));
 }
 
 void hatos::SSCommand1_Click()
 {
     const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) {
-        showMessage(this, keno::Message::Icon::Error, CoreAdapter::text(keno::text::noSelection));
+        showMessage(this, BoxIcon::Error, CoreAdapter::text(keno::text::noSelection));
         return;
     }
     // The row's own bytes, so the scan reads exactly what the file holds.
@@ -211,7 +211,7 @@ void hatos::SSCommand1_Click()
     }
     Label1->setText(CoreAdapter::text(keno::plainDecimal(DrawNumber)));
     if (!ok)
-        showMessage(this, keno::Message::Icon::Error, CoreAdapter::unreadable(error));
+        showMessage(this, BoxIcon::Error, CoreAdapter::unreadable(error));
 }
 
 void hatos::List4_KeyPress(int KeyAscii)
@@ -223,7 +223,7 @@ void hatos::List4_KeyPress(int KeyAscii)
 void hatos::Command3D6_Click()
 {
     if (List1Rows->rows().empty()) {
-        showMessage(this, keno::Message::Icon::Error, CoreAdapter::text(keno::text::noRowsLoaded));
+        showMessage(this, BoxIcon::Error, CoreAdapter::text(keno::text::noRowsLoaded));
         return;
     }
     if (overviewThread_)
@@ -278,7 +278,7 @@ void hatos::overviewFinished()
     Command3D6->setEnabled(true);
     if (!job->ok) {
         if (!job->error.reason.empty())
-            showMessage(this, keno::Message::Icon::Error, CoreAdapter::unreadable(job->error));
+            showMessage(this, BoxIcon::Error, CoreAdapter::unreadable(job->error));
         return; // cancelled: no overview
     }
     if (!overview_) {

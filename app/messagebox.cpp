@@ -1,11 +1,13 @@
 #include "messagebox.h"
 
+#include "textio/messages.h"
+
 #include <QMessageBox>
 
-void showMessage(QWidget *parent, keno::Message::Icon icon, const QString &text)
+void showMessage(QWidget *parent, BoxIcon icon, const QString &text)
 {
     const QString title = QString::fromUtf8(keno::ProgramTag);
-    if (icon == keno::Message::Icon::Error)
+    if (icon == BoxIcon::Error)
         QMessageBox::critical(parent, title, text);
     else
         QMessageBox::information(parent, title, text);

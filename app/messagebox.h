@@ -1,9 +1,9 @@
 #pragma once
 
-#include "textio/messages.h"
-
 class QString;
 class QWidget;
 
+enum class BoxIcon { Error, Information };
+
 // A modal box with the text, its icon, one OK button and the title ProgramTag.
-void showMessage(QWidget *parent, keno::Message::Icon icon, const QString &text);
+void showMessage(QWidget *parent, BoxIcon icon, const QString &text);

@@ -4,21 +4,21 @@
 #include "app/messagebox.h"
 #include "app/overviewmodel.h"
 #include "app/rowlistmodel.h"
+#include "textio/messages.h"
 
 namespace {
 
-// The confirmation, or why the file could not be written. True when it was.
-bool tellOutcome(const keno::SaveOutcome &saved, QWidget *parent)
+// The confirmation, or why the file could not be written.
+void tellOutcome(const keno::SaveOutcome &saved, QWidget *parent)
 {
     if (!saved.ok) {
-        showMessage(parent, keno::Message::Icon::Error,
+        showMessage(parent, BoxIcon::Error,
                     CoreAdapter::text(keno::text::saveFailed(CoreAdapter::utf8(saved.path),
                                                              CoreAdapter::utf8(saved.reason))));
-        return false;
+        return;
     }
-    showMessage(parent, keno::Message::Icon::Information,
+    showMessage(parent, BoxIcon::Information,
                 CoreAdapter::text(keno::text::saveDone(CoreAdapter::utf8(saved.path))));
-    return true;
 }
 
 } // namespace

@@ -131,12 +131,13 @@ void RowListView::setSelection(const QRect &rect, QItemSelectionModel::Selection
         return;
     const QRect r = rect.normalized();
     const int height = itemSize().height();
-    const int first = std::clamp(firstRow() + (r.top() < 0 ? -1 : r.top() / height), 0, count - 1);
-    const int last = std::clamp(firstRow() + r.bottom() / height, 0, count - 1);
-    if (r.top() / height + firstRow() >= count) {
-        selectionModel()->select(QItemSelection(), command);
+    const int top = firstRow() + (r.top() < 0 ? -1 : r.top() / height);
+    if (top >= count) {
+        selectionModel()->select(QItemSelection(), command); // below the last row
         return;
     }
+    const int first = std::clamp(top, 0, count - 1);
+    const int last = std::clamp(firstRow() + r.bottom() / height, 0, count - 1);
     selectionModel()->select(QItemSelection(model()->index(first, 0, rootIndex()), model()->index(last, 0, rootIndex())), command);
 }
 

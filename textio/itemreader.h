@@ -89,6 +89,18 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
     bool skipLineFeed = false; // the block ended on a CR whose LF may open the next block
     bool handed = false;       // the item running across the block was handed over already
 
+    // Moves p past the item end at stop: a comma, a LF, a CR or a CR LF, whose LF may open the
+    // next block.
+    auto passEnd = [&skipLineFeed](const char *stop, const char *&p, const char *end) {
+        p = stop + 1;
+        if (*stop == '\r') {
+            if (p == end)
+                skipLineFeed = true;
+            else if (*p == '\n')
+                ++p;
+        }
+    };
+
     TextDecoder text(in);
     for (;;) {
         const std::size_t got = text.read(block_.data(), block_.size());
@@ -126,42 +138,26 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
                         handed = true;
                         break;
                     }
-                    p = stop + 1;
-                    if (*stop == '\r') {
-                        if (p == end)
-                            skipLineFeed = true;
-                        else if (*p == '\n')
-                            ++p;
-                    }
+                    passEnd(stop, p, end);
                     continue;
                 }
             }
             const char *stop = findItemEnd(p, end);
             const std::size_t length = static_cast<std::size_t>(stop - p);
+            if (!handed && (inItem || stop == end) && carry.size() < headMax)
+                carry.append(p, std::min(length, headMax - carry.size()));
             if (stop == end) {
-                if (!handed && carry.size() < headMax)
-                    carry.append(p, std::min(length, headMax - carry.size()));
                 inItem = true;
                 break;
             }
-            if (inItem) {
-                if (!handed && carry.size() < headMax)
-                    carry.append(p, std::min(length, headMax - carry.size()));
-                if (!handed)
-                    onItem(std::string_view(carry));
-                carry.clear();
-                inItem = false;
-                handed = false;
-            } else {
+            if (!inItem)
                 onItem(std::string_view(p, std::min(length, headMax)));
-            }
-            p = stop + 1;
-            if (*stop == '\r') {
-                if (p == end)
-                    skipLineFeed = true;
-                else if (*p == '\n')
-                    ++p;
-            }
+            else if (!handed)
+                onItem(std::string_view(carry));
+            carry.clear();
+            inItem = false;
+            handed = false;
+            passEnd(stop, p, end);
         }
     }
     if (text.bad()) {

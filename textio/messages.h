@@ -56,11 +56,4 @@ inline std::string saveFailed(const std::string &fullPath, const std::string &re
 }
 } // namespace text
 
-// What a handler wants shown to the user; the window turns it into a modal box titled ProgramTag.
-struct Message {
-    enum class Icon { Error, Information };
-    Icon icon = Icon::Error;
-    std::string text;
-};
-
 } // namespace keno

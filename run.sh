@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
 keno_install
-keno_build "$KENO_BUILD"
+keno_build default
 keno_lay_out "$KENO_BUILD" "$KENO_APP"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

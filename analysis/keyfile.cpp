@@ -1,6 +1,7 @@
 #include "keyfile.h"
 
 #include "textio/cores.h"
+#include "textio/parallel.h"
 #include "textio/itemreader.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
@@ -9,8 +10,6 @@
 #include <bit>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace keno {
 
@@ -132,15 +131,6 @@ void sortKeys(SortKey *first, SortKey *last, const char *base)
 // Below this many rows a thread costs more than it saves.
 constexpr std::size_t rowsPerThread = std::size_t{1} << 16;
 
-template <class Task>
-void sideBySide(std::size_t count, const Task &task)
-{
-    std::vector<std::jthread> workers;
-    for (std::size_t i = 1; i < count; ++i)
-        workers.emplace_back([&task, i] { task(i); });
-    task(0);
-}
-
 } // namespace
 
 void sortRows(RowBuffer &rows, std::size_t parts)
@@ -158,7 +148,7 @@ void sortRows(RowBuffer &rows, std::size_t parts)
     for (std::size_t i = 0; i <= parts; ++i)
         bounds[i] = n * i / parts;
     // Each slice is keyed and sorted on a core of its own.
-    sideBySide(parts, [&](std::size_t i) {
+    forEachIndex(parts, static_cast<unsigned>(parts), [&](std::size_t i) {
         for (std::size_t r = bounds[i]; r < bounds[i + 1]; ++r)
             keys[r] = {prefixOf(base + spans[r].offset, spans[r].length), spans[r].offset, spans[r].length};
         sortKeys(keys.data() + bounds[i], keys.data() + bounds[i + 1], base);
@@ -201,7 +191,7 @@ void sortRows(RowBuffer &rows, std::size_t parts)
             size += cut[t + 1][i] - cut[t][i];
         start[t + 1] = start[t] + size;
     }
-    sideBySide(parts, [&](std::size_t t) {
+    forEachIndex(parts, static_cast<unsigned>(parts), [&](std::size_t t) {
         // A heap of the slices' next rows, smallest on top.
         std::vector<std::pair<std::size_t, std::size_t>> heads; // (position, end)
         for (std::size_t i = 0; i < parts; ++i)
@@ -231,7 +221,7 @@ bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &
         error = {file, text::reasonTooLarge};
         return false;
     }
-    if (!ec && keyFileMemory(size, 0) > memoryLimit) {
+    if (!ec && keyFileMemory(size, 0) + readBufferMemory > memoryLimit) {
         error = {file, text::reasonNoMemory};
         return false;
     }
@@ -266,8 +256,6 @@ bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &
         return true;
     } catch (const std::bad_alloc &) {
         error = {file, text::reasonNoMemory};
-    } catch (const std::system_error &) {
-        error = {file, text::reasonNoThreads};
     }
     rows.clear();
     return false;

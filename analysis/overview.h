@@ -1,54 +1,19 @@
 #pragma once
 // The overview: for every combination row at once, what the track-record scan would report for it
 // (full hits, the last one, the draws since) and how close the other draws came (how many drew
-// exactly j of its numbers, for every j below the game size).
-//
-// The history is read once into an index: for each value 0..99 a bitset over the draws that count
-// (records whose draw number converts). A row's numbers are two columns wide, so no other value can
-// match one. Each row is then computed from its numbers' bitsets, many draws per machine word.
+// exactly j of its numbers, for every j below the game size). Each row is computed from its
+// numbers' bitsets in the history index (historyindex.h), many draws per machine word
+// (overviewkernel.h); this is the driver that shares the rows out over the cores.
 
+#include "analysis/historyindex.h"
+#include "textio/progress.h"
 #include "textio/rowbuffer.h"
-#include "textio/textchannel.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace keno {
-
-inline constexpr int indexedValues = 100;
-
-struct HistoryIndex {
-    std::vector<std::int32_t> draws;  // draw number of each counted record, in file order
-    std::size_t words = 0;            // 64-bit words in one value's bitset
-    std::vector<std::uint64_t> bits;  // value v's bitset: words [v * words, (v + 1) * words)
-    std::int32_t drawNumber = 0;      // the draw number a scan would end with
-    std::array<std::uint32_t, indexedValues> drawsWith{}; // draws that hold each value
-    std::vector<std::uint32_t> pairs; // draws that hold both of two values, [a * indexedValues + b]
-
-    const std::uint64_t *bitsOf(int value) const { return bits.data() + static_cast<std::size_t>(value) * words; }
-    std::uint32_t drawsWithBoth(int a, int b) const
-    {
-        return pairs[static_cast<std::size_t>(a) * indexedValues + static_cast<std::size_t>(b)];
-    }
-};
-
-// Progress of a computation on other threads, and the user's wish to stop it.
-struct OverviewProgress {
-    std::atomic<std::size_t> rowsDone{0};
-    std::atomic<bool> cancel{false};
-};
-
-// Indexes history text held in memory; drawNumber is the value kept from before.
-HistoryIndex indexHistory(std::string_view history, std::int32_t drawNumber);
-// Indexes a history file in one pass. False when it cannot be read, or when cancelled (the
-// error's reason is then empty).
-bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber, HistoryIndex &index,
-                      FileError &error, const OverviewProgress *progress = nullptr);
 
 struct OverviewLine {
     std::uint32_t fullHits = 0;
@@ -70,23 +35,20 @@ struct Overview {
     }
 };
 
-// Every row against the index, on `threads` threads (0: all cores). False when cancelled.
-bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameSize, Overview &out,
-                     OverviewProgress *progress = nullptr, unsigned threads = 0);
+struct OverviewOptions {
+    unsigned threads = 0;   // 0: all cores this process may use
+    bool wideKernel = true; // the 512-bit kernel where the processor has it (tests try both)
+};
 
-// Whether the 512-bit kernel may be used where the processor has it (the tests try both ways).
-// True when the choice takes effect on this machine.
-bool allowWideKernel(bool allowed);
+// Memory an overview of that many rows takes besides its index: the table's lines, and what the
+// window keeps beside them to show and sort it.
+std::uint64_t overviewTableMemory(std::size_t rows);
+
+// Every row against the index. False when cancelled. progress->done counts the rows done.
+bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameSize, Overview &out,
+                     Progress *progress = nullptr, const OverviewOptions &options = {});
 
 // Threads computeOverview uses for that many rows.
 unsigned overviewThreads(std::size_t rows, unsigned threads = 0);
-
-// The column headers of the table, UTF-8.
-std::vector<std::string> overviewHeaders(int gameSize);
-
-// The exported table: the UTF-8 byte-order mark and the header line, then one line of a row.
-// Fields are separated by ';', lines end with CR LF.
-std::string overviewCsvHeader(int gameSize);
-std::string overviewCsvLine(const Overview &overview, std::size_t line, std::string_view rowBytes);
 
 } // namespace keno

@@ -1,10 +1,10 @@
 #include "hatos.h"
 
-#include "analysis/keyfile.h"
-#include "analysis/scan.h"
 #include "app/messagebox.h"
 #include "app/osszesito.h"
 #include "app/overviewmodel.h"
+#include "app/overviewrun.h"
+#include "app/qtconvert.h"
 #include "app/rowlistmodel.h"
 #include "app/rowlistview.h"
 #include "textio/messages.h"
@@ -17,12 +17,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -48,11 +45,15 @@ const QColor formGrey(224, 224, 224);
 static void initResources() { Q_INIT_RESOURCE(app); }
 
 hatos::hatos(const QString &appFolder, QWidget *parent)
-    : QWidget(parent), core_(appFolder), module1_(core_)
+    : QWidget(parent), dataFolder_(appFolder), module1_(dataFolder_)
 {
     initResources();
+    dataFolder_.removeStaleTemporaries();
+    overviewRun_ = new OverviewRun(this);
+    connect(overviewRun_, &OverviewRun::finished, this, &hatos::overviewFinished);
+    connect(overviewRun_, &OverviewRun::failed, this, &hatos::overviewFailed);
     setObjectName(QStringLiteral("hatos"));
-    setWindowTitle(CoreAdapter::text(keno::text::windowCaption));
+    setWindowTitle(qtconvert::text(keno::text::windowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/keno-eletut.xpm")));
 
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -70,7 +71,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     List4Rows = new RowListModel(this);
     List1 = createList(List1Rows, "List1", 225, 3690);
     List4 = createList(List4Rows, "List4", 4155, 1920);
-    List4->setToolTip(CoreAdapter::text(keno::text::resultListTip));
+    List4->setToolTip(qtconvert::text(keno::text::resultListTip));
     connect(static_cast<RowListView *>(List4), &RowListView::characterTyped, this, &hatos::List4_KeyPress);
     List4->installEventFilter(this);
     // The save answers only in List4, so the list with the keys must be plain to see.
@@ -105,10 +106,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
 hatos::~hatos()
 {
     // A computation still running is told to stop, and ends within a few milliseconds.
-    if (overviewThread_) {
-        overviewJob_->progress.cancel = true;
-        overviewThread_->wait();
-    }
+    delete overviewRun_;
 }
 
 QAbstractItemView *hatos::createList(RowListModel *rows, const char *name, int left, int width)
@@ -166,27 +164,26 @@ void hatos::Command3D2_Click()
 {
     List1Rows->clear();
     List4Rows->clear();
-    const auto file = core_.dataFile(keno::keyFileName(gameSize()));
-    loadedKeyFile_ = CoreAdapter::utf8(QString::fromStdU16String(file.filename().u16string()));
+    loadedKeyFile_ = qtconvert::utf8(QString::fromStdU16String(dataFolder_.keyFile(gameSize()).filename().u16string()));
 
     keno::RowBuffer rows;
     keno::FileError error;
     bool ok;
     {
         const auto busy = busyCursor();
-        ok = keno::loadKeyFile(file, rows, error, CoreAdapter::memoryForRows());
+        ok = dataFolder_.loadKeyFile(gameSize(), rows, error);
         List1Rows->setRows(std::move(rows));
     }
-    List1->setToolTip(CoreAdapter::text(keno::NumberText(static_cast<std::int64_t>(List1Rows->rows().size()))));
+    List1->setToolTip(qtconvert::text(keno::NumberText(static_cast<std::int64_t>(List1Rows->rows().size()))));
     if (!ok)
-        showMessage(this, BoxIcon::Error, CoreAdapter::unreadable(error));
+        showMessage(this, BoxIcon::Error, qtconvert::unreadable(error));
 }
 
 void hatos::SSCommand1_Click()
 {
     const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) {
-        showMessage(this, BoxIcon::Error, CoreAdapter::text(keno::text::noSelection));
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::noSelection));
         return;
     }
     // The row's own bytes, so the scan reads exactly what the file holds.
@@ -197,21 +194,20 @@ void hatos::SSCommand1_Click()
     Label1->clear();
     Label1->repaint();
 
-    const auto file = core_.dataFile(keno::historyFileName);
     keno::ScanResult result;
     keno::FileError error;
     bool ok;
     {
         const auto busy = busyCursor();
-        ok = keno::scanHistoryFile(file, keyRow, size, DrawNumber, result, error);
+        ok = dataFolder_.scanHistory(keyRow, size, DrawNumber, result, error);
         if (ok) {
             DrawNumber = result.drawNumber;
             List4Rows->setRows(std::move(result.rows));
         }
     }
-    Label1->setText(CoreAdapter::text(keno::plainDecimal(DrawNumber)));
+    Label1->setText(qtconvert::text(keno::plainDecimal(DrawNumber)));
     if (!ok)
-        showMessage(this, BoxIcon::Error, CoreAdapter::unreadable(error));
+        showMessage(this, BoxIcon::Error, qtconvert::unreadable(error));
 }
 
 void hatos::List4_KeyPress(int KeyAscii)
@@ -223,71 +219,51 @@ void hatos::List4_KeyPress(int KeyAscii)
 void hatos::Command3D6_Click()
 {
     if (List1Rows->rows().empty()) {
-        showMessage(this, BoxIcon::Error, CoreAdapter::text(keno::text::noRowsLoaded));
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::noRowsLoaded));
         return;
     }
-    if (overviewThread_)
+    if (overviewRun_->running())
         return;
 
     // The table shown so far goes now, so that the old and the new one are never both held.
     if (overview_)
-        overview_->model().setOverview({}, List1Rows->sharedRows());
+        overview_->showOverview({}, List1Rows->sharedRows());
 
-    auto job = std::make_shared<OverviewJob>();
-    job->rows = List1Rows->sharedRows();
-    job->gameSize = gameSize();
-    job->drawNumber = DrawNumber;
-    job->history = core_.dataFile(keno::historyFileName);
-    overviewJob_ = job;
+    auto job = dataFolder_.overviewJob(List1Rows->sharedRows(), gameSize(), DrawNumber);
+    if (!job) {
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::overviewNoMemory));
+        return;
+    }
     Command3D6->setEnabled(false);
+    // The work runs on a thread of its own; the window goes on answering, with a dialog of its
+    // progress and "Mégse" once the run looks like taking longer than half a second.
+    const std::size_t total = job->rows->size();
+    overviewRun_->start(std::move(job), RunDialog{qtconvert::text(keno::text::overviewWorking),
+                                                  qtconvert::text(keno::text::overviewCancel), total});
+}
 
-    // The work runs on a thread of its own; the window goes on answering. A dialog with the
-    // progress and "Mégse" appears when it takes longer than half a second.
-    overviewProgress_ = new QProgressDialog(CoreAdapter::text(keno::text::overviewWorking),
-                                            CoreAdapter::text(keno::text::overviewCancel), 0,
-                                            static_cast<int>(std::min<std::size_t>(job->rows->size(), INT_MAX)), this);
-    overviewProgress_->setObjectName(QStringLiteral("overviewProgress"));
-    overviewProgress_->setWindowTitle(CoreAdapter::text(keno::ProgramTag));
-    overviewProgress_->setWindowModality(Qt::WindowModal);
-    overviewProgress_->setMinimumDuration(500);
-    overviewProgress_->setAutoClose(false);
-    overviewProgress_->setAutoReset(false);
-    overviewProgress_->setValue(0);
-    connect(overviewProgress_, &QProgressDialog::canceled, this, [job] { job->progress.cancel = true; });
-    // The ticker belongs to its dialog and goes with it; the dialog itself may outlive the
-    // computation by a moment (it is deleted later), so the ticker names it, not overviewProgress_.
-    auto *ticker = new QTimer(overviewProgress_);
-    connect(ticker, &QTimer::timeout, overviewProgress_, [dialog = overviewProgress_, job] {
-        dialog->setValue(static_cast<int>(std::min<std::size_t>(job->progress.rowsDone, INT_MAX)));
-    });
-    ticker->start(50);
-
-    overviewThread_ = QThread::create([job] { job->run(); });
-    connect(overviewThread_, &QThread::finished, this, &hatos::overviewFinished);
-    overviewThread_->start();
+void hatos::overviewFailed()
+{
+    Command3D6->setEnabled(true);
+    const auto &job = static_cast<const OverviewJob &>(*overviewRun_->job());
+    if (job.outcome == OverviewJob::Outcome::NoMemory)
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::overviewNoMemory));
+    else if (job.outcome == OverviewJob::Outcome::Unreadable)
+        showMessage(this, BoxIcon::Error, qtconvert::unreadable(job.error));
+    // cancelled: no overview, no word
 }
 
 void hatos::overviewFinished()
 {
-    overviewThread_->deleteLater();
-    overviewThread_ = nullptr;
-    overviewProgress_->hide();
-    overviewProgress_->deleteLater();
-    overviewProgress_ = nullptr;
-    const std::shared_ptr<OverviewJob> job = std::move(overviewJob_);
     Command3D6->setEnabled(true);
-    if (!job->ok) {
-        if (!job->error.reason.empty())
-            showMessage(this, BoxIcon::Error, CoreAdapter::unreadable(job->error));
-        return; // cancelled: no overview
-    }
+    auto &job = static_cast<OverviewJob &>(*overviewRun_->job());
     if (!overview_) {
         overview_ = new osszesito(this);
         connect(overview_, &osszesito::rowChosen, this, &hatos::showRowOfOverview);
         connect(overview_, &osszesito::saveRequested, this, [this] { module1_.SaveOverview(overview_->model(), overview_); });
     }
-    overview_->setWindowTitle(CoreAdapter::text(keno::text::overviewTitle(loadedKeyFile_)));
-    overview_->model().setOverview(std::move(job->overview), job->rows);
+    overview_->setWindowTitle(qtconvert::text(keno::text::overviewTitle(loadedKeyFile_)));
+    overview_->showOverview(std::move(job.overview), job.rows);
     overview_->show();
     overview_->raise();
     overview_->activateWindow();

@@ -3,7 +3,7 @@
 // buttons and the draw-number label, and the handlers behind them. The controls carry their
 // designer names as object names, which is how tests and tools find them.
 
-#include "app/coreadapter.h"
+#include "app/datafolder.h"
 #include "app/module1.h"
 
 #include <QWidget>
@@ -13,11 +13,9 @@
 #include <memory>
 #include <string>
 
-struct OverviewJob;
+class OverviewRun;
 class QFocusFrame;
 class QLabel;
-class QProgressDialog;
-class QThread;
 class osszesito;
 class QAbstractItemView;
 class QPushButton;
@@ -35,6 +33,9 @@ public:
     int gameSize() const;
     // Draw number of the last record read by a scan; kept from scan to scan.
     std::int32_t drawNumber() const { return DrawNumber; }
+    // For tests and tools: the memory that loads and the overview may use, in place of half of
+    // what the machine has free.
+    void setMemoryBound(std::uint64_t bytes) { dataFolder_.setMemoryBound(bytes); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,6 +49,7 @@ private slots:
 
 private:
     void overviewFinished();
+    void overviewFailed();
     void showRowOfOverview(std::size_t row);
 
     void List4_KeyPress(int KeyAscii);
@@ -56,7 +58,7 @@ private:
     void createOption1();
     QPushButton *createButton(const char *caption, const char *name, int top);
 
-    CoreAdapter core_;
+    DataFolder dataFolder_;
     Module1 module1_;
 
     QAbstractItemView *List1;
@@ -75,7 +77,5 @@ private:
 
     std::string loadedKeyFile_; // name of the file List1 was loaded from
     osszesito *overview_ = nullptr;
-    std::shared_ptr<OverviewJob> overviewJob_;
-    QThread *overviewThread_ = nullptr;
-    QProgressDialog *overviewProgress_ = nullptr;
+    OverviewRun *overviewRun_;
 };

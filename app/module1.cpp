@@ -1,6 +1,7 @@
 #include "module1.h"
 
-#include "app/coreadapter.h"
+#include "app/datafolder.h"
+#include "app/qtconvert.h"
 #include "app/messagebox.h"
 #include "app/overviewmodel.h"
 #include "app/rowlistmodel.h"
@@ -13,19 +14,19 @@ void tellOutcome(const keno::SaveOutcome &saved, QWidget *parent)
 {
     if (!saved.ok) {
         showMessage(parent, BoxIcon::Error,
-                    CoreAdapter::text(keno::text::saveFailed(CoreAdapter::utf8(saved.path),
-                                                             CoreAdapter::utf8(saved.reason))));
+                    qtconvert::text(keno::text::saveFailed(qtconvert::utf8(saved.path),
+                                                             qtconvert::utf8(saved.reason))));
         return;
     }
     showMessage(parent, BoxIcon::Information,
-                CoreAdapter::text(keno::text::saveDone(CoreAdapter::utf8(saved.path))));
+                qtconvert::text(keno::text::saveDone(qtconvert::utf8(saved.path))));
 }
 
 } // namespace
 
 void Module1::SaveList(const RowListModel &list, QWidget *parent)
 {
-    const keno::SaveOutcome saved = core_.saveList(SaveCounter, list.rows());
+    const keno::SaveOutcome saved = folder_.saveList(SaveCounter, list.rows());
     if (saved.ok)
         SaveCounter = saved.number;
     tellOutcome(saved, parent);
@@ -33,7 +34,7 @@ void Module1::SaveList(const RowListModel &list, QWidget *parent)
 
 void Module1::SaveOverview(const OverviewModel &table, QWidget *parent)
 {
-    const keno::SaveOutcome saved = core_.saveOverview(OverviewSaveCounter, table.overview(), table.rows(),
+    const keno::SaveOutcome saved = folder_.saveOverview(OverviewSaveCounter, table.overview(), table.rows(),
                                                        [&table](std::size_t line) { return table.rowOfLine(static_cast<int>(line)); });
     if (saved.ok)
         OverviewSaveCounter = saved.number;

@@ -1,14 +1,14 @@
 #pragma once
 // Saving the result list, and the save counter that lives for the run.
 
-class CoreAdapter;
+class DataFolder;
 class OverviewModel;
 class QWidget;
 class RowListModel;
 
 class Module1 {
 public:
-    explicit Module1(const CoreAdapter &core) : core_(core) {}
+    explicit Module1(const DataFolder &folder) : folder_(folder) {}
 
     // Writes the rows of the list to the next free list file and says so, or says why not.
     void SaveList(const RowListModel &list, QWidget *parent);
@@ -20,5 +20,5 @@ public:
     int OverviewSaveCounter = 0;
 
 private:
-    const CoreAdapter &core_;
+    const DataFolder &folder_;
 };

@@ -1,6 +1,6 @@
 #include "osszesito.h"
 
-#include "app/coreadapter.h"
+#include "app/qtconvert.h"
 #include "app/overviewmodel.h"
 #include "textio/messages.h"
 
@@ -37,7 +37,7 @@ osszesito::osszesito(QWidget *parent) : QWidget(parent, Qt::Window)
             emit rowChosen(model_->rowOfLine(index.row()));
     });
 
-    Mentes = new QPushButton(CoreAdapter::text(keno::text::overviewSaveButton), this);
+    Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);
     Mentes->setObjectName(QStringLiteral("Mentes"));
     connect(Mentes, &QPushButton::clicked, this, &osszesito::saveRequested);
 
@@ -53,10 +53,16 @@ osszesito::osszesito(QWidget *parent) : QWidget(parent, Qt::Window)
 void osszesito::sortBy(int column)
 {
     // A new column sorts ascending; the same column again reverses the order.
-    sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    sortColumn_ = column;
-    model_->sort(column, sortOrder_);
-    Table->horizontalHeader()->setSortIndicator(column, sortOrder_);
+    const Qt::SortOrder order = column == model_->sortColumn() && model_->sortOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder : Qt::AscendingOrder;
+    model_->sort(column, order);
+    Table->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
+}
+
+void osszesito::showOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows)
+{
+    model_->setOverview(std::move(overview), std::move(rows));
+    Table->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
 }
 
 bool osszesito::eventFilter(QObject *watched, QEvent *event)

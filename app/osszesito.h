@@ -3,7 +3,12 @@
 // close the other draws came, sortable by any column. Enter or a double-click on a line shows that
 // row's track record in the main window; L, l or "Mentés" saves the table as shown.
 
+#include "analysis/overview.h"
+#include "textio/rowbuffer.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class OverviewModel;
 class QPushButton;
@@ -15,9 +20,11 @@ public:
     explicit osszesito(QWidget *parent = nullptr);
 
     OverviewModel &model() { return *model_; }
+    // Shows a new table, sorted as the one before.
+    void showOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows);
 
 signals:
-    // A line was chosen: the row of the key list it shows, and its bytes.
+    // A line was chosen: the row of the key list it shows.
     void rowChosen(std::size_t row);
     void saveRequested();
 
@@ -31,6 +38,4 @@ private:
     OverviewModel *model_;
     QTableView *Table;
     QPushButton *Mentes;
-    int sortColumn_ = -1;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -1,6 +1,7 @@
 #include "overviewmodel.h"
 
-#include "app/coreadapter.h"
+#include "analysis/overviewcsv.h"
+#include "app/qtconvert.h"
 
 #include <algorithm>
 #include <numeric>
@@ -41,7 +42,7 @@ QVariant OverviewModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     if (index.column() == 0)
-        return CoreAdapter::rowText(rows_->row(row));
+        return qtconvert::rowText(rows_->row(row));
     const auto value = number(row, index.column());
     return value ? QVariant(static_cast<qlonglong>(*value)) : QVariant(QString());
 }
@@ -61,8 +62,26 @@ void OverviewModel::sort(int column, Qt::SortOrder order)
     for (const QModelIndex &i : before)
         rowsBefore.push_back(order_[static_cast<std::size_t>(i.row())]);
 
+    sortColumn_ = column >= 0 && column < columnCount() ? column : -1;
+    sortOrder_ = order;
+    applySort();
+
+    std::vector<std::uint32_t> lineOf(order_.size());
+    for (std::size_t line = 0; line < order_.size(); ++line)
+        lineOf[order_[line]] = static_cast<std::uint32_t>(line);
+    QModelIndexList after;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(before.size()); ++i)
+        after << index(static_cast<int>(lineOf[rowsBefore[i]]), before[static_cast<qsizetype>(i)].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void OverviewModel::applySort()
+{
+    const int column = sortColumn_;
+    const Qt::SortOrder order = sortOrder_;
     std::iota(order_.begin(), order_.end(), 0u);
-    if (column > 0 && column < columnCount()) {
+    if (column > 0) {
         // Keys first, so that the comparison reads one array.
         constexpr std::int64_t empty = std::numeric_limits<std::int64_t>::max();
         std::vector<std::int64_t> keys(order_.size());
@@ -79,15 +98,6 @@ void OverviewModel::sort(int column, Qt::SortOrder order)
         // The rows stand in ascending byte order already.
         std::reverse(order_.begin(), order_.end());
     }
-
-    std::vector<std::uint32_t> lineOf(order_.size());
-    for (std::size_t line = 0; line < order_.size(); ++line)
-        lineOf[order_[line]] = static_cast<std::uint32_t>(line);
-    QModelIndexList after;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(before.size()); ++i)
-        after << index(static_cast<int>(lineOf[rowsBefore[i]]), before[static_cast<qsizetype>(i)].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void OverviewModel::setOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows)
@@ -99,6 +109,9 @@ void OverviewModel::setOverview(keno::Overview overview, std::shared_ptr<const k
     std::iota(order_.begin(), order_.end(), 0u);
     headers_.clear();
     for (const std::string &h : keno::overviewHeaders(overview_.gameSize))
-        headers_ << CoreAdapter::text(h);
+        headers_ << qtconvert::text(h);
+    if (sortColumn_ >= columnCount())
+        sortColumn_ = -1;
+    applySort();
     endResetModel();
 }

@@ -20,8 +20,12 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Numbers numerically, empty cells last in either order; column -1 restores the rows' order.
+    // The sort is kept for the next table.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
 
+    // A new table, sorted as the one before.
     void setOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows);
 
     const keno::Overview &overview() const { return overview_; }
@@ -35,6 +39,10 @@ private:
 
     keno::Overview overview_;
     std::shared_ptr<const keno::RowBuffer> rows_ = std::make_shared<keno::RowBuffer>();
+    void applySort();
+
     std::vector<std::uint32_t> order_; // lines in the order shown
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QStringList headers_;
 };

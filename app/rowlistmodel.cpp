@@ -1,6 +1,6 @@
 #include "rowlistmodel.h"
 
-#include "app/coreadapter.h"
+#include "app/qtconvert.h"
 
 #include <limits>
 
@@ -15,7 +15,7 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
-    return CoreAdapter::rowText(rowBytes(index.row()));
+    return qtconvert::rowText(rowBytes(index.row()));
 }
 
 void RowListModel::setRows(keno::RowBuffer rows)

@@ -1,10 +1,17 @@
-# The widget-free core, shared by the program's build and the fuzzing build.
+# The widget-free core: text rules, the key-file load, the scan, the history index and the
+# overview. Plain C++20, no Qt.
 set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../textio/numbertext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/textchannel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../textio/reasons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/charset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/keyfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/scan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/historyindex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewcsv.cpp
 )
+# The 512-bit overview kernel: its own file with its own flags, chosen at run time.
+set(KENO_WIDE_KERNEL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx512.cpp)
 get_filename_component(KENO_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)

@@ -30,10 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     keno::sortRows(rows);
 
-    keno::allowWideKernel(wide);
     const keno::HistoryIndex index = keno::indexHistory(history, kept);
     keno::Overview overview;
-    if (!keno::computeOverview(index, rows, gameSize, overview, nullptr, 2))
+    if (!keno::computeOverview(index, rows, gameSize, overview, nullptr, {2, wide}))
         std::abort();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const reference::OverviewLine want = reference::overviewLine(history, std::string(rows.row(i)), gameSize, kept);

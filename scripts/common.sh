@@ -38,25 +38,33 @@ keno_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || return 1
 }
 
-# keno_build_from SOURCE DIR [cmake options...]: configure once, then build what changed.
-keno_build_from() {
-    local src=$1 dir=$2
-    shift 2
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$src" -B "$dir" -G Ninja "$@" >/dev/null || return 1
-    fi
-    cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)" || return 1
-}
-
-# keno_build DIR [cmake options...]
+# keno_build PRESET [cmake options...]: configure with the preset (CMakePresets.json) and the
+# options given, then build what changed. Configuring again every time is quick, and options
+# given later are never ignored; a build folder made from another source tree is made anew.
 keno_build() {
-    local dir=$1
+    local preset=$1 dir
     shift
-    keno_build_from "$KENO_ROOT" "$dir" "$@"
+    case $preset in
+        default) dir="$KENO_ROOT/build" ;;
+        *) dir="$KENO_ROOT/build-$preset" ;;
+    esac
+    if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$KENO_ROOT" "$dir/CMakeCache.txt"; then
+        echo "Configuring $dir anew: it was made from another source tree"
+        rm -rf "$dir"
+    fi
+    (cd "$KENO_ROOT" && cmake --preset "$preset" "$@" >/dev/null) || return 1
+    (cd "$KENO_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc 2>/dev/null || echo 2)") || return 1
 }
 
 # keno_lay_out BUILD_DIR FOLDER: the program files into FOLDER, replacing older ones; the sample
-# data only when none of the data files is there yet (the install step decides that).
+# data only when none of the data files is there yet (the install step decides that). A failed
+# install stops with its message.
 keno_lay_out() {
-    cmake --install "$1" --prefix "$2" | grep -v -e '^-- Up-to-date' -e '^-- Installing' || true
+    local log
+    if ! log=$(cmake --install "$1" --prefix "$2" 2>&1); then
+        printf '%s\n' "$log" >&2
+        echo "Installing the program into $2 failed." >&2
+        return 1
+    fi
+    printf '%s\n' "$log" | grep -v -e '^-- Up-to-date' -e '^-- Installing' -e '^-- Install configuration' || true
 }

@@ -1,6 +1,7 @@
 // Hostile files, through the real window: each ends in rows that follow the rules or in a clear
 // message box, and the program works normally afterwards.
 
+#include "app/qtconvert.h"
 #include "records.h"
 #include "support.h"
 #include "windowdriver.h"
@@ -171,7 +172,7 @@ void BadInput::files()
         QCOMPARE(List1(w)->toolTip(), tooltip.isEmpty() ? QString(" %1").arg(rows.size()) : tooltip);
         QVERIFY(isSorted(rows, List1(w)));
         for (const QString &row : rows)
-            QVERIFY(row.size() <= CoreAdapter::shownCharacters);
+            QVERIFY(row.size() <= qtconvert::shownCharacters);
         if (!rows.isEmpty()) {
             clickRow(List1(w), 0);
             click(SSCommand1(w));

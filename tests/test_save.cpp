@@ -3,7 +3,7 @@
 #include "support.h"
 #include "windowdriver.h"
 
-#include "analysis/savelist.h"
+#include "app/savelist.h"
 
 #include <QFileInfo>
 

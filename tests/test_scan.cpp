@@ -182,11 +182,12 @@ TEST(KeyFile, Refused)
     FileError error;
     EXPECT_FALSE(loadKeyFile(dir.file("dkulcs10.txt"), rows, error));
     EXPECT_TRUE(rows.empty());
-    // Rows that would not fit into the memory allowed: refused before they are allocated.
+    // Rows that would not fit into the memory allowed, with the buffer the reading needs: refused
+    // before they are allocated.
     const auto empties = dir.write("dkulcs9.txt", std::string(1000, '\n'));
     EXPECT_FALSE(loadKeyFile(empties, rows, error, keyFileMemory(1000, 999)));
     EXPECT_FALSE(error.reason.empty());
-    EXPECT_TRUE(loadKeyFile(empties, rows, error, keyFileMemory(1000, 1000)));
+    EXPECT_TRUE(loadKeyFile(empties, rows, error, keyFileMemory(1000, 1000) + readBufferMemory));
     EXPECT_EQ(rows.size(), 1000u);
 }
 

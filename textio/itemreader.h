@@ -79,8 +79,8 @@ template <class OnItem, class TakeWhole>
 bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t headMax,
                                  OnItem &&onItem, FileError &error, TakeWhole &&takeWhole)
 {
-    std::ifstream in;
-    if (!openForReading(path, in, error))
+    InputFile in;
+    if (!in.open(path, error))
         return false;
 
     std::string carry; // head of an item that runs across a block boundary
@@ -161,7 +161,7 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
         }
     }
     if (text.bad()) {
-        error = {path, text::reasonReadError};
+        error = {path, in.reason()};
         return false;
     }
     if (inItem && !handed)

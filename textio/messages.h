@@ -2,6 +2,7 @@
 // Every text the program shows, in one place. UTF-8.
 
 #include <string>
+#include <string_view>
 
 namespace keno {
 
@@ -24,6 +25,12 @@ inline constexpr const char *resultListTip = " Click a listára, majd  L  vagy  
 
 inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
 inline constexpr const char *noRowsLoaded = "Nincs betöltött kombináció !";
+inline constexpr const char *overviewNoMemory = "Nincs elég memória az összesítőhöz !";
+
+// The overview table's first columns; "j találat" columns follow, from K - 1 down to 0.
+inline constexpr const char *overviewColumns[] = {"Kombináció", "Telitalálat", "Utolsó telitalálat", "Azóta",
+                                                  "Leghosszabb szünet"};
+inline std::string hitsColumn(int j) { return std::to_string(j) + " találat"; }
 
 // "Összesítő – dkulcs10.txt"
 inline std::string overviewTitle(const std::string &keyFileName) { return "Összesítő – " + keyFileName; }
@@ -36,7 +43,12 @@ inline constexpr const char *reasonCannotOpen = "nem nyitható meg";
 inline constexpr const char *reasonReadError = "olvasási hiba";
 inline constexpr const char *reasonTooLarge = "nagyobb, mint 4 GiB";
 inline constexpr const char *reasonNoMemory = "nincs elég memória";
-inline constexpr const char *reasonNoThreads = "nem indítható több szál";
+inline constexpr const char *reasonNoFreeNumber = "nincs több szabad sorszám";
+inline constexpr const char *reasonNoSpace = "nincs elég hely a lemezen";
+inline constexpr const char *reasonNoWriteRight = "nincs írási jog";
+inline constexpr const char *reasonNoReadRight = "nincs jogosultság";
+inline constexpr const char *reasonReadOnlyDisk = "a lemez csak olvasható";
+inline constexpr const char *reasonPathTooLong = "túl hosszú az elérési út";
 
 // The reason follows on a second line, as in the save's box.
 inline std::string unreadableFile(const std::string &fullPath, const std::string &reason)

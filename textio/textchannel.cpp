@@ -1,51 +1,140 @@
 #include "textchannel.h"
 
 #include "textio/messages.h"
+#include "textio/reasons.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace keno {
 
-bool openForReading(const std::filesystem::path &path, std::ifstream &in, FileError &error)
+#if defined(_WIN32)
+
+InputFile::~InputFile()
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        error = {path, text::reasonMissing};
+    if (handle_)
+        CloseHandle(static_cast<HANDLE>(handle_));
+}
+
+bool InputFile::open(const std::filesystem::path &path, FileError &error)
+{
+    // Others may go on reading, writing and renaming the file meanwhile, as they may on Linux.
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        std::error_code ec;
+        if (code == ERROR_ACCESS_DENIED && std::filesystem::is_directory(path, ec))
+            error = {path, text::reasonFolder};
+        else
+            error = {path, windowsReason(code, FileAccess::Read)};
         return false;
     }
-    if (ec) {
-        error = {path, ec.message()};
-        return false;
-    }
-    // A folder, a pipe or a device in place of a data file would fail or never end.
-    if (std::filesystem::is_directory(status)) {
-        error = {path, text::reasonFolder};
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
+    LARGE_INTEGER size{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+        CloseHandle(h);
         error = {path, text::reasonNotRegular};
         return false;
     }
-    errno = 0;
-    in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        const int code = errno;
-        error = {path, code ? std::strerror(code) : text::reasonCannotOpen};
-        return false;
-    }
+    handle_ = h;
+    size_ = static_cast<std::uint64_t>(size.QuadPart);
     return true;
 }
+
+std::size_t InputFile::read(char *out, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n && !failed_) {
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(n - got, 1u << 30));
+        DWORD read = 0;
+        if (!ReadFile(static_cast<HANDLE>(handle_), out + got, ask, &read, nullptr)) {
+            failed_ = true;
+            reason_ = windowsReason(GetLastError(), FileAccess::Read);
+            break;
+        }
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return got;
+}
+
+#else
+
+InputFile::~InputFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool InputFile::open(const std::filesystem::path &path, FileError &error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = {path, errnoReason(errno, FileAccess::Read)};
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = {path, errnoReason(errno, FileAccess::Read)};
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = {path, S_ISDIR(st.st_mode) ? text::reasonFolder : text::reasonNotRegular};
+        ::close(fd);
+        return false;
+    }
+    // A regular file: reads may wait for the disk as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = {path, errnoReason(errno, FileAccess::Read)};
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+std::size_t InputFile::read(char *out, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n && !failed_) {
+        const ssize_t r = ::read(fd_, out + got, std::min<std::size_t>(n - got, std::size_t{1} << 30));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            failed_ = true;
+            reason_ = errnoReason(errno, FileAccess::Read);
+            break;
+        }
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+#endif
+
+std::size_t TextDecoder::readFully(char *out, std::size_t n) { return in_.read(out, n); }
 
 std::size_t TextDecoder::read(char *out, std::size_t n)
 {
     if (kind_ == Kind::Unknown) {
         char head[3];
-        in_.read(head, 3);
-        pending_.assign(head, static_cast<std::size_t>(in_.gcount()));
+        pending_.assign(head, readFully(head, 3));
         const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(pending_[i]); };
         kind_ = Kind::Bytes;
         if (pending_.size() == 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
@@ -68,19 +157,19 @@ std::size_t TextDecoder::read(char *out, std::size_t n)
         if (got == n)
             return got;
     }
-    in_.read(out + got, static_cast<std::streamsize>(n - got));
-    return got + static_cast<std::size_t>(in_.gcount());
+    return got + readFully(out + got, n - got);
 }
 
 std::size_t TextDecoder::readUtf16(char *out, std::size_t n)
 {
     // pending_ holds at most one byte of a unit cut by the block end, or what the mark check read.
+    // Blocks of at most 1 MiB of text, so that the raw bytes never cost more than 2 MiB.
+    n = std::min<std::size_t>(n, std::size_t{1} << 20);
     raw_.resize(2 * n);
     std::size_t have = pending_.size();
     std::memcpy(raw_.data(), pending_.data(), have);
     pending_.clear();
-    in_.read(raw_.data() + have, static_cast<std::streamsize>(2 * n - have));
-    have += static_cast<std::size_t>(in_.gcount());
+    have += readFully(raw_.data() + have, 2 * n - have);
     const std::size_t units = have / 2;
     const bool little = kind_ == Kind::Utf16Le;
     for (std::size_t i = 0; i < units; ++i) {
@@ -96,31 +185,35 @@ std::size_t TextDecoder::readUtf16(char *out, std::size_t n)
 
 bool readWholeFile(const std::filesystem::path &path, std::string &bytes, FileError &error)
 {
-    std::ifstream in;
-    if (!openForReading(path, in, error))
+    InputFile in;
+    if (!in.open(path, error))
         return false;
     TextDecoder text(in);
-    // Read the size the file claims in one go, then whatever it has grown by since.
-    std::error_code ec;
-    const auto expected = std::filesystem::file_size(path, ec);
-    std::size_t want = ec ? 0 : static_cast<std::size_t>(expected);
     bytes.clear();
-    constexpr std::size_t chunk = std::size_t{1} << 20;
-    for (;;) {
-        const std::size_t old = bytes.size();
-        const std::size_t ask = want > 0 ? want : chunk;
-        bytes.resize(old + ask);
-        const std::size_t got = text.read(bytes.data() + old, ask);
-        bytes.resize(old + got);
-        // Growing the buffer to look for more would double it; ask the file first.
-        if (got == 0 || text.atEnd())
-            break;
-        want = 0;
+    // The text the file's size promises goes straight into a buffer of that size; a file that grew
+    // since it was opened adds what it grew by.
+    char probe[1 << 16];
+    std::size_t got = text.read(probe, sizeof probe);
+    const std::uint64_t expected = std::max<std::uint64_t>(text.textSize(in.size()), got);
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, std::uint64_t{1} << 40)));
+    while (got > 0) {
+        bytes.append(probe, got);
+        const std::size_t room = bytes.capacity() - bytes.size();
+        if (room >= sizeof probe) {
+            const std::size_t old = bytes.size();
+            bytes.resize(bytes.capacity());
+            bytes.resize(old + text.read(bytes.data() + old, room));
+        }
+        got = text.read(probe, sizeof probe); // 0 unless the file grew meanwhile
     }
     if (text.bad()) {
-        error = {path, text::reasonReadError};
+        error = {path, in.reason()};
+        bytes.clear();
         return false;
     }
+    // A UTF-16 file whose size misled the estimate keeps no buffer it does not use.
+    if (bytes.capacity() - bytes.size() > bytes.size() / 16 + 4096)
+        bytes.shrink_to_fit();
     return true;
 }
 

@@ -6,40 +6,75 @@
 // 256 as that byte and any other as '?', so that it reads like its 8-bit twin.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 namespace keno {
 
-// Why a file could not be read, and which one. The reason is the system's own wording where there
-// is one, else one of the program's short texts (textio/messages.h).
+// Why a file could not be read, and which one. The reason is one of the program's short texts for
+// the usual causes (textio/messages.h), else the system's own wording.
 struct FileError {
     std::filesystem::path path;
     std::string reason;
 };
 
-// Opens a regular file for reading; on failure says why.
-bool openForReading(const std::filesystem::path &path, std::ifstream &in, FileError &error);
+// A regular file open for reading. The file is opened first, without waiting for a writer (a pipe
+// put in place of a data file would block an ordinary open for ever), and what was opened is then
+// checked through the descriptor itself: a folder, a pipe or a device is refused, whatever was at
+// that name a moment before.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile &) = delete;
+    InputFile &operator=(const InputFile &) = delete;
 
-// The whole content of a regular file, as text (see above).
+    bool open(const std::filesystem::path &path, FileError &error);
+    // Up to n bytes; 0 at the end or after a failed read (failed() tells which).
+    std::size_t read(char *out, std::size_t n);
+    bool failed() const { return failed_; }
+    // The reason of the failed read.
+    const std::string &reason() const { return reason_; }
+    // The size the file had when it was opened.
+    std::uint64_t size() const { return size_; }
+
+private:
+#if defined(_WIN32)
+    void *handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+    std::uint64_t size_ = 0;
+    bool failed_ = false;
+    std::string reason_;
+};
+
+// The whole content of a regular file, as text (see above). The buffer holds what the text needs
+// and not much more; a UTF-16 file is decoded in blocks straight into it.
 bool readWholeFile(const std::filesystem::path &path, std::string &bytes, FileError &error);
+
+// Memory readWholeFile needs besides the text it returns.
+inline constexpr std::uint64_t readBufferMemory = std::uint64_t{3} << 20;
 
 // The bytes of an open file as text (see above), in blocks.
 class TextDecoder {
 public:
-    explicit TextDecoder(std::ifstream &in) : in_(in) {}
+    explicit TextDecoder(InputFile &in) : in_(in) {}
     // Up to n bytes of text into out; 0 at the end.
     std::size_t read(char *out, std::size_t n);
-    bool bad() const { return in_.bad(); }
-    bool atEnd() { return pending_.empty() && kind_ != Kind::Unknown && in_.peek() == std::char_traits<char>::eof(); }
+    bool bad() const { return in_.failed(); }
+    // How long the text of a file of that many bytes is at most (known after the first read).
+    std::uint64_t textSize(std::uint64_t fileBytes) const { return kind_ == Kind::Bytes ? fileBytes : fileBytes / 2; }
 
 private:
     enum class Kind { Unknown, Bytes, Utf16Le, Utf16Be };
     std::size_t readUtf16(char *out, std::size_t n);
+    // Fills out[0, n) as far as the file goes.
+    std::size_t readFully(char *out, std::size_t n);
 
-    std::ifstream &in_;
+    InputFile &in_;
     Kind kind_ = Kind::Unknown;
     std::string pending_; // bytes read while looking for the mark, not handed out yet
     std::string raw_;

@@ -1,0 +1,173 @@
+#include "historyindex.h"
+
+#include "analysis/overviewkernel.h"
+#include "analysis/records.h"
+#include "analysis/scan.h"
+#include "textio/itemreader.h"
+#include "textio/messages.h"
+#include "textio/numbertext.h"
+#include "textio/parallel.h"
+
+#include <new>
+
+namespace keno {
+
+namespace {
+
+struct OutOfBound {};
+
+// Lays every counted record's values straight into the bitsets, a pass at a time.
+class IndexBuilder {
+public:
+    IndexBuilder(std::int32_t drawNumber, std::uint64_t memoryLimit) : memoryLimit_(memoryLimit)
+    {
+        index_.drawNumber = drawNumber;
+    }
+
+    void takeRecord(std::string_view head)
+    {
+        const PaddedRecord padded(head, historyRecordWidth);
+        const char *r = padded.data();
+        if (!drawNumberOf(r, index_.drawNumber))
+            return; // a header, a blank or a damaged line is no draw
+        std::uint64_t low = 0, high = 0;
+        for (int i = 1; i <= drawnPerRecord; ++i) {
+            const char *f = r + 3 * i + 1;
+            const std::int32_t v = f[0] == ' ' ? pairValue_[pairIndex(f + 1)] : FieldValue(std::string_view(f, 3));
+            if (v < 64)
+                low |= std::uint64_t{1} << v;
+            else if (v < indexedValues)
+                high |= std::uint64_t{1} << (v - 64);
+        }
+        const std::size_t d = index_.counted % passDraws;
+        if (d == 0)
+            addPass();
+        IndexPass &pass = *index_.passes.back();
+        pass.draws[d] = index_.drawNumber;
+        const std::size_t word = d / 64;
+        const std::uint64_t bit = std::uint64_t{1} << (d % 64);
+        for (std::uint64_t m = low; m; m &= m - 1) {
+            const int v = std::countr_zero(m);
+            pass.bits[static_cast<std::size_t>(v) * passWords + word] |= bit;
+            ++index_.drawsWith[static_cast<std::size_t>(v)];
+        }
+        for (std::uint64_t m = high; m; m &= m - 1) {
+            const int v = 64 + std::countr_zero(m);
+            pass.bits[static_cast<std::size_t>(v) * passWords + word] |= bit;
+            ++index_.drawsWith[static_cast<std::size_t>(v)];
+        }
+        ++index_.counted;
+    }
+
+    HistoryIndex finish()
+    {
+        // A multiple of eight words, so that the wide kernel needs no tail.
+        index_.words = (index_.counted + 511) / 512 * 8;
+        countPairs();
+        return std::move(index_);
+    }
+
+private:
+    void addPass()
+    {
+        if (historyIndexMemory(index_.counted + passDraws) > memoryLimit_)
+            throw OutOfBound{};
+        index_.passes.push_back(std::make_unique<IndexPass>());
+    }
+
+    // Draws that hold both values, for every pair of values some draw holds; the first values of
+    // the pairs are shared out over the cores when the history is large.
+    void countPairs()
+    {
+        constexpr std::size_t V = indexedValues;
+        HistoryIndex &index = index_;
+        index.pairs.assign(V * V, 0);
+        std::vector<std::size_t> present;
+        for (std::size_t v = 0; v < V; ++v)
+            if (index.drawsWith[v])
+                present.push_back(v);
+        const bool wide = kernel::wideAvailable();
+        // A thread pays for its start with about a million words to read.
+        const std::size_t work = index.words * present.size() * present.size() / 2;
+        const auto threads = static_cast<unsigned>(std::max<std::size_t>(1, work >> 20));
+        forEachIndex(present.size(), threads, [&](std::size_t i) {
+            const std::size_t a = present[i];
+            index.pairs[a * V + a] = index.drawsWith[a];
+            for (std::size_t j = i + 1; j < present.size(); ++j) {
+                const std::size_t b = present[j];
+                std::uint64_t both = 0;
+                for (std::size_t p = 0; p < index.passes.size(); ++p) {
+                    const std::size_t words = std::min(passWords, index.words - p * passWords);
+                    both += kernel::countBoth(index.bitsOf(static_cast<int>(a), p), index.bitsOf(static_cast<int>(b), p),
+                                              words, wide);
+                }
+                index.pairs[a * V + b] = static_cast<std::uint32_t>(both);
+                index.pairs[b * V + a] = static_cast<std::uint32_t>(both);
+            }
+        });
+    }
+
+    HistoryIndex index_;
+    std::uint64_t memoryLimit_;
+    const std::uint8_t *pairValue_ = pairValues();
+};
+
+} // namespace
+
+std::vector<std::int32_t> HistoryIndex::drawList() const
+{
+    std::vector<std::int32_t> list(counted);
+    for (std::size_t i = 0; i < counted; ++i)
+        list[i] = draw(i);
+    return list;
+}
+
+std::uint64_t historyIndexMemory(std::size_t counted)
+{
+    const std::uint64_t passes = (counted + passDraws - 1) / passDraws;
+    return passes * sizeof(IndexPass) + sizeof(std::uint32_t) * indexedValues * indexedValues;
+}
+
+HistoryIndex indexHistory(std::string_view history, std::int32_t drawNumber)
+{
+    IndexBuilder builder(drawNumber, UINT64_MAX);
+    ItemReader reader(history);
+    while (!reader.atEnd())
+        builder.takeRecord(reader.readItem().substr(0, historyRecordWidth));
+    return builder.finish();
+}
+
+bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber, HistoryIndex &index,
+                      FileError &error, const Progress *progress, std::uint64_t memoryLimit)
+{
+    try {
+        IndexBuilder builder(drawNumber, memoryLimit);
+        ItemStream stream;
+        bool cancelled = false;
+        std::size_t seen = 0;
+        const bool ok = stream.forEachItemHead(file, historyRecordWidth, [&](std::string_view head) {
+            if (cancelled)
+                return;
+            if (progress && (++seen & 0xFFFF) == 0 && progress->cancelled()) {
+                cancelled = true;
+                return;
+            }
+            builder.takeRecord(head);
+        }, error);
+        if (!ok)
+            return false;
+        if (cancelled) {
+            error = {file, {}};
+            return false;
+        }
+        index = builder.finish();
+        return true;
+    } catch (const OutOfBound &) {
+        error = {file, text::reasonNoMemory};
+    } catch (const std::bad_alloc &) {
+        error = {file, text::reasonNoMemory};
+    }
+    return false;
+}
+
+} // namespace keno

@@ -1,0 +1,203 @@
+#include "overviewkernel.h"
+
+#include "analysis/historyindex.h"
+#include "analysis/keyfile.h"
+#include "analysis/overview.h"
+#include "textio/rowbuffer.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace keno::kernel {
+
+namespace {
+
+struct PlainOps {
+    static void full(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t &s, std::uint64_t &k)
+    {
+        s = a ^ b ^ c;
+        k = (a & b) | (c & (a ^ b));
+    }
+    static void half(std::uint64_t a, std::uint64_t b, std::uint64_t &s, std::uint64_t &k)
+    {
+        s = a ^ b;
+        k = a & b;
+    }
+};
+
+// Rows that share one pass over the history.
+constexpr std::size_t blockRows = 64;
+
+// A row's figures while the passes go on.
+struct RowState {
+    std::array<std::int32_t, 10> numbers{};
+    std::uint64_t count[11] = {};
+    std::int32_t previous = 0;
+};
+
+// The full hits of a tile, in file order, into the row's line.
+struct FullHits {
+    const HistoryIndex *index;
+    std::size_t firstWord; // of the range the kernel was given, in the whole history
+    OverviewLine *line;
+    std::int32_t *previous;
+
+    static void take(void *context, std::size_t word, const std::uint64_t *full, std::size_t n)
+    {
+        auto &self = *static_cast<FullHits *>(context);
+        OverviewLine &line = *self.line;
+        for (std::size_t w = 0; w < n; ++w) {
+            for (std::uint64_t m = full[w]; m; m &= m - 1) {
+                const std::size_t at = (self.firstWord + word + w) * 64 + static_cast<std::size_t>(std::countr_zero(m));
+                const std::int32_t draw = self.index->draw(at);
+                const std::int64_t gap = std::int64_t{draw} - *self.previous;
+                if (line.fullHits >= 1 && (line.fullHits == 1 || gap > line.longestGap))
+                    line.longestGap = gap;
+                ++line.fullHits;
+                *self.previous = draw;
+            }
+        }
+    }
+};
+
+// One row over words [0, words) of b, 64 draws a step.
+template <int K>
+void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHits &hits)
+{
+    alignas(64) std::uint64_t full[tileWords];
+    for (std::size_t start = 0; start < words; start += tileWords) {
+        const std::size_t n = std::min(tileWords, words - start);
+        std::uint64_t fullAny = 0;
+        for (std::size_t w = 0; w < n; ++w) {
+            std::uint64_t x[K];
+            for (int k = 0; k < K; ++k)
+                x[k] = b[k][start + w];
+            std::uint64_t c0, c1, c2, c3;
+            addPlanes<PlainOps, K>(x, c0, c1, c2, c3);
+            const std::uint64_t h[3] = {~c3 & ~c2, ~c3 & c2, c3 & ~c2};
+            const std::uint64_t l[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
+            for (int j = firstCountedLevel; j < K; ++j)
+                count[j] += static_cast<std::uint64_t>(std::popcount(h[j >> 2] & l[j & 3]));
+            full[w] = h[K >> 2] & l[K & 3];
+            fullAny |= full[w];
+        }
+        if (fullAny)
+            FullHits::take(&hits, start, full, n);
+    }
+}
+
+template <int K>
+void wideRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHits &hits)
+{
+    if constexpr (K == 8)
+        wideRange8(b, words, count, &FullHits::take, &hits);
+    else if constexpr (K == 9)
+        wideRange9(b, words, count, &FullHits::take, &hits);
+    else
+        wideRange10(b, words, count, &FullHits::take, &hits);
+}
+
+// The levels below firstCountedLevel follow from what the index knows already: over all draws,
+// the numbers held add up to the draws with each number (T), the pairs held to the draws with each
+// pair (P), and the draws to their count (D):
+//   c2 = P - sum C(j,2) c_j,   c1 = T - 2 c2 - sum j c_j,   c0 = D - c1 - c2 - sum c_j   (j >= 3)
+// A number that stands twice in a row counts twice, in the sums as in the levels.
+void finishLevels(const HistoryIndex &index, const RowState &state, int K, OverviewLine &line)
+{
+    line.lastHit = line.fullHits ? state.previous : 0;
+    std::int64_t total = 0, pairs = 0;
+    for (int k = 0; k < K; ++k) {
+        total += index.drawsWith[static_cast<std::size_t>(state.numbers[static_cast<std::size_t>(k)])];
+        for (int l = k + 1; l < K; ++l)
+            pairs += index.drawsWithBoth(state.numbers[static_cast<std::size_t>(k)], state.numbers[static_cast<std::size_t>(l)]);
+    }
+    std::int64_t sumC = 0, sumJ = 0, sumPairs = 0;
+    for (int j = firstCountedLevel; j <= K; ++j) {
+        const auto c = static_cast<std::int64_t>(j == K ? line.fullHits : state.count[j]);
+        if (j < K)
+            line.levels[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(c);
+        sumC += c;
+        sumJ += j * c;
+        sumPairs += std::int64_t{j} * (j - 1) / 2 * c;
+    }
+    const std::int64_t c2 = pairs - sumPairs;
+    const std::int64_t c1 = total - 2 * c2 - sumJ;
+    const std::int64_t c0 = static_cast<std::int64_t>(index.counted) - c1 - c2 - sumC;
+    line.levels[2] = static_cast<std::uint32_t>(c2);
+    line.levels[1] = static_cast<std::uint32_t>(c1);
+    line.levels[0] = static_cast<std::uint32_t>(c0);
+}
+
+template <int K>
+void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last,
+                   OverviewLine *out, bool wide)
+{
+    RowState states[blockRows];
+    for (std::size_t block = first; block < last; block += blockRows) {
+        const std::size_t n = std::min(blockRows, last - block);
+        for (std::size_t r = 0; r < n; ++r) {
+            states[r] = RowState{};
+            const auto numbers = keyNumbers(rows.row(block + r), K);
+            std::copy(numbers.begin(), numbers.end(), states[r].numbers.begin());
+            out[block + r] = OverviewLine{};
+        }
+        for (std::size_t p = 0; p < index.passes.size(); ++p) {
+            const std::size_t words = std::min(passWords, index.words - p * passWords);
+            for (std::size_t r = 0; r < n; ++r) {
+                const std::uint64_t *b[K];
+                for (int k = 0; k < K; ++k)
+                    b[k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p);
+                FullHits hits{&index, p * passWords, &out[block + r], &states[r].previous};
+                if (wide)
+                    wideRange<K>(b, words, states[r].count, hits);
+                else
+                    plainRange<K>(b, words, states[r].count, hits);
+            }
+        }
+        for (std::size_t r = 0; r < n; ++r)
+            finishLevels(index, states[r], K, out[block + r]);
+    }
+}
+
+} // namespace
+
+bool wideAvailable()
+{
+#if defined(KENO_WIDE_KERNEL)
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq");
+    return have;
+#else
+    return false;
+#endif
+}
+
+#if !defined(KENO_WIDE_KERNEL)
+// Never called without the wide kernel; here so that the program links.
+void wideRange8(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
+void wideRange9(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
+void wideRange10(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
+std::uint64_t wideCountBoth(const std::uint64_t *, const std::uint64_t *, std::size_t) { return 0; }
+#endif
+
+std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words, bool wide)
+{
+    if (wide && wideAvailable())
+        return wideCountBoth(a, b, words);
+    std::uint64_t both = 0;
+    for (std::size_t w = 0; w < words; ++w)
+        both += static_cast<std::uint64_t>(std::popcount(a[w] & b[w]));
+    return both;
+}
+
+void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
+                 OverviewLine *out, bool wide)
+{
+    wide = wide && wideAvailable();
+    switch (gameSize) {
+    case 8: computeBlocks<8>(index, rows, first, last, out, wide); break;
+    case 9: computeBlocks<9>(index, rows, first, last, out, wide); break;
+    default: computeBlocks<10>(index, rows, first, last, out, wide); break;
+    }
+}
+
+} // namespace keno::kernel

@@ -1,0 +1,93 @@
+#pragma once
+// The overview's inner loop: how many of a row's K numbers each draw held, many draws a machine
+// word. The K bitsets of the row are added by a tree of full adders (three bits of one weight in,
+// a sum of that weight and a carry of the next out) into four bit planes, c0 the ones, c1 the twos
+// and so on: 16 logic steps for ten inputs where adding them one by one takes 40.
+//
+// The plain kernel does 64 draws a step; overviewkernel_avx512.cpp does 512 where the processor
+// has 512-bit vectors with a bit count. That file is compiled for such processors only and is
+// called only after the check at run time.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace keno::kernel {
+
+// Draws per tile: a row's counters for them stay in registers and its full hits in a small buffer.
+inline constexpr std::size_t tileWords = 64;
+// The kernels count the draws that held j numbers for j >= firstCountedLevel only; the rest follows
+// from the index's value and pair counts.
+inline constexpr int firstCountedLevel = 3;
+
+// The adder tree for K inputs x[0..K-1], for any word type. Ops::full(a, b, c, s, k) and
+// Ops::half(a, b, s, k) are the kernel's two adders.
+template <class Ops, int K, class Word>
+inline void addPlanes(const Word *x, Word &c0, Word &c1, Word &c2, Word &c3)
+{
+    Word s1, s2, s3, s4, k1, k2, k3, k4, k5, t1, m1, m2;
+    if constexpr (K == 10) {
+        Ops::full(x[0], x[1], x[2], s1, k1);
+        Ops::full(x[3], x[4], x[5], s2, k2);
+        Ops::full(x[6], x[7], x[8], s3, k3);
+        Ops::full(s1, s2, s3, s4, k4);
+        Ops::half(s4, x[9], c0, k5);
+        Ops::full(k1, k2, k3, t1, m1);
+        Ops::full(k4, k5, t1, c1, m2);
+        Ops::half(m1, m2, c2, c3);
+    } else if constexpr (K == 9) {
+        Ops::full(x[0], x[1], x[2], s1, k1);
+        Ops::full(x[3], x[4], x[5], s2, k2);
+        Ops::full(x[6], x[7], x[8], s3, k3);
+        Ops::full(s1, s2, s3, c0, k4);
+        Ops::full(k1, k2, k3, t1, m1);
+        Ops::half(t1, k4, c1, m2);
+        Ops::half(m1, m2, c2, c3);
+        (void)s4, (void)k5;
+    } else {
+        static_assert(K == 8);
+        Ops::full(x[0], x[1], x[2], s1, k1);
+        Ops::full(x[3], x[4], x[5], s2, k2);
+        Ops::full(s1, s2, x[6], s3, k3);
+        Ops::half(s3, x[7], c0, k4);
+        Ops::full(k1, k2, k3, t1, m1);
+        Ops::half(t1, k4, c1, m2);
+        Ops::half(m1, m2, c2, c3);
+        (void)s4, (void)k5;
+    }
+}
+
+// Called for a tile that has full hits: full[0..n) are their masks, the tile's first word is
+// `word` words after the start of the range.
+using FullHitsFn = void (*)(void *context, std::size_t word, const std::uint64_t *full, std::size_t n);
+
+// The wide kernel for K = 8, 9, 10: the words [0, words) of the row's K bitsets b[0..K-1], words a
+// multiple of eight. Adds the draws that held j numbers to count[j] for firstCountedLevel <= j < K
+// and hands the full hits over, tile by tile, in order.
+void wideRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void wideRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void wideRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+// Bits set in both a and b, words a multiple of eight.
+std::uint64_t wideCountBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
+
+// Whether this build and this processor have the wide kernel.
+bool wideAvailable();
+
+// Bits set in both a and b, with the wide kernel where asked and available.
+std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words, bool wide);
+
+} // namespace keno::kernel
+
+namespace keno {
+
+struct HistoryIndex;
+struct OverviewLine;
+class RowBuffer;
+
+namespace kernel {
+// Rows [first, last) of rows against the index into out[first, last), in blocks of rows and
+// passes of words, with the wide kernel where asked and available.
+void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
+                 OverviewLine *out, bool wide);
+} // namespace kernel
+
+} // namespace keno

@@ -1,0 +1,96 @@
+#include "datafolder.h"
+
+#include "analysis/keyfile.h"
+#include "analysis/overviewcsv.h"
+#include "app/platform.h"
+#include "app/qtconvert.h"
+#include "textio/messages.h"
+
+#include <new>
+
+DataFolder::DataFolder(QString appFolder) : folder_(std::move(appFolder)), folderPath_(qtconvert::toPath(folder_)) {}
+
+std::filesystem::path DataFolder::dataFile(std::string_view name) const
+{
+    return keno::findIgnoringCase(folderPath_, name);
+}
+
+std::filesystem::path DataFolder::keyFile(int gameSize) const { return dataFile(keno::keyFileName(gameSize)); }
+
+std::uint64_t DataFolder::memoryBound() const
+{
+    // Half of what the machine has free: the rows are not all the program needs.
+    return memoryBound_ ? memoryBound_ : platform::availableMemoryBytes() / 2;
+}
+
+bool DataFolder::loadKeyFile(int gameSize, keno::RowBuffer &rows, keno::FileError &error) const
+{
+    return keno::loadKeyFile(keyFile(gameSize), rows, error, memoryBound());
+}
+
+bool DataFolder::scanHistory(std::string_view keyRow, int gameSize, std::int32_t drawNumber, keno::ScanResult &result,
+                             keno::FileError &error) const
+{
+    return keno::scanHistoryFile(dataFile(keno::historyFileName), keyRow, gameSize, drawNumber, result, error);
+}
+
+std::shared_ptr<OverviewJob> DataFolder::overviewJob(std::shared_ptr<const keno::RowBuffer> rows, int gameSize,
+                                                     std::int32_t drawNumber) const
+{
+    const std::uint64_t bound = memoryBound();
+    const std::uint64_t table = keno::overviewTableMemory(rows->size());
+    if (table > bound)
+        return nullptr;
+    auto job = std::make_shared<OverviewJob>();
+    job->rows = std::move(rows);
+    job->gameSize = gameSize;
+    job->drawNumber = drawNumber;
+    job->history = dataFile(keno::historyFileName);
+    job->memoryLimit = bound - table;
+    return job;
+}
+
+void OverviewJob::run()
+{
+    try {
+        keno::HistoryIndex index;
+        if (!keno::indexHistoryFile(history, drawNumber, index, error, &progress, memoryLimit)) {
+            outcome = error.reason.empty() ? Outcome::Cancelled
+                    : error.reason == keno::text::reasonNoMemory ? Outcome::NoMemory
+                                                                 : Outcome::Unreadable;
+            return;
+        }
+        outcome = keno::computeOverview(index, *rows, gameSize, overview, &progress) ? Outcome::Done : Outcome::Cancelled;
+    } catch (const std::bad_alloc &) {
+        overview = {};
+        outcome = Outcome::NoMemory;
+    }
+}
+
+keno::SaveOutcome DataFolder::saveList(int lastNumber, const keno::RowBuffer &rows) const
+{
+    return keno::saveList(folder_, lastNumber, rows);
+}
+
+keno::SaveOutcome DataFolder::saveOverview(int lastNumber, const keno::Overview &overview, const keno::RowBuffer &rows,
+                                           const std::function<std::size_t(std::size_t)> &rowOfLine) const
+{
+    return keno::saveNumbered(folder_, QStringLiteral("osszesito"), QStringLiteral(".csv"), lastNumber,
+                              [&](const keno::ByteSink &sink) {
+        if (!sink(keno::overviewCsvHeader(overview.gameSize)))
+            return false;
+        std::string chunk;
+        for (std::size_t line = 0; line < overview.lines.size(); ++line) {
+            const std::size_t row = rowOfLine(line);
+            chunk += keno::overviewCsvLine(overview, row, rows.row(row));
+            if (chunk.size() >= (std::size_t{1} << 16)) {
+                if (!sink(chunk))
+                    return false;
+                chunk.clear();
+            }
+        }
+        return sink(chunk);
+    });
+}
+
+void DataFolder::removeStaleTemporaries() const { keno::removeStaleTemporaries(folder_); }

@@ -1,0 +1,80 @@
+#pragma once
+// The application folder as the window's handlers reach it: the data files found whatever the case
+// of their names, the key-file load, the scan and the overview of the core, and the numbered saves.
+// This is the one place in app/ that calls into analysis/; every conversion it needs is in
+// qtconvert.h.
+
+#include "analysis/overview.h"
+#include "analysis/scan.h"
+#include "app/overviewrun.h"
+#include "app/savelist.h"
+#include "textio/rowbuffer.h"
+#include "textio/textchannel.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// One overview computation, run by an OverviewRun and read back when it has ended.
+struct OverviewJob : RunJob {
+    enum class Outcome { Cancelled, Done, Unreadable, NoMemory };
+
+    std::shared_ptr<const keno::RowBuffer> rows;
+    int gameSize = 10;
+    std::int32_t drawNumber = 0;
+    std::filesystem::path history;
+    std::uint64_t memoryLimit = UINT64_MAX; // for the index; the table's part is checked before
+
+    // After run():
+    Outcome outcome = Outcome::Cancelled;
+    keno::FileError error; // when the history could not be read
+    keno::Overview overview;
+
+    void run() override;
+    bool succeeded() const override { return outcome == Outcome::Done; }
+};
+
+class DataFolder {
+public:
+    explicit DataFolder(QString appFolder);
+
+    const QString &folder() const { return folder_; }
+
+    // The file of that name in the application folder, found whatever the case of its name.
+    std::filesystem::path dataFile(std::string_view name) const;
+    // The key file of a game size (10, 9 or 8), and its name as found.
+    std::filesystem::path keyFile(int gameSize) const;
+
+    // How much memory the rows of a key file and an overview may take: half of what the machine
+    // has free, or what setMemoryBound set.
+    std::uint64_t memoryBound() const;
+    void setMemoryBound(std::uint64_t bytes) { memoryBound_ = bytes; }
+
+    // The rows of the key file of that game size, sorted.
+    bool loadKeyFile(int gameSize, keno::RowBuffer &rows, keno::FileError &error) const;
+    // The track record of keyRow in KENO.OLD.
+    bool scanHistory(std::string_view keyRow, int gameSize, std::int32_t drawNumber, keno::ScanResult &result,
+                     keno::FileError &error) const;
+    // An overview of rows against KENO.OLD, ready to run; nothing when its table alone would not fit
+    // into the memory bound.
+    std::shared_ptr<OverviewJob> overviewJob(std::shared_ptr<const keno::RowBuffer> rows, int gameSize,
+                                             std::int32_t drawNumber) const;
+
+    // The result list as the next free list file numbered above lastNumber.
+    keno::SaveOutcome saveList(int lastNumber, const keno::RowBuffer &rows) const;
+    // The overview table, in the order given by rowOfLine, as the next free osszesito file.
+    keno::SaveOutcome saveOverview(int lastNumber, const keno::Overview &overview, const keno::RowBuffer &rows,
+                                   const std::function<std::size_t(std::size_t)> &rowOfLine) const;
+    // What saves cut short by a crash left behind long ago.
+    void removeStaleTemporaries() const;
+
+private:
+    QString folder_;
+    std::filesystem::path folderPath_;
+    std::uint64_t memoryBound_ = 0; // 0: from the machine
+};

@@ -1,0 +1,53 @@
+#pragma once
+// Saving as the next numbered file: lista001.txt, lista002.txt, ... for result lists and
+// osszesito001.csv, ... for the overview.
+
+#include "textio/rowbuffer.h"
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+namespace keno {
+
+struct SaveOutcome {
+    bool ok = false;
+    int number = 0;  // the number in the file name
+    QString path;    // full path, native separators
+    QString reason;  // why it failed
+};
+
+// stem + three digits + suffix: numberedFileName("lista", 7, ".txt") is "lista007.txt".
+QString numberedFileName(const QString &stem, int n, const QString &suffix);
+// Name of list file number n: "lista" + three digits + ".txt".
+QString listFileName(int n);
+
+// Hands the file's bytes on, in pieces; false when they could not be written.
+using ByteSink = std::function<bool(std::string_view)>;
+
+// How the file is written before it gets its name. On Linux it is written as a file without a name
+// in the folder and then linked to its name, so that a save cut short by a crash leaves nothing
+// behind; where the file system has no such files, it is written under a temporary name of the
+// program's own (see removeStaleTemporaries). Tests choose the second way to try it.
+enum class SaveWay { Best, NamedTemporary };
+
+// Writes what produce hands to the sink into the first file stem + number + suffix numbered above
+// lastNumber that does not exist yet. The file is written aside, flushed to the disk, then given
+// its name by a step that never replaces a file (one that appears meanwhile, from another copy of
+// the program, say, makes the save take the next number), and the folder is flushed too. Only then
+// is the save reported done: the file appears complete or not at all, even after a power cut, and
+// no file saved before is replaced. It gets the mode an ordinary new file gets.
+SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QString &suffix, int lastNumber,
+                         const std::function<bool(const ByteSink &)> &produce, SaveWay way = SaveWay::Best);
+
+// Every row followed by CR LF, as the next free list file.
+SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows);
+
+// Whether a file name is one of the save's temporary names.
+bool isSaveTemporary(const QString &fileName);
+// Removes the save's temporary files in folder that are older than an hour: what a save cut short
+// by a crash left behind, where no file without a name could be written.
+void removeStaleTemporaries(const QString &folder);
+
+} // namespace keno

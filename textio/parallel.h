@@ -1,0 +1,44 @@
+#pragma once
+// The program's one way of sharing work out over the cores.
+
+#include "textio/cores.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace keno {
+
+// Runs task(i) once for every i in [0, count), on up to maxThreads threads (0: as many as this
+// process may use), the calling thread among them; each thread takes the next i until none is
+// left. A thread that cannot be started is done without: the others, at least the calling one,
+// take its share, so the result is the same on fewer threads. Returns when every task has ended.
+template <class Task>
+void forEachIndex(std::size_t count, unsigned maxThreads, const Task &task)
+{
+    if (count == 0)
+        return;
+    if (maxThreads == 0)
+        maxThreads = usableCores();
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(maxThreads, count));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+            task(i);
+    };
+    std::vector<std::jthread> workers;
+    try {
+        workers.reserve(threads - 1);
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // fewer threads, same result
+    } catch (const std::bad_alloc &) {
+    }
+    work();
+}
+
+} // namespace keno

@@ -1,0 +1,80 @@
+#include "reasons.h"
+
+#include "textio/messages.h"
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace keno {
+
+std::string errnoReason(int code, FileAccess access)
+{
+    switch (code) {
+    case ENOSPC:
+#if defined(EDQUOT)
+    case EDQUOT:
+#endif
+        return text::reasonNoSpace;
+    case EACCES:
+    case EPERM:
+        return access == FileAccess::Write ? text::reasonNoWriteRight : text::reasonNoReadRight;
+#if defined(EROFS)
+    case EROFS:
+        return text::reasonReadOnlyDisk;
+#endif
+    case ENAMETOOLONG:
+        return text::reasonPathTooLong;
+    case ENOENT:
+        return access == FileAccess::Read ? text::reasonMissing : std::strerror(code);
+    case EISDIR:
+        return text::reasonFolder;
+    case ENOMEM:
+        return text::reasonNoMemory;
+    case 0:
+        return access == FileAccess::Read ? text::reasonReadError : std::strerror(EIO);
+    default:
+        return std::strerror(code);
+    }
+}
+
+#if defined(_WIN32)
+std::string windowsReason(unsigned long code, FileAccess access)
+{
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return text::reasonNoSpace;
+    case ERROR_ACCESS_DENIED:
+        return access == FileAccess::Write ? text::reasonNoWriteRight : text::reasonNoReadRight;
+    case ERROR_WRITE_PROTECT:
+        return text::reasonReadOnlyDisk;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return text::reasonPathTooLong;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        if (access == FileAccess::Read)
+            return text::reasonMissing;
+        break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return text::reasonNoMemory;
+    default:
+        break;
+    }
+    char *buffer = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
+    std::string reason = n && buffer ? std::string(buffer, n) : "Windows error " + std::to_string(code);
+    if (buffer)
+        LocalFree(buffer);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
+        reason.pop_back();
+    return reason;
+}
+#endif
+
+} // namespace keno

@@ -12,8 +12,13 @@
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QTableView>
+#include <QThread>
 
 #include <fstream>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -88,6 +93,12 @@ private slots:
     void errorBoxes_data();
     void errorBoxes();
     void cancelLongOverview();
+    void sortKeptForNextOverview();
+    void noDialogOverTheBox_data();
+    void noDialogOverTheBox();
+    void memoryBound_data();
+    void memoryBound();
+    void closingDuringRunDeletesThread();
     void screenshot();
 };
 
@@ -342,6 +353,142 @@ void Osszesito::cancelLongOverview()
     qInfo("stopped %lld ms after Mégse", static_cast<long long>(stopping.elapsed()));
     QVERIFY(!overviewWindow(w) || !overviewWindow(w)->isVisible());
     QVERIFY(!w.findChild<QProgressDialog *>() || !w.findChild<QProgressDialog *>()->isVisible());
+}
+
+// A new table keeps the sort of the one before, and the header shows the sort that is applied.
+void Osszesito::sortKeptForNextOverview()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    overviewShown(w);
+    QTableView *view = tableOf(w);
+    QHeaderView *header = view->horizontalHeader();
+    clickHeader(view, 1); // Telitalálat, ascending
+    QCOMPARE(cells(view, 1), (QStringList{"0", "3", "4"}));
+    runOverview(w);
+    QCOMPARE(cells(view, 1), (QStringList{"0", "3", "4"}));
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeader(view, 1); // reverses what is shown
+    QCOMPARE(cells(view, 1), (QStringList{"4", "3", "0"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void Osszesito::noDialogOverTheBox_data()
+{
+    QTest::addColumn<QString>("inPlace"); // what stands where the history should be
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no history") << "" << "nincs ilyen file";
+    QTest::newRow("a folder") << "folder" << "ez egy mappa, nem file";
+#if defined(Q_OS_UNIX)
+    QTest::newRow("a pipe") << "fifo" << "nem közönséges file";
+#endif
+}
+
+// A run that ended with an error is gone, dialog and all, before its box opens: a second later the
+// box is still the only one, and Return closes it.
+void Osszesito::noDialogOverTheBox()
+{
+    QFETCH(QString, inPlace);
+    QFETCH(QString, reason);
+    AppFolder folder;
+    folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n");
+    if (inPlace == "folder")
+        QDir(folder.path()).mkdir("KENO.OLD");
+#if defined(Q_OS_UNIX)
+    if (inPlace == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.file("KENO.OLD")).constData(), 0600), 0);
+#endif
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+
+    QString text;
+    bool dialogShown = false, closedByReturn = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !text.isEmpty())
+            return;
+        text = box->text();
+        QTimer::singleShot(1000, box, [&, box] {
+            for (QProgressDialog *dialog : w.findChildren<QProgressDialog *>())
+                dialogShown |= dialog->isVisible();
+            if (QApplication::activeModalWidget() == box) {
+                QTest::keyClick(box, Qt::Key_Return);
+                closedByReturn = !box->isVisible();
+            }
+            if (box->isVisible())
+                box->reject(); // so that the test ends either way
+        });
+    });
+    watch.start(5);
+    click(Command3D6(w));
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty() && !QApplication::activeModalWidget(), 10000);
+    QCOMPARE(text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !\n" + reason);
+    QVERIFY(!dialogShown);
+    QVERIFY(closedByReturn);
+    QVERIFY(Command3D6(w)->isEnabled());
+    QVERIFY(w.findChildren<QProgressDialog *>().isEmpty());
+}
+
+void Osszesito::memoryBound_data()
+{
+    QTest::addColumn<int>("draws");
+    QTest::addColumn<qulonglong>("bound");
+    // The table of the rows alone is over the bound: refused before the history is read.
+    QTest::newRow("table") << 10 << qulonglong(1000);
+    // The index of a history of short lines (each "1" is a draw) outgrows it: stopped while read.
+    QTest::newRow("index") << 70000 << qulonglong(65536);
+}
+
+// An overview that would need more memory than there is says so in a box of its own, and the
+// main window stays as it was.
+void Osszesito::memoryBound()
+{
+    QFETCH(int, draws);
+    QFETCH(qulonglong, bound);
+    AppFolder folder;
+    QByteArray keys;
+    for (int r = 0; r < 100; ++r)
+        keys += QByteArray::number(10 + r % 80).rightJustified(2, '0') + " 02 03 04 05 06 07 08 09 10\r\n";
+    folder.write("dkulcs10.txt", keys);
+    folder.write("KENO.OLD", QByteArray("1\n").repeated(draws));
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    w.setMemoryBound(bound);
+    BoxCatcher boxes;
+    click(Command3D6(w));
+    QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled() && !boxes.seen.empty(), 10000);
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.seen[0].text, QString("Nincs elég memória az összesítőhöz !"));
+    QVERIFY(!overviewWindow(w) || !overviewWindow(w)->isVisible());
+}
+
+// Closing the window in the middle of a run stops it, waits for its thread and deletes it.
+void Osszesito::closingDuringRunDeletesThread()
+{
+    AppFolder folder;
+    {
+        keno::sample::Random random(7);
+        std::vector<keno::sample::Draw> draws;
+        folder.write("KENO.OLD", QByteArray::fromStdString(keno::sample::makeHistory(random, 200'000, draws)));
+        folder.write("dkulcs10.txt", QByteArray::fromStdString(keno::sample::makeKeyFile(random, 200'000, 10, draws)));
+    }
+    bool threadDeleted = false;
+    {
+        hatos w(folder.path());
+        w.show();
+        click(Command3D2(w));
+        click(Command3D6(w));
+        QThread *thread = w.findChild<QThread *>();
+        QVERIFY(thread);
+        connect(thread, &QObject::destroyed, [&] { threadDeleted = true; });
+    }
+    QVERIFY(threadDeleted);
 }
 
 void Osszesito::screenshot()

@@ -12,6 +12,7 @@
 #include "analysis/scan.h"
 #include "fuzz/reference.h"
 #include "textio/itemreader.h"
+#include "textio/messages.h"
 #include "textio/numbertext.h"
 
 #include <algorithm>
@@ -256,6 +257,24 @@ TEST(Overview, FromFile)
 
     EXPECT_FALSE(indexHistoryFile(dir.file("none"), 0, index, error));
     EXPECT_FALSE(error.reason.empty());
+}
+
+// The index stops as soon as it would outgrow the memory allowed, however short its records are
+// (every line whose draw number converts is a draw, even "1").
+TEST(Overview, IndexWithinMemoryBound)
+{
+    TempDir dir;
+    std::string ones;
+    for (std::size_t i = 0; i < passDraws + 10; ++i)
+        ones += "1\n";
+    const auto file = dir.write("KENO.OLD", ones);
+    HistoryIndex index;
+    FileError error;
+    EXPECT_FALSE(indexHistoryFile(file, 0, index, error, nullptr, historyIndexMemory(passDraws)));
+    EXPECT_EQ(error.reason, text::reasonNoMemory);
+    ASSERT_TRUE(indexHistoryFile(file, 0, index, error, nullptr, historyIndexMemory(passDraws + 10)));
+    EXPECT_EQ(index.counted, passDraws + 10);
+    EXPECT_EQ(index.drawsWith[0], passDraws + 10);
 }
 
 TEST(Overview, Csv)

@@ -7,13 +7,17 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #if defined(Q_OS_UNIX)
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <utime.h>
 #endif
 
 namespace {
@@ -53,6 +57,11 @@ private slots:
     void fileAppearingDuringTheWrite();
     void twoProcessesSaving();
     void manyRows();
+    void ordinaryFileMode_data();
+    void ordinaryFileMode();
+    void namedTemporaryWay();
+    void killedSaveLeavesNothing();
+    void staleTemporariesRemoved();
 };
 
 void Save::firstAndSecondSave()
@@ -235,8 +244,9 @@ void Save::failedWriteLeavesNothing()
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-        QVERIFY(boxes.seen[0].text.startsWith(
-            "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("lista002.txt")) + " !\n"));
+        // The reason is the failing write's own (EFBIG), not a guess made after it.
+        QCOMPARE(boxes.seen[0].text, "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("lista002.txt"))
+                                         + " !\n" + QString::fromLocal8Bit(std::strerror(EFBIG)));
     }
     QCOMPARE(folder.entries(), before);
     QCOMPARE(folder.read("lista001.txt"), QByteArray("kept\r\n"));
@@ -344,6 +354,108 @@ void Save::manyRows()
     QTest::keyClick(List4(w), 'L');
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(folder.read("lista001.txt"), QByteArray("    3  3\r\n*  1   0\r\n"));
+}
+
+void Save::ordinaryFileMode_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("unnamed file") << int(keno::SaveWay::Best);
+    QTest::newRow("temporary name") << int(keno::SaveWay::NamedTemporary);
+}
+
+// A saved file gets the mode of an ordinary new file: 0666 less the umask.
+void Save::ordinaryFileMode()
+{
+#if defined(Q_OS_UNIX)
+    QFETCH(int, way);
+    AppFolder folder;
+    const mode_t old = ::umask(022);
+    const keno::SaveOutcome saved = keno::saveNumbered(folder.path(), "lista", ".txt", 0,
+        [](const keno::ByteSink &sink) { return sink("row\r\n"); }, keno::SaveWay(way));
+    ::umask(old);
+    QVERIFY(saved.ok);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(folder.file("lista001.txt")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0644));
+#else
+    QSKIP("POSIX modes");
+#endif
+}
+
+// Where the file system has no files without a name, the save writes under a temporary name of
+// its own: never replacing a file, and leaving no temporary behind.
+void Save::namedTemporaryWay()
+{
+    AppFolder folder;
+    folder.write("lista001.txt", "kept");
+    for (int i = 0; i < 2; ++i) {
+        const keno::SaveOutcome saved = keno::saveNumbered(folder.path(), "lista", ".txt", 0,
+            [](const keno::ByteSink &sink) { return sink("a\r\n") && sink("b\r\n"); }, keno::SaveWay::NamedTemporary);
+        QVERIFY(saved.ok);
+        QCOMPARE(saved.number, 2 + i);
+    }
+    QCOMPARE(folder.entries(), (QStringList{"lista001.txt", "lista002.txt", "lista003.txt"}));
+    QCOMPARE(folder.read("lista001.txt"), QByteArray("kept"));
+    QCOMPARE(folder.read("lista003.txt"), QByteArray("a\r\nb\r\n"));
+    // A failed write takes its temporary file with it.
+    const keno::SaveOutcome failed = keno::saveNumbered(folder.path(), "lista", ".txt", 0,
+        [](const keno::ByteSink &sink) { return sink("half") && false; }, keno::SaveWay::NamedTemporary);
+    QVERIFY(!failed.ok);
+    QCOMPARE(folder.entries(), (QStringList{"lista001.txt", "lista002.txt", "lista003.txt"}));
+}
+
+// A save killed half way leaves nothing in the folder: the file has no name until it is complete.
+void Save::killedSaveLeavesNothing()
+{
+#if defined(Q_OS_LINUX)
+    AppFolder folder;
+    for (int round = 0; round < 5; ++round) {
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            keno::saveNumbered(folder.path(), "lista", ".txt", 0, [&](const keno::ByteSink &sink) {
+                const bool ok = sink(std::string(100000, 'x'));
+                (void)!::write(ready[1], "w", 1);
+                for (;;)
+                    ::pause();
+                return ok;
+            });
+            ::_exit(0);
+        }
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        QCOMPARE(folder.entries(), QStringList());
+    }
+#else
+    QSKIP("needs fork");
+#endif
+}
+
+// The temporaries that a crash left behind where files without a name cannot be written go at the
+// next start, once they are an hour old; nothing else in the folder is touched.
+void Save::staleTemporariesRemoved()
+{
+#if defined(Q_OS_UNIX)
+    AppFolder folder;
+    prepare(folder);
+    folder.write(".keno-eletut-1a2b.tmp", "old");
+    folder.write(".keno-eletut-3c4d.tmp", "new");
+    folder.write(".lista123456.tmp", "not ours");
+    utimbuf twoHoursAgo{};
+    twoHoursAgo.actime = twoHoursAgo.modtime = ::time(nullptr) - 7200;
+    QCOMPARE(::utime(QFile::encodeName(folder.file(".keno-eletut-1a2b.tmp")).constData(), &twoHoursAgo), 0);
+    QCOMPARE(::utime(QFile::encodeName(folder.file(".lista123456.tmp")).constData(), &twoHoursAgo), 0);
+    hatos w(folder.path());
+    QCOMPARE(folder.entries(), (QStringList{".keno-eletut-3c4d.tmp", ".lista123456.tmp", "KENO.OLD", "dkulcs10.txt"}));
+#else
+    QSKIP("needs utime");
+#endif
 }
 
 QTEST_MAIN(Save)

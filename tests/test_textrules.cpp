@@ -5,9 +5,23 @@
 
 #include "textio/charset.h"
 #include "textio/itemreader.h"
+#include "textio/messages.h"
 #include "textio/numbertext.h"
+#include "textio/reasons.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <optional>
+#include <thread>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace keno;
 
@@ -236,6 +250,107 @@ TEST(TextRules, UnreadableFiles)
         int calls = 0;
         EXPECT_FALSE(stream.forEachItemHead(path, 64, [&](std::string_view) { ++calls; }, error));
         EXPECT_EQ(calls, 0);
+    }
+}
+
+// The usual causes in the program's words, for a read as for a write; any other in the system's.
+TEST(TextRules, FailureReasons)
+{
+    struct Case {
+        int code;
+        FileAccess access;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {ENOSPC, FileAccess::Write, "nincs elég hely a lemezen"},
+        {EACCES, FileAccess::Write, "nincs írási jog"},
+        {EPERM, FileAccess::Write, "nincs írási jog"},
+        {EACCES, FileAccess::Read, "nincs jogosultság"},
+#if defined(EROFS)
+        {EROFS, FileAccess::Write, "a lemez csak olvasható"},
+#endif
+        {ENAMETOOLONG, FileAccess::Write, "túl hosszú az elérési út"},
+        {ENAMETOOLONG, FileAccess::Read, "túl hosszú az elérési út"},
+        {ENOENT, FileAccess::Read, "nincs ilyen file"},
+        {EISDIR, FileAccess::Read, "ez egy mappa, nem file"},
+        {ENOMEM, FileAccess::Read, "nincs elég memória"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errnoReason(c.code, c.access), c.reason) << c.code;
+    EXPECT_EQ(errnoReason(EFBIG, FileAccess::Write), std::strerror(EFBIG));
+    EXPECT_EQ(errnoReason(EIO, FileAccess::Read), std::strerror(EIO));
+}
+
+#if !defined(_WIN32)
+// A pipe put in place of the history between any two steps of a read never blocks it: each read
+// either reads the file or reports what it found.
+TEST(TextRules, PipeSwappedIn)
+{
+    TempDir dir;
+    const std::string content = "   1 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20\r\n";
+    const auto file = dir.write("KENO.OLD", content);
+    const auto other = dir.file("swap");
+    ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        while (!done)
+            ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+    });
+    auto reads = std::async(std::launch::async, [&] {
+        int read = 0, refused = 0;
+        for (int i = 0; i < 300; ++i) {
+            std::string bytes;
+            FileError error;
+            if (i % 2 ? readWholeFile(file, bytes, error)
+                      : ItemStream().forEachItemHead(file, 64, [&](std::string_view item) { bytes = std::string(item) + "\r\n"; }, error)) {
+                EXPECT_EQ(bytes, content);
+                ++read;
+            } else {
+                EXPECT_EQ(error.reason, text::reasonNotRegular);
+                ++refused;
+            }
+        }
+        return std::pair{read, refused};
+    });
+    const bool ended = reads.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    done = true;
+    swapper.join();
+    if (!ended) {
+        // A read waits for a writer on the pipe: give it one, so that the test ends.
+        for (const auto &name : {file, other}) {
+            const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    const auto [read, refused] = reads.get();
+    EXPECT_TRUE(ended) << "a read blocked on the pipe";
+    EXPECT_EQ(read + refused, 300);
+    EXPECT_GT(refused + read, 0);
+}
+#endif
+
+// A UTF-16 file is decoded in blocks into a buffer of its text's size: an odd-length one as a
+// long one, with nothing kept that the text does not use.
+TEST(TextRules, Utf16KeepsNoSpareBuffer)
+{
+    TempDir dir;
+    for (std::size_t units : {std::size_t{6000}, std::size_t{3} << 20}) {
+        std::string file = "\xFF\xFE";
+        std::string want;
+        for (std::size_t i = 0; i < units; ++i) {
+            const char c = i % 32 == 31 ? '\n' : static_cast<char>('0' + i % 10);
+            file += c;
+            file += '\0';
+            want += c;
+        }
+        file += 'x'; // half a unit at the end
+        const auto path = dir.write("utf16.txt", file);
+        std::string bytes;
+        FileError error;
+        ASSERT_TRUE(readWholeFile(path, bytes, error));
+        EXPECT_EQ(bytes, want);
+        EXPECT_LE(bytes.capacity(), want.size() + want.size() / 16 + 4096) << units;
     }
 }
 

@@ -131,7 +131,7 @@ struct Descriptor {
 } // namespace
 
 SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QString &suffix, int lastNumber,
-                         const std::function<bool(const ByteSink &)> &produce, SaveWay way)
+                         const std::function<bool(const ByteSink &)> &produce, SaveWay way, bool flushToDisk)
 {
     const QDir dir(folder);
     SaveOutcome out;
@@ -168,7 +168,7 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
     Writer writer(file);
     bool written = produce([&writer](std::string_view bytes) { return writer.put(bytes); }) && writer.flush();
     std::string reason = writer.reason();
-    if (written && !FlushFileBuffers(file)) {
+    if (written && flushToDisk && !FlushFileBuffers(file)) {
         reason = windowsReason(GetLastError(), FileAccess::Write);
         written = false;
     }
@@ -181,7 +181,7 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
     for (;;) {
         // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
         const std::wstring target = QDir::toNativeSeparators(pathOf(n)).toStdWString();
-        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(), flushToDisk ? MOVEFILE_WRITE_THROUGH : 0)) {
             out.ok = true;
             return out;
         }
@@ -236,7 +236,7 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
     Writer writer(file.fd);
     bool written = produce([&writer](std::string_view bytes) { return writer.put(bytes); }) && writer.flush();
     std::string reason = writer.reason();
-    if (written && ::fsync(file.fd) != 0) {
+    if (written && flushToDisk && ::fsync(file.fd) != 0) {
         reason = errnoReason(errno, FileAccess::Write);
         written = false;
     }
@@ -277,7 +277,7 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
         }
     }
     // The name is on the disk too only once the folder is.
-    if (::fsync(folderFd.fd) != 0 && errno != EINVAL)
+    if (flushToDisk && ::fsync(folderFd.fd) != 0 && errno != EINVAL)
         return fail(errno);
     out.ok = true;
     return out;

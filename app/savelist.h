@@ -38,8 +38,10 @@ enum class SaveWay { Best, NamedTemporary };
 // the program, say, makes the save take the next number), and the folder is flushed too. Only then
 // is the save reported done: the file appears complete or not at all, even after a power cut, and
 // no file saved before is replaced. It gets the mode an ordinary new file gets.
+// flushToDisk false leaves out the flushes, for the benchmark to tell what they cost.
 SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QString &suffix, int lastNumber,
-                         const std::function<bool(const ByteSink &)> &produce, SaveWay way = SaveWay::Best);
+                         const std::function<bool(const ByteSink &)> &produce, SaveWay way = SaveWay::Best,
+                         bool flushToDisk = true);
 
 // Every row followed by CR LF, as the next free list file.
 SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows);

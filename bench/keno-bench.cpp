@@ -11,8 +11,15 @@
 // is one line "name: value unit". Each case runs in a process of its own, so that its peak memory
 // is its own.
 
+#include "analysis/historyindex.h"
+#include "analysis/keyfile.h"
+#include "analysis/overview.h"
+#include "analysis/overviewcsv.h"
+#include "textio/numbertext.h"
 #include "analysis/scan.h"
+#include "app/datafolder.h"
 #include "app/hatos.h"
+#include "app/savelist.h"
 #include "app/platform.h"
 #include "bench/memory.h"
 #include "app/overviewmodel.h"
@@ -57,6 +64,7 @@ struct Options {
     bool overview = true;
     bool big = true;
     bool singleCore = false;
+    bool keyMemory = false;
     std::string shape = "usual";
 };
 
@@ -78,6 +86,10 @@ bool parse(int argc, char **argv, Options &o)
         }
         if (a == "--single-core") {
             o.singleCore = true;
+            continue;
+        }
+        if (a == "--key-memory") {
+            o.keyMemory = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -321,6 +333,8 @@ struct OverviewWindow {
     }
 };
 
+void overviewParts(const std::filesystem::path &folder, const char *suffix, int runs);
+
 // The overview of every row against a history, taking turns with `compare`.
 int overviewCase(const Options &o, const std::filesystem::path &folder, const char *suffix, const char *compareName,
                  bool compareIsScan, int argc, char **argv)
@@ -358,7 +372,115 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     report(name.c_str(), overviewMs);
     std::printf("%s_progress_shown: %s\n", name.c_str(), progressShown ? "yes" : "no");
     std::printf("%s_peak_rss: %.1f MB\n", name.c_str(), bench::peakMemoryMB());
+    overviewParts(folder, suffix, runs);
     return 0;
+}
+
+// Where the overview's time goes: the index, the rows against it, on their own in the core.
+void overviewParts(const std::filesystem::path &folder, const char *suffix, int runs)
+{
+    keno::RowBuffer rows;
+    keno::FileError error;
+    if (!keno::loadKeyFile(folder / "dkulcs10.txt", rows, error))
+        return;
+    std::vector<double> indexMs, rowsMs;
+    for (int i = 0; i < runs; ++i) {
+        keno::HistoryIndex index;
+        indexMs.push_back(timeOnce([&] { keno::indexHistoryFile(folder / "KENO.OLD", 0, index, error); }));
+        keno::Overview overview;
+        rowsMs.push_back(timeOnce([&] { keno::computeOverview(index, rows, 10, overview); }));
+    }
+    report((std::string("overview") + suffix + "_index_core").c_str(), indexMs);
+    report((std::string("overview") + suffix + "_rows_core").c_str(), rowsMs);
+}
+
+// What the flushes to the disk cost a save: a short result list, and the overview of a million
+// rows as its CSV, each with and without them.
+int saveCase(const Options &o, const std::filesystem::path &folder)
+{
+    keno::RowBuffer rows;
+    keno::FileError error;
+    if (!keno::loadKeyFile(folder / "dkulcs10.txt", rows, error))
+        return 1;
+    keno::Overview overview;
+    {
+        keno::HistoryIndex index;
+        if (!keno::indexHistoryFile(folder / "real" / "KENO.OLD", 0, index, error))
+            return 1;
+        keno::computeOverview(index, rows, 10, overview);
+    }
+    keno::RowBuffer list;
+    for (int i = 0; i < 20; ++i)
+        list.append(keno::rightAligned4(100 * i) + "  " + std::to_string(i));
+    QTemporaryDir out;
+    const DataFolder data(out.path());
+    for (bool flush : {true, false}) {
+        const std::string tag = flush ? "_fsync" : "_no_fsync";
+        std::vector<double> listMs, csvMs;
+        for (int i = 0; i < o.runs; ++i) {
+            listMs.push_back(timeOnce([&] {
+                keno::saveNumbered(out.path(), "lista", ".txt", 0, [&](const keno::ByteSink &sink) {
+                    for (std::size_t r = 0; r < list.size(); ++r)
+                        if (!sink(list.row(r)) || !sink("\r\n"))
+                            return false;
+                    return true;
+                }, keno::SaveWay::Best, flush);
+            }));
+            csvMs.push_back(timeOnce([&] {
+                keno::saveNumbered(out.path(), "osszesito", ".csv", 0, [&](const keno::ByteSink &sink) {
+                    std::string chunk = keno::overviewCsvHeader(10);
+                    for (std::size_t line = 0; line < overview.lines.size(); ++line) {
+                        chunk += keno::overviewCsvLine(overview, line, rows.row(line));
+                        if (chunk.size() >= (std::size_t{1} << 16)) {
+                            if (!sink(chunk))
+                                return false;
+                            chunk.clear();
+                        }
+                    }
+                    return sink(chunk);
+                }, keno::SaveWay::Best, flush);
+            }));
+        }
+        report(("save_list" + tag).c_str(), listMs);
+        report(("save_overview_1m" + tag).c_str(), csvMs);
+    }
+    return 0;
+}
+
+// Peak memory of loading a key file of ten million rows, and of its UTF-16 twin, each alone.
+int keyMemoryCase(const std::filesystem::path &folder)
+{
+    const auto plain = folder / "dkulcs10-10m.txt", wide = folder / "dkulcs10-10m-utf16.txt";
+    {
+        keno::sample::Random random(3);
+        std::vector<keno::sample::Draw> draws;
+        keno::sample::makeHistory(random, 10'000, draws);
+        const std::string keys = keno::sample::makeKeyFile(random, 10'000'000, 10, draws);
+        writeFile(plain, keys);
+        std::string utf16 = "\xFF\xFE";
+        utf16.reserve(2 * keys.size() + 2);
+        for (char c : keys) {
+            utf16 += c;
+            utf16 += '\0';
+        }
+        writeFile(wide, utf16);
+        std::printf("key_file_10m: %.1f MB, utf16 %.1f MB\n", keys.size() / 1e6, utf16.size() / 1e6);
+    }
+    int failed = 0;
+    for (const auto &file : {plain, wide}) {
+        failed |= inChild([&] {
+            keno::RowBuffer rows;
+            keno::FileError error;
+            const bool ok = keno::loadKeyFile(file, rows, error);
+            std::printf("%s: %zu rows, kept %.1f MB, peak_rss %.1f MB\n", file == plain ? "key_memory_8bit" : "key_memory_utf16",
+                        rows.size(), (rows.bytes().capacity() + rows.spans().capacity() * sizeof(keno::RowBuffer::Span)) / 1e6,
+                        bench::peakMemoryMB());
+            return ok ? 0 : 1;
+        });
+    }
+    std::filesystem::remove(plain);
+    std::filesystem::remove(wide);
+    return failed;
 }
 
 void hardLinkOrCopy(const std::filesystem::path &from, const std::filesystem::path &to)
@@ -376,7 +498,7 @@ int main(int argc, char **argv)
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: keno-bench [--draws N] [--rows N] [--seed N] [--runs N] "
                              "[--keep DIR | --data DIR] [--no-reference] [--no-overview] [--no-big] "
-                             "[--shape usual|blank|lf|cr|wide] [--single-core]\n");
+                             "[--shape usual|blank|lf|cr|wide] [--single-core] [--key-memory]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -409,12 +531,15 @@ int main(int argc, char **argv)
                                        std::filesystem::copy_options::overwrite_existing, ec);
     }
 
+    if (o.keyMemory)
+        return keyMemoryCase(folder);
     int failed = inChild([&] { return listCase(o, folder, argc, argv); });
     if (o.overview) {
         failed |= inChild([&] { return overviewCase(o, real, "", "overview_compared_load", false, argc, argv); });
         failed |= inChild([&] { return overviewCase(o, sample, "_sample", "overview_compared_load_sample", false, argc, argv); });
         if (o.big)
             failed |= inChild([&] { return overviewCase(o, folder, "_big", "overview_compared_scan_core_big", true, argc, argv); });
+        failed |= inChild([&] { return saveCase(o, folder); });
     }
     return failed;
 }

@@ -46,16 +46,12 @@ public:
         pass.draws[d] = index_.drawNumber;
         const std::size_t word = d / 64;
         const std::uint64_t bit = std::uint64_t{1} << (d % 64);
-        for (std::uint64_t m = low; m; m &= m - 1) {
-            const int v = std::countr_zero(m);
-            pass.bits[static_cast<std::size_t>(v) * passWords + word] |= bit;
-            ++index_.drawsWith[static_cast<std::size_t>(v)];
-        }
-        for (std::uint64_t m = high; m; m &= m - 1) {
-            const int v = 64 + std::countr_zero(m);
-            pass.bits[static_cast<std::size_t>(v) * passWords + word] |= bit;
-            ++index_.drawsWith[static_cast<std::size_t>(v)];
-        }
+        // The counts of each value are taken from the bitsets at the end: a count kept here
+        // would wait on the bit just stored for every value.
+        for (std::uint64_t m = low; m; m &= m - 1)
+            pass.bits[static_cast<std::size_t>(std::countr_zero(m)) * passStride + word] |= bit;
+        for (std::uint64_t m = high; m; m &= m - 1)
+            pass.bits[static_cast<std::size_t>(64 + std::countr_zero(m)) * passStride + word] |= bit;
         ++index_.counted;
     }
 
@@ -81,12 +77,22 @@ private:
     {
         constexpr std::size_t V = indexedValues;
         HistoryIndex &index = index_;
+        const bool wide = kernel::wideAvailable();
+        auto both = [&](std::size_t a, std::size_t b) {
+            std::uint64_t count = 0;
+            for (std::size_t p = 0; p < index.passes.size(); ++p) {
+                const std::size_t words = std::min(passWords, index.words - p * passWords);
+                count += kernel::countBoth(index.bitsOf(static_cast<int>(a), p), index.bitsOf(static_cast<int>(b), p), words, wide);
+            }
+            return static_cast<std::uint32_t>(count);
+        };
+        for (std::size_t v = 0; v < V; ++v)
+            index.drawsWith[v] = both(v, v);
         index.pairs.assign(V * V, 0);
         std::vector<std::size_t> present;
         for (std::size_t v = 0; v < V; ++v)
             if (index.drawsWith[v])
                 present.push_back(v);
-        const bool wide = kernel::wideAvailable();
         // A thread pays for its start with about a million words to read.
         const std::size_t work = index.words * present.size() * present.size() / 2;
         const auto threads = static_cast<unsigned>(std::max<std::size_t>(1, work >> 20));
@@ -95,14 +101,7 @@ private:
             index.pairs[a * V + a] = index.drawsWith[a];
             for (std::size_t j = i + 1; j < present.size(); ++j) {
                 const std::size_t b = present[j];
-                std::uint64_t both = 0;
-                for (std::size_t p = 0; p < index.passes.size(); ++p) {
-                    const std::size_t words = std::min(passWords, index.words - p * passWords);
-                    both += kernel::countBoth(index.bitsOf(static_cast<int>(a), p), index.bitsOf(static_cast<int>(b), p),
-                                              words, wide);
-                }
-                index.pairs[a * V + b] = static_cast<std::uint32_t>(both);
-                index.pairs[b * V + a] = static_cast<std::uint32_t>(both);
+                index.pairs[a * V + b] = index.pairs[b * V + a] = both(a, b);
             }
         });
     }

@@ -24,9 +24,12 @@ namespace keno {
 inline constexpr int indexedValues = 100;
 inline constexpr std::size_t passWords = 1024;
 inline constexpr std::size_t passDraws = passWords * 64;
+// Words from one value's bitset in a pass to the next one's: a cache line more than the bitset, so
+// that the values' words for the same draws do not all fall into one set of the cache.
+inline constexpr std::size_t passStride = passWords + 8;
 
-struct IndexPass {
-    std::uint64_t bits[indexedValues * passWords]; // value v's words at [v * passWords, (v + 1) * passWords)
+struct alignas(64) IndexPass {
+    std::uint64_t bits[indexedValues * passStride]; // value v's words at [v * passStride, v * passStride + passWords)
     std::int32_t draws[passDraws];                 // draw number of each counted record
 };
 
@@ -41,7 +44,7 @@ struct HistoryIndex {
     // Value v's words of pass p.
     const std::uint64_t *bitsOf(int value, std::size_t pass) const
     {
-        return passes[pass]->bits + static_cast<std::size_t>(value) * passWords;
+        return passes[pass]->bits + static_cast<std::size_t>(value) * passStride;
     }
     std::int32_t draw(std::size_t i) const { return passes[i / passDraws]->draws[i % passDraws]; }
     std::uint32_t drawsWithBoth(int a, int b) const

@@ -1,5 +1,6 @@
 #include "keyfile.h"
 
+#include "analysis/records.h"
 #include "textio/cores.h"
 #include "textio/parallel.h"
 #include "textio/itemreader.h"
@@ -264,9 +265,12 @@ bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &
 std::array<std::int32_t, 10> keyNumbers(std::string_view row, int gameSize)
 {
     std::array<std::int32_t, 10> numbers{};
+    const std::uint8_t *pairValue = pairValues();
     for (int k = 0; k < gameSize && k < 10; ++k) {
         const std::size_t column = 3 * static_cast<std::size_t>(k);
-        if (column < row.size())
+        if (column + 2 <= row.size())
+            numbers[static_cast<std::size_t>(k)] = pairValue[pairIndex(row.data() + column)];
+        else if (column < row.size())
             numbers[static_cast<std::size_t>(k)] = FieldValue(row.substr(column, 2));
     }
     return numbers;

@@ -47,7 +47,17 @@ void OverviewRun::start(std::shared_ptr<RunJob> job, std::optional<RunDialog> di
         connect(dialog_, &QProgressDialog::canceled, this, &OverviewRun::cancel);
         ticker_ = new QTimer(this);
         connect(ticker_, &QTimer::timeout, this, [this] {
+            // Once the dialog shows, setValue lets the event loop run, and with it the end of the
+            // run, which deletes the dialog: that end waits until setValue has returned.
+            if (inTick_)
+                return;
+            inTick_ = true;
             dialog_->setValue(static_cast<int>(std::min<std::size_t>(job_->progress.done, INT_MAX)));
+            inTick_ = false;
+            if (endPending_) {
+                endPending_ = false;
+                ended();
+            }
         });
         ticker_->start(50);
     }
@@ -65,6 +75,10 @@ void OverviewRun::cancel()
 
 void OverviewRun::ended()
 {
+    if (inTick_) {
+        endPending_ = true;
+        return;
+    }
     // Everything of the run goes before anyone hears of its end: a dialog's own timers must not
     // bring it back over a box that the receiver opens.
     stop();

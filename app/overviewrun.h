@@ -68,4 +68,6 @@ private:
     QThread *thread_ = nullptr;
     QProgressDialog *dialog_ = nullptr;
     QTimer *ticker_ = nullptr;
+    bool inTick_ = false;     // inside the dialog's setValue
+    bool endPending_ = false; // the run ended meanwhile
 };

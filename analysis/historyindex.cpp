@@ -26,9 +26,11 @@ public:
 
     void takeRecord(std::string_view head)
     {
-        const PaddedRecord padded(head, historyRecordWidth);
+        const PaddedRecord padded(head, historyHeadWidth);
         const char *r = padded.data();
-        if (!drawNumberOf(r, index_.drawNumber))
+        if (fiveDigitDraw(r, index_.drawNumber, pairValue_))
+            ++r; // its fields stand one column further right
+        else if (!drawNumberOf(r, index_.drawNumber))
             return; // a header, a blank or a damaged line is no draw
         std::uint64_t low = 0, high = 0;
         for (int i = 1; i <= drawnPerRecord; ++i) {
@@ -132,7 +134,7 @@ HistoryIndex indexHistory(std::string_view history, std::int32_t drawNumber)
     IndexBuilder builder(drawNumber, UINT64_MAX);
     ItemReader reader(history);
     while (!reader.atEnd())
-        builder.takeRecord(reader.readItem().substr(0, historyRecordWidth));
+        builder.takeRecord(reader.readItem().substr(0, historyHeadWidth));
     return builder.finish();
 }
 
@@ -144,7 +146,7 @@ bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber
         ItemStream stream;
         bool cancelled = false;
         std::size_t seen = 0;
-        const bool ok = stream.forEachItemHead(file, historyRecordWidth, [&](std::string_view head) {
+        const bool ok = stream.forEachItemHead(file, historyHeadWidth, [&](std::string_view head) {
             if (cancelled)
                 return;
             if (progress && (++seen & 0xFFFF) == 0 && progress->cancelled()) {
@@ -152,7 +154,7 @@ bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber
                 return;
             }
             builder.takeRecord(head);
-        }, error);
+        }, error, [](const char *) { return false; }, historyRecordWidth);
         if (!ok)
             return false;
         if (cancelled) {

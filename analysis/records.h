@@ -50,11 +50,60 @@ inline bool drawNumberOf(const char *r, std::int32_t &number)
     return converted.has_value();
 }
 
-// A record's first historyRecordWidth bytes, blank-padded when the record is shorter: a field
+inline bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Field i (1..20) of a record, read `shift` columns right of its usual place (columns 3i+2 to 3i+4).
+inline std::int32_t fieldOf(const char *r, int i, int shift, const std::uint8_t *pairValue)
+{
+    const char *f = r + 3 * i + 1 + shift;
+    return f[0] == ' ' ? pairValue[pairIndex(f + 1)] : FieldValue(std::string_view(f, 3));
+}
+
+// Whether the 20 fields, read `shift` columns right, are 20 different numbers from 1 to 80.
+inline bool twentyDifferent(const char *r, int shift, const std::uint8_t *pairValue)
+{
+    std::uint64_t low = 0, high = 0;
+    for (int i = 1; i <= 20; ++i) {
+        const std::int32_t v = fieldOf(r, i, shift, pairValue);
+        if (v < 1 || v > 80)
+            return false;
+        std::uint64_t &half = v < 64 ? low : high;
+        const std::uint64_t bit = std::uint64_t{1} << (v % 64);
+        if (half & bit)
+            return false;
+        half |= bit;
+    }
+    return true;
+}
+
+// A record whose draw number has five digits: columns 1-5 are digits followed by a blank (or the
+// end), its fields read one column further right are 20 different numbers from 1 to 80, and read
+// the usual way they are not, or one of them is a digit, a blank and a digit ("5 0", which no
+// writer means as a number). Its fields are then read one column right. r: the record's first
+// historyHeadWidth bytes, blank-padded.
+inline bool fiveDigitDraw(const char *r, std::int32_t &number, const std::uint8_t *pairValue)
+{
+    if (!isDigit(r[0]) || !isDigit(r[1]) || !isDigit(r[2]) || !isDigit(r[3]) || !isDigit(r[4]) || !isBlank(r[5]))
+        return false;
+    if (!twentyDifferent(r, 1, pairValue))
+        return false;
+    bool split = false;
+    for (int i = 1; i <= 20 && !split; ++i) {
+        const char *f = r + 3 * i + 1;
+        split = isDigit(f[0]) && isBlank(f[1]) && isDigit(f[2]);
+    }
+    if (!split && twentyDifferent(r, 0, pairValue))
+        return false;
+    number = (((((r[0] - '0') * 10 + (r[1] - '0')) * 10 + (r[2] - '0')) * 10 + (r[3] - '0')) * 10) + (r[4] - '0');
+    return true;
+}
+
+// A record's first historyHeadWidth bytes, blank-padded when the record is shorter: a field
 // past the end then reads 0 and one cut short reads what is there.
 class PaddedRecord {
 public:
-    static constexpr std::size_t maxWidth = 64;
+    static constexpr std::size_t maxWidth = 80;
 
     PaddedRecord(std::string_view head, std::size_t width)
     {

@@ -227,6 +227,20 @@ public:
                 addHit();
             return true;
         }
+        // A five-digit draw number: one column further right, the record has the usual shape,
+        // with four digits where the draw number stands. Such a record always holds a field of a
+        // digit, a blank and a digit read the usual way, so it is five-digit exactly when its
+        // fields are 20 different numbers from 1 to 80.
+        if (isDigit(r[0]) && r[5] == ' ' && isDigit(r[1]) && isDigit(r[2]) && isDigit(r[3]) && isDigit(r[4])) {
+            if (const auto verdict = wide_ ? zeroPadded_.matchWide(r + 1) : zeroPadded_.match(r + 1)) {
+                if (!twentyDifferent(r, 1, pairValue_))
+                    return false;
+                drawNumber_ = (r[0] - '0') * 10000 + verdict->drawNumber;
+                if (verdict->hit)
+                    addHit();
+                return true;
+            }
+        }
 #else
         (void)r;
 #endif
@@ -235,7 +249,7 @@ public:
 
     void takeRecord(std::string_view head)
     {
-        const PaddedRecord padded(head, historyRecordWidth);
+        const PaddedRecord padded(head, historyHeadWidth);
         const char *r = padded.data();
 #if defined(KENO_HAVE_SSE2)
         if (const auto verdict = wide_ ? zeroPadded_.matchWide(r) : zeroPadded_.match(r)) {
@@ -245,8 +259,12 @@ public:
             return;
         }
 #endif
-        if (!drawNumberOf(r, drawNumber_))
+        int shift = 0;
+        if (fiveDigitDraw(r, drawNumber_, pairValue_))
+            shift = 1;
+        else if (!drawNumberOf(r, drawNumber_))
             return; // a header, a blank or a damaged line is no draw
+        r += shift;
 
         const std::uint8_t *values = pairValue_;
         const std::uint16_t *bits = bitOfValue_.data();
@@ -317,7 +335,7 @@ ScanResult scanHistory(std::string_view history, std::string_view keyRow, int ga
     ItemReader reader(history);
     while (!reader.atEnd()) {
         const std::string_view item = reader.readItem();
-        scanner.takeRecord(item.substr(0, historyRecordWidth));
+        scanner.takeRecord(item.substr(0, historyHeadWidth));
     }
     return scanner.finish();
 }
@@ -328,9 +346,9 @@ bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow,
     try {
         Scanner scanner(keyRow, gameSize, drawNumber);
         ItemStream stream;
-        if (!stream.forEachItemHead(file, historyRecordWidth,
+        if (!stream.forEachItemHead(file, historyHeadWidth,
                                     [&scanner](std::string_view head) { scanner.takeRecord(head); }, error,
-                                    [&scanner](const char *r) { return scanner.takeWholeRecord(r); }))
+                                    [&scanner](const char *r) { return scanner.takeWholeRecord(r); }, historyRecordWidth))
             return false;
         result = scanner.finish();
         return true;

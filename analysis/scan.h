@@ -3,8 +3,10 @@
 // drawn, with the number of draws since the one before.
 //
 // A history record holds the draw number in its first 4 characters and 20 drawn numbers in the
-// 3-character fields at columns 5-7, 8-10, ... 62-64. A record is a full hit when every number of
-// the combination is among the values of its 20 fields, in whatever order either lists them.
+// 3-character fields at columns 5-7, 8-10, ... 62-64; a record with a five-digit draw number has
+// its fields one column further right (fiveDigitDraw in records.h says when). A record is a full
+// hit when every number of the combination is among the values of its 20 fields, in whatever
+// order either lists them.
 
 #include "textio/rowbuffer.h"
 #include "textio/textchannel.h"
@@ -15,7 +17,10 @@
 
 namespace keno {
 
+// The usual record: a four-digit draw number and 20 fields of three columns.
 inline constexpr std::size_t historyRecordWidth = 64;
+// What of a record is read: a five-digit draw number puts its fields one column further right.
+inline constexpr std::size_t historyHeadWidth = 65;
 inline constexpr int drawnPerRecord = 20;
 inline constexpr const char *historyFileName = "KENO.OLD";
 

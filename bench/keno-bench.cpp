@@ -112,7 +112,7 @@ bool parse(int argc, char **argv, Options &o)
         else
             return false;
     }
-    return o.draws > 0 && (o.shape == "usual" || o.shape == "blank" || o.shape == "lf" || o.shape == "cr" || o.shape == "wide");
+    return o.draws > 0 && (o.shape == "usual" || o.shape == "blank" || o.shape == "lf" || o.shape == "cr" || o.shape == "wide" || o.shape == "five");
 }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -150,18 +150,21 @@ std::string quoted(const std::filesystem::path &p) { return "'" + p.string() + "
 
 // The history in another of the shapes real files have: "blank" writes a number below 10 as a
 // blank and a digit ("  7"), "lf" and "cr" end records with a lone LF or CR, "wide" adds 16
-// columns the scan does not read.
+// columns the scan does not read, "five" numbers the draws with five digits from 10,000 on.
 std::string reshape(std::string history, const std::string &shape)
 {
     if (shape == "usual")
         return history;
     std::string out;
     out.reserve(history.size() + history.size() / 4);
-    std::size_t start = 0;
+    std::size_t start = 0, index = 0;
     while (start < history.size()) {
         const std::size_t end = history.find("\r\n", start);
         std::string record = history.substr(start, end - start);
         start = end == std::string::npos ? history.size() : end + 2;
+        if (shape == "five" && record.size() >= 4)
+            record = std::to_string(10'000 + index % 90'000) + record.substr(4);
+        ++index;
         if (shape == "blank") {
             for (std::size_t f = 4; f + 2 < record.size() && f < 64; f += 3)
                 if (record[f] == ' ' && record[f + 1] == '0')
@@ -498,7 +501,7 @@ int main(int argc, char **argv)
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: keno-bench [--draws N] [--rows N] [--seed N] [--runs N] "
                              "[--keep DIR | --data DIR] [--no-reference] [--no-overview] [--no-big] "
-                             "[--shape usual|blank|lf|cr|wide] [--single-core] [--key-memory]\n");
+                             "[--shape usual|blank|lf|cr|wide|five] [--single-core] [--key-memory]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

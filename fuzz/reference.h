@@ -142,6 +142,57 @@ inline std::string padded4(long long n)
     return s;
 }
 
+// A record's draw number and its 20 field values; nothing when its draw number does not convert.
+// The draw number stands in columns 1-4 and the fields in 5-7, 8-10, ... 62-64; or, when columns
+// 1-5 are five digits followed by a blank or the end, the 20 fields read one column further right
+// are 20 different numbers from 1 to 80, and the usual reading is not (or one of its fields is a
+// digit, a blank and a digit), the draw number is those five digits and the fields are read one
+// column further right.
+struct Draw {
+    long long number;
+    std::vector<long long> drawn;
+};
+
+inline std::vector<long long> fieldsAt(const std::string &record, int shift)
+{
+    std::vector<long long> drawn;
+    for (int i = 1; i <= 20; ++i)
+        drawn.push_back(fieldValue(sub(record, static_cast<std::size_t>(3 * i + 1 + shift), 3)));
+    return drawn;
+}
+
+inline bool twentyDifferent(const std::vector<long long> &drawn)
+{
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] < 1 || drawn[i] > 80)
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (drawn[j] == drawn[i])
+                return false;
+    }
+    return drawn.size() == 20;
+}
+
+inline std::optional<Draw> drawOf(const std::string &record)
+{
+    bool five = record.size() >= 5 && (record.size() == 5 || record[5] == ' ' || record[5] == '\t');
+    for (std::size_t k = 0; five && k < 5; ++k)
+        five = digit(record[k]);
+    if (five && twentyDifferent(fieldsAt(record, 1))) {
+        bool split = false;
+        for (int i = 1; i <= 20; ++i) {
+            const std::string f = sub(record, static_cast<std::size_t>(3 * i + 1), 3);
+            split = split || (f.size() == 3 && digit(f[0]) && (f[1] == ' ' || f[1] == '\t') && digit(f[2]));
+        }
+        if (split || !twentyDifferent(fieldsAt(record, 0)))
+            return Draw{std::stoll(record.substr(0, 5)), fieldsAt(record, 1)};
+    }
+    const auto draw = integer(sub(record, 0, 4));
+    if (!draw)
+        return std::nullopt;
+    return Draw{*draw, fieldsAt(record, 0)};
+}
+
 struct Scan {
     std::vector<std::string> rows;
     long long drawNumber;
@@ -153,13 +204,12 @@ inline Scan scan(const std::string &history, const std::string &row, int gameSiz
     Scan result{{}, drawNumber};
     long long lastHit = 0, hits = 0;
     for (const std::string &record : items(history)) {
-        const auto draw = integer(sub(record, 0, 4));
-        if (!draw)
+        const auto read = drawOf(record);
+        if (!read)
             continue;
+        const auto draw = &read->number;
         result.drawNumber = *draw;
-        std::vector<long long> drawn;
-        for (int i = 1; i <= 20; ++i)
-            drawn.push_back(fieldValue(sub(record, 3 * i + 1, 3)));
+        const std::vector<long long> &drawn = read->drawn;
         bool all = true;
         for (long long k : key) {
             bool found = false;
@@ -194,13 +244,12 @@ inline OverviewLine overviewLine(const std::string &history, const std::string &
     OverviewLine line;
     line.levels.assign(static_cast<std::size_t>(gameSize), 0);
     for (const std::string &record : items(history)) {
-        const auto draw = integer(sub(record, 0, 4));
-        if (!draw)
+        const auto read = drawOf(record);
+        if (!read)
             continue;
+        const auto draw = &read->number;
         drawNumber = *draw;
-        std::vector<long long> drawn;
-        for (int i = 1; i <= 20; ++i)
-            drawn.push_back(fieldValue(sub(record, 3 * i + 1, 3)));
+        const std::vector<long long> &drawn = read->drawn;
         int held = 0;
         for (long long k : key)
             held += std::find(drawn.begin(), drawn.end(), k) != drawn.end();

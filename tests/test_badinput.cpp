@@ -107,11 +107,12 @@ void BadInput::files_data()
         << (record(3, {10, 20, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48})
             + record(4, {10, 20}) + "   5 10000 20000\r\n")
         << " 1" << QStringList{"    4  4", "    5  1", "*  2   0"} << "5" << QStringList{};
-    // A draw number of five digits is read from its first four; the fields then stand shifted.
+    // A draw number of five digits moves the fields one column right; one of six digits is read
+    // from its first four, with the fields where they stand.
     QTest::newRow("negative and over-long draw numbers")
         << 10 << Kind::Bytes << tenRow << Kind::Bytes
-        << (record("-123", oneToTwenty) + record("12345", oneToTwenty))
-        << " 1" << QStringList{" -123 -123", "*  1   1357"} << "1234" << QStringList{};
+        << (record("-123", oneToTwenty) + record("12345", oneToTwenty) + record("123456", oneToTwenty))
+        << " 1" << QStringList{" -123 -123", " 12345  12468", " 1234 -11111", "*  3   0"} << "1234" << QStringList{};
     QTest::newRow("tabs")
         << 10 << Kind::Bytes << QByteArray("01\t02 03 04 05 06 07 08 09 10\r\n") << Kind::Bytes
         << (QByteArray("\t  7\t01") + record(0, oneToTwenty.mid(1)).mid(4))

@@ -95,6 +95,29 @@ std::vector<ScanCase> scanCases()
         {"comma splits a record", "  11 01 02,03", "01 02", 8, 0, {"   11  11", "*  1  -8"}, 3},
         {"negative draw numbers", recordText(-5, holdsOneToTen) + recordText(-3, holdsOneToTen), tenRow, 10, 0,
          {"   -5 -5", "   -3  2", "*  2   0"}, -3},
+        {"draw numbers across 9,999 to five digits",
+         recordText(9998, holdsOneToTen) + recordText(9999, missesTen) + recordText("10000", holdsOneToTen)
+             + recordText("10001", holdsOneToTen),
+         tenRow, 10, 0, {" 9998  9998", " 10000  2", " 10001  1", "*  3   0"}, 10001},
+        {"five-digit draw number with blank-padded fields",
+         "10448  1  2  3  4  5  6  7  8  9 10 21 22 23 24 25 26 27 28 29 30\r\n", tenRow, 10, 0,
+         {" 10448  10448", "*  1   0"}, 10448},
+        // Left-aligned fields: read one column right they happen to be 20 different numbers too,
+        // but the usual reading is a proper draw without a split field, so it stands.
+        {"left-aligned fields keep the four-digit reading",
+         "12345  2  3  6  8  11 16 21 24 27 33 34 35 43 53 62 67 71 72 74\r\n", "02 03 05 06 08 11 16 21 24 27", 10, 0,
+         {" 1234  1234", "*  1   0"}, 1234},
+        {"five digits whose shifted fields repeat a number keep the usual reading",
+         "10445 01 01 15 21 23 27 34 41 43 45 50 51 56 57 60 61 64 65 72 80\r\n", "50 10 11 52 12 32 73 44 14 34", 10, 0,
+         {" 1044  1044", "*  1   0"}, 1044},
+        // Read the usual way this record is 20 different numbers too (50, 11, 21, 52, ...), but
+        // through the split field "5 0".
+        {"five digits read as such through a split field",
+         "10445 01 12 15 21 23 27 34 41 43 45 50 51 56 57 60 61 64 65 72 80\r\n", "01 12 15 21 23 27 34 41 43 45", 10, 0,
+         {" 10445  10445", "*  1   0"}, 10445},
+        {"five digits: the usual reading's numbers are no hit",
+         "10445 01 12 15 21 23 27 34 41 43 45 50 51 56 57 60 61 64 65 72 80\r\n", "50 11 21 52 12 32 73 44 14 34", 10, 0,
+         {"*  0   10445"}, 10445},
         {"UTF-8 byte-order mark before the first record", "\xEF\xBB\xBF" + recordText(3, holdsOneToTen), tenRow, 10, 0,
          {"    3  3", "*  1   0"}, 3},
     };

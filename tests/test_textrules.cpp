@@ -183,7 +183,7 @@ TEST(TextRules, ItemsTakenWhole)
                                                got.emplace_back(p, 16);
                                                ++taken;
                                                return true;
-                                           }));
+                                           }, 16));
         EXPECT_EQ(got, want) << "block " << block;
         if (block == (1 << 16)) {
             EXPECT_GT(taken, 20);

@@ -58,17 +58,20 @@ public:
     // item's first headMax bytes (or the whole item when shorter). False when the file cannot be
     // opened or a read fails; the items before a failed read have been handed over.
     //
-    // takeWhole(const char *p), where given, is offered every item that looks like exactly headMax
-    // bytes and a line end: it returns true when it took those bytes as the whole item, having
-    // found no comma, CR or LF among them (as a check of the record's own shape finds), and false
-    // to leave the item to onItem.
+    // takeWhole(const char *p), where given, is offered every item that looks like exactly
+    // wholeWidth bytes (a multiple of 16, at most headMax) and a line end, and every item longer
+    // than that, with at least wholeWidth + 2 bytes readable at p: it returns true when it took
+    // the item (its first wholeWidth bytes, or of a longer one its head), having found no comma,
+    // CR or LF among the bytes it read (as a check of the record's own shape finds), and false to
+    // leave the item to onItem. Of a longer item, the bytes up to wholeWidth + 1 are known to hold
+    // no item end.
     template <class OnItem, class TakeWhole>
     bool forEachItemHead(const std::filesystem::path &path, std::size_t headMax, OnItem &&onItem,
-                         FileError &error, TakeWhole &&takeWhole);
+                         FileError &error, TakeWhole &&takeWhole, std::size_t wholeWidth);
     template <class OnItem>
     bool forEachItemHead(const std::filesystem::path &path, std::size_t headMax, OnItem &&onItem, FileError &error)
     {
-        return forEachItemHead(path, headMax, onItem, error, [](const char *) { return false; });
+        return forEachItemHead(path, headMax, onItem, error, [](const char *) { return false; }, headMax);
     }
 
 private:
@@ -77,7 +80,7 @@ private:
 
 template <class OnItem, class TakeWhole>
 bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t headMax,
-                                 OnItem &&onItem, FileError &error, TakeWhole &&takeWhole)
+                                 OnItem &&onItem, FileError &error, TakeWhole &&takeWhole, std::size_t wholeWidth)
 {
     InputFile in;
     if (!in.open(path, error))
@@ -117,22 +120,22 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
             // Most records have one length and a line end (CR LF, LF or a lone CR); they take a
             // short way. So do longer records whose head is of the usual shape: only the rest of
             // them is searched for the item's end.
-            if (!inItem && headMax % 16 == 0 && static_cast<std::size_t>(end - p) > headMax + 1) {
-                const char after = p[headMax];
+            if (!inItem && wholeWidth % 16 == 0 && wholeWidth <= headMax && static_cast<std::size_t>(end - p) > wholeWidth + 1) {
+                const char after = p[wholeWidth];
                 if (after == '\r' || after == '\n') {
-                    const std::size_t lineEnd = after == '\r' && p[headMax + 1] == '\n' ? 2 : 1;
+                    const std::size_t lineEnd = after == '\r' && p[wholeWidth + 1] == '\n' ? 2 : 1;
                     if (takeWhole(p)) {
-                        p += headMax + lineEnd;
+                        p += wholeWidth + lineEnd;
                         continue;
                     }
-                    if (surelyNoItemEnd(p, headMax)) {
-                        onItem(std::string_view(p, headMax));
-                        p += headMax + lineEnd;
+                    if (surelyNoItemEnd(p, wholeWidth)) {
+                        onItem(std::string_view(p, wholeWidth));
+                        p += wholeWidth + lineEnd;
                         continue;
                     }
                 } else if (after != ',' && takeWhole(p)) {
                     // The head is handed over; what follows of the item is only passed by.
-                    const char *stop = findItemEnd(p + headMax, end);
+                    const char *stop = findItemEnd(p + wholeWidth, end);
                     if (stop == end) {
                         inItem = true;
                         handed = true;

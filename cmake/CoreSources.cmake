@@ -4,6 +4,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../textio/numbertext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/textchannel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/reasons.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../textio/outputfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/charset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/keyfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/scan.cpp
@@ -11,6 +12,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewcsv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/historyupdate.cpp
 )
 # The 512-bit overview kernel: its own file with its own flags, chosen at run time.
 set(KENO_WIDE_KERNEL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx512.cpp)

@@ -1,0 +1,251 @@
+// Frissítés in the core: the operator's file against the expected KENO.OLD and KENO.BAK bytes and
+// the outcome, for every shape of file and of history that matters.
+
+#include "coretest.h"
+#include "recordtext.h"
+
+#include "analysis/historyupdate.h"
+#include "analysis/scan.h"
+#include "textio/messages.h"
+
+#include <optional>
+
+using namespace keno;
+using Outcome = UpdateResult::Outcome;
+
+namespace {
+
+// Draw k: twenty different numbers, in no order.
+std::vector<int> drawNumbers(int k)
+{
+    std::vector<int> numbers;
+    for (int j = 0; j < 20; ++j)
+        numbers.push_back((k * 7 + j * 3) % 80 + 1);
+    return numbers;
+}
+
+std::string joined(const std::vector<int> &numbers)
+{
+    std::string text;
+    for (int n : numbers)
+        text += ";" + std::to_string(n);
+    return text;
+}
+
+// A line of the operator's file: year;week;day;date;the numbers.
+std::string line(int k, const std::string &head, const char *end = "\r\n") { return head + joined(drawNumbers(k)) + end; }
+std::string dated(int k, int month, int day, int year = 2025, const char *end = "\r\n")
+{
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d.%02d.%02d.", year, month, day);
+    return line(k, std::to_string(year) + ";35;" + std::to_string(day % 7 + 1) + ";" + date, end);
+}
+
+const std::string header = "\xC3\x89v;H\xC3\xA9t;Nap;D\xC3\xA1tum;Sz\xC3\xA1m1;Sz\xC3\xA1m2;Sz\xC3\xA1m3\r\n";
+
+// The history records this program writes: the draw number right-aligned to 4, " nn" a number.
+std::string records(int firstDraw, int firstK, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += recordText(firstDraw + i, drawNumbers(firstK + i));
+    return text;
+}
+
+// The operator's five draws 1..5, newest first as the operator writes them.
+const std::string newestFirst = header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 26) + dated(1, 8, 25);
+
+struct Case {
+    const char *name;
+    std::string operatorFile;
+    std::optional<std::string> history;   // KENO.OLD before, none when missing
+    Outcome outcome;
+    std::size_t count = 0;
+    long long lastDraw = 0;
+    std::optional<std::string> after = {}; // KENO.OLD after (as before when not given)
+    std::size_t badLine = 0;
+    const char *historyName = "KENO.OLD";
+};
+
+std::vector<Case> cases()
+{
+    const std::string kept = records(101, 1, 3); // draws 1..3 numbered 101..103
+    const std::vector<int> one = drawNumbers(1);
+    return {
+        {"newest first with a head, no history", newestFirst, std::nullopt, Outcome::Written, 5, 5, records(1, 1, 5)},
+        {"oldest first by the date", dated(1, 8, 25) + dated(2, 8, 26) + dated(3, 8, 27), std::nullopt, Outcome::Written, 3, 3,
+         records(1, 1, 3)},
+        {"oldest first by the year", line(1, "2024;52;5;2024.12.27.") + line(2, "2025;1;3;2025.01.01."), std::nullopt,
+         Outcome::Written, 2, 2, records(1, 1, 2)},
+        // The year of the week: 1 January under week 53 of the year before, newest first.
+        {"newest first across the new year", line(3, "2024;53;3;2025.01.01.") + line(2, "2024;53;2;2024.12.31.")
+             + line(1, "2024;1;3;2024.01.03."),
+         std::nullopt, Outcome::Written, 3, 3, records(1, 1, 3)},
+        {"the twenty numbers alone are newest first", line(3, "", "\n").substr(1) + line(2, "", "\n").substr(1)
+             + line(1, "", "\n").substr(1),
+         std::nullopt, Outcome::Written, 3, 3, records(1, 1, 3)},
+        {"byte-order mark and CR line ends", "\xEF\xBB\xBF" + dated(2, 8, 26, 2025, "\r") + dated(1, 8, 25, 2025, "\r"),
+         std::nullopt, Outcome::Written, 2, 2, records(1, 1, 2)},
+        {"LF line ends and lines without a date",
+         line(3, "2025;35;7;", "\n") + line(2, "2025;35;6;", "\n") + line(1, "2025;35;5;2025.08.25", "\n"), std::nullopt,
+         Outcome::Written, 3, 3, records(1, 1, 3)},
+        {"quoted fields, blanks and empty fields at the end",
+         "\"2025\"; 35 ;\"5\";\"2025-08-26\"" + joined(drawNumbers(2)) + ";;\r\n\"2025\";35;4;2025-08-25 ; "
+             + std::to_string(one[0]) + joined(std::vector<int>(one.begin() + 1, one.end()))
+             + ";;;\r\n",
+         std::nullopt, Outcome::Written, 2, 2, records(1, 1, 2)},
+        {"appended after the last record, numbered on", newestFirst, kept, Outcome::Written, 2, 105,
+         kept + records(104, 4, 2)},
+        {"a history without a final line end gets one", newestFirst, kept.substr(0, kept.size() - 2), Outcome::Written, 2, 105,
+         kept + records(104, 4, 2)},
+        {"numbering across 9,999", newestFirst, records(9997, 1, 3), Outcome::Written, 2, 10001,
+         records(9997, 1, 3) + recordText("10000", drawNumbers(4)) + recordText("10001", drawNumbers(5))},
+        {"after a five-digit record", newestFirst, recordText("12000", drawNumbers(2)), Outcome::Written, 3, 12003,
+         recordText("12000", drawNumbers(2)) + recordText("12001", drawNumbers(3)) + recordText("12002", drawNumbers(4))
+             + recordText("12003", drawNumbers(5))},
+        {"the last valid record counts, not the last line", newestFirst, kept + "Sorsz\xE1m\r\n\r\n", Outcome::Written, 2, 105,
+         kept + "Sorsz\xE1m\r\n\r\n" + records(104, 4, 2)},
+        {"a match at the newest draw is nothing new", newestFirst, records(1, 1, 5), Outcome::NothingNew},
+        {"a last draw the file does not hold", newestFirst, recordText(50, drawNumbers(9)), Outcome::LastDrawMissing},
+        {"a history with no valid record is made anew", newestFirst, std::string("Sorsz\xE1m\r\n"), Outcome::Written, 5, 5,
+         records(1, 1, 5)},
+        {"an empty history is made anew", newestFirst, std::string(), Outcome::Written, 5, 5, records(1, 1, 5)},
+        {"a UTF-16 history becomes its 8-bit twin", newestFirst,
+         [] {
+             std::string wide = "\xFF\xFE";
+             for (char c : records(101, 1, 3)) {
+                 wide += c;
+                 wide += '\0';
+             }
+             return wide;
+         }(),
+         Outcome::Written, 2, 105, kept + records(104, 4, 2)},
+        {"the history under another case of its name", newestFirst, kept, Outcome::Written, 2, 105, kept + records(104, 4, 2), 0,
+         "Keno.old"},
+        {"a file with no draw line and no history", header + "\r\n", std::nullopt, Outcome::NothingNew},
+        {"a file with no draw line and a history", header, kept, Outcome::LastDrawMissing},
+        {"a five-number lottery line", header + "2025;35;5;2025.08.29.;1;2;3;4;5\r\n", kept, Outcome::BadLine, 0, 0, {}, 2},
+        {"a truncated line", dated(2, 8, 26) + line(1, "2025;35;4;2025.08.25.").substr(0, 40) + "\r\n", kept, Outcome::BadLine, 0,
+         0, {}, 2},
+        {"a repeated number", "2025;35;4;2025.08.25.;1;1;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20\r\n", std::nullopt,
+         Outcome::BadLine, 0, 0, {}, 1},
+        {"a number over 80", newestFirst + "2025;35;4;2025.08.25.;81;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20\r\n",
+         std::nullopt, Outcome::BadLine, 0, 0, {}, 7},
+    };
+}
+
+std::optional<std::string> contentOf(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(Update, OperatorFiles)
+{
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto source = dir.write("keno.csv", c.operatorFile);
+        if (c.history)
+            dir.write(c.historyName, *c.history);
+        const UpdateResult r = updateHistory(source, dir.path());
+        ASSERT_EQ(int(r.outcome), int(c.outcome)) << r.reason;
+        EXPECT_EQ(contentOf(dir.file(c.historyName)), c.after ? c.after : c.history);
+        if (c.outcome == Outcome::Written) {
+            EXPECT_EQ(r.count, c.count);
+            EXPECT_EQ(r.lastDraw, c.lastDraw);
+            EXPECT_EQ(contentOf(dir.file("KENO.BAK")), c.history); // none without a history before
+        } else {
+            EXPECT_FALSE(contentOf(dir.file("KENO.BAK")));
+        }
+        if (c.outcome == Outcome::BadLine) {
+            EXPECT_EQ(r.badLine, c.badLine);
+        }
+        if (c.outcome == Outcome::BadLine || c.outcome == Outcome::NothingNew || c.outcome == Outcome::LastDrawMissing) {
+            EXPECT_EQ(r.path, source);
+        }
+        // Nothing else is left in the folder.
+        std::vector<std::string> want = {"keno.csv"};
+        if (c.history || c.outcome == Outcome::Written)
+            want.push_back(c.historyName);
+        if (c.history && c.outcome == Outcome::Written)
+            want.push_back("KENO.BAK");
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(namesIn(dir.path()), want);
+    }
+}
+
+// KENO.BAK is the one the name finds whatever its case, and holds exactly what KENO.OLD held; with
+// no history before, a KENO.BAK there is left alone.
+TEST(Update, BackupUnderAnotherCase)
+{
+    TempDir dir;
+    const auto source = dir.write("keno.csv", newestFirst);
+    const std::string before = records(1, 1, 3);
+    dir.write("KENO.OLD", before);
+    dir.write("keno.bak", "older backup");
+    ASSERT_EQ(int(updateHistory(source, dir.path()).outcome), int(Outcome::Written));
+    const bool ignoresCase = std::filesystem::exists(dir.file("KENO.BAK")) && std::filesystem::exists(dir.file("keno.bak"))
+                          && std::filesystem::equivalent(dir.file("KENO.BAK"), dir.file("keno.bak"));
+    EXPECT_EQ(contentOf(dir.file("keno.bak")), before);
+    if (!ignoresCase) {
+        EXPECT_FALSE(std::filesystem::exists(dir.file("KENO.BAK")));
+    }
+
+    TempDir fresh;
+    const auto other = fresh.write("keno.csv", newestFirst);
+    fresh.write("KENO.BAK", "kept");
+    ASSERT_EQ(int(updateHistory(other, fresh.path()).outcome), int(Outcome::Written));
+    EXPECT_EQ(contentOf(fresh.file("KENO.BAK")), std::string("kept"));
+}
+
+TEST(Update, UnreadableFiles)
+{
+    TempDir dir;
+    // The operator's file missing.
+    UpdateResult r = updateHistory(dir.file("none.csv"), dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::Unreadable));
+    EXPECT_EQ(r.path, dir.file("none.csv"));
+    EXPECT_EQ(r.reason, text::reasonMissing);
+    // A history that is there but cannot be read is never taken for a missing one.
+    const auto source = dir.write("keno.csv", newestFirst);
+    std::filesystem::create_directory(dir.file("KENO.OLD"));
+    r = updateHistory(source, dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::Unreadable));
+    EXPECT_EQ(r.path, dir.file("KENO.OLD"));
+    EXPECT_EQ(r.reason, text::reasonFolder);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("KENO.OLD")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("KENO.BAK")));
+}
+
+// The appended history reads as the scan reads it: across 9,999 the draw numbers go on. (Draw 2,
+// numbered 9998, holds these ten numbers too.)
+TEST(Update, AppendedHistoryScans)
+{
+    TempDir dir;
+    const auto source = dir.write("keno.csv", newestFirst);
+    dir.write("KENO.OLD", records(9997, 1, 3));
+    ASSERT_EQ(int(updateHistory(source, dir.path()).outcome), int(Outcome::Written));
+    std::string row;
+    for (int k = 0; k < 10; ++k)
+        row += (k ? " " : "") + std::string(drawNumbers(5)[static_cast<std::size_t>(k)] < 10 ? "0" : "")
+             + std::to_string(drawNumbers(5)[static_cast<std::size_t>(k)]);
+    ScanResult scan;
+    FileError error;
+    ASSERT_TRUE(scanHistoryFile(dir.file("KENO.OLD"), row, 10, 0, scan, error));
+    EXPECT_EQ(scan.rows.toStrings(), (std::vector<std::string>{" 9998  9998", " 10001  3", "*  2   0"}));
+    EXPECT_EQ(scan.drawNumber, 10001);
+}

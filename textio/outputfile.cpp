@@ -1,0 +1,248 @@
+#include "outputfile.h"
+
+#include "textio/reasons.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace keno {
+
+namespace {
+
+constexpr std::string_view temporaryPrefix = ".keno-eletut-";
+constexpr std::string_view temporarySuffix = ".tmp";
+constexpr std::size_t bufferSize = std::size_t{1} << 20;
+
+std::string temporaryName()
+{
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char hex[17];
+    const std::uint64_t n = random();
+    for (int i = 0; i < 16; ++i)
+        hex[i] = "0123456789abcdef"[(n >> (4 * i)) & 0xF];
+    hex[16] = 0;
+    return std::string(temporaryPrefix) + hex + std::string(temporarySuffix);
+}
+
+#if !defined(_WIN32)
+bool syncFolder(const std::filesystem::path &folder, std::string &reason)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = errnoReason(errno, FileAccess::Write);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!ok)
+        reason = errnoReason(errno, FileAccess::Write);
+    ::close(fd);
+    return ok;
+}
+#endif
+
+} // namespace
+
+bool isProgramTemporary(std::string_view fileName)
+{
+    return fileName.size() > temporaryPrefix.size() + temporarySuffix.size() && fileName.substr(0, temporaryPrefix.size()) == temporaryPrefix
+        && fileName.substr(fileName.size() - temporarySuffix.size()) == temporarySuffix;
+}
+
+OutputFile::~OutputFile()
+{
+    close();
+    if (!placed_ && !path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+}
+
+void OutputFile::close()
+{
+#if defined(_WIN32)
+    if (handle_)
+        CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+#else
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+#endif
+}
+
+bool OutputFile::create(const std::filesystem::path &folder, std::string &reason)
+{
+    for (;;) {
+        const std::filesystem::path candidate = folder / temporaryName();
+#if defined(_WIN32)
+        HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
+                continue;
+            reason = windowsReason(code, FileAccess::Write);
+            return false;
+        }
+        handle_ = h;
+#else
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            reason = errnoReason(errno, FileAccess::Write);
+            return false;
+        }
+        fd_ = fd;
+#endif
+        path_ = candidate;
+        buffer_.reserve(bufferSize);
+        return true;
+    }
+}
+
+bool OutputFile::writeOut(const char *p, std::size_t n)
+{
+    while (n > 0 && !failed_) {
+#if defined(_WIN32)
+        DWORD written = 0;
+        if (!WriteFile(static_cast<HANDLE>(handle_), p, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &written, nullptr)) {
+            reason_ = windowsReason(GetLastError(), FileAccess::Write);
+            failed_ = true;
+            break;
+        }
+#else
+        const ssize_t written = ::write(fd_, p, std::min<std::size_t>(n, std::size_t{1} << 30));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            reason_ = errnoReason(errno, FileAccess::Write);
+            failed_ = true;
+            break;
+        }
+#endif
+        p += written;
+        n -= static_cast<std::size_t>(written);
+    }
+    return !failed_;
+}
+
+bool OutputFile::write(std::string_view bytes)
+{
+    if (failed_)
+        return false;
+    if (buffer_.size() + bytes.size() > bufferSize) {
+        if (!writeOut(buffer_.data(), buffer_.size()))
+            return false;
+        buffer_.clear();
+    }
+    if (bytes.size() >= bufferSize)
+        return writeOut(bytes.data(), bytes.size());
+    buffer_.append(bytes);
+    return true;
+}
+
+bool OutputFile::finish()
+{
+    if (failed_ || !writeOut(buffer_.data(), buffer_.size()))
+        return false;
+    buffer_.clear();
+#if defined(_WIN32)
+    if (!FlushFileBuffers(static_cast<HANDLE>(handle_))) {
+        reason_ = windowsReason(GetLastError(), FileAccess::Write);
+        failed_ = true;
+    }
+#else
+    if (::fsync(fd_) != 0) {
+        reason_ = errnoReason(errno, FileAccess::Write);
+        failed_ = true;
+    }
+#endif
+    close();
+    return !failed_;
+}
+
+bool OutputFile::replace(const std::filesystem::path &target)
+{
+    if (failed_)
+        return false;
+#if defined(_WIN32)
+    // Replaces a file that a reader holds open with sharing for deletion; fails, and says so,
+    // when another program holds it without.
+    if (!MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        reason_ = windowsReason(GetLastError(), FileAccess::Write);
+        return false;
+    }
+    placed_ = true;
+    return true;
+#else
+    if (::rename(path_.c_str(), target.c_str()) != 0) {
+        reason_ = errnoReason(errno, FileAccess::Write);
+        return false;
+    }
+    placed_ = true;
+    return syncFolder(target.parent_path(), reason_);
+#endif
+}
+
+bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason)
+{
+    const std::filesystem::path folder = copy.parent_path();
+    // A second name of the same file: exactly its bytes, at no cost.
+    const std::filesystem::path link = folder / temporaryName();
+    std::error_code ec;
+    std::filesystem::create_hard_link(original, link, ec);
+    if (!ec) {
+#if defined(_WIN32)
+        if (MoveFileExW(link.c_str(), copy.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        reason = windowsReason(GetLastError(), FileAccess::Write);
+#else
+        if (::rename(link.c_str(), copy.c_str()) == 0)
+            return syncFolder(folder, reason);
+        reason = errnoReason(errno, FileAccess::Write);
+#endif
+        std::filesystem::remove(link, ec);
+        return false;
+    }
+    // No hard links here: a copy, written and flushed like any new file.
+    OutputFile out;
+    if (!out.create(folder, reason))
+        return false;
+    std::FILE *in = nullptr;
+#if defined(_WIN32)
+    in = _wfopen(original.c_str(), L"rb");
+#else
+    in = std::fopen(original.c_str(), "rb");
+#endif
+    if (!in) {
+        reason = errnoReason(errno, FileAccess::Read);
+        return false;
+    }
+    std::string block(bufferSize, '\0');
+    bool ok = true;
+    for (std::size_t got; ok && (got = std::fread(block.data(), 1, block.size(), in)) > 0;)
+        ok = out.write(std::string_view(block.data(), got));
+    const bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readFailed) {
+        reason = errnoReason(EIO, FileAccess::Read);
+        return false;
+    }
+    if (!ok || !out.finish() || !out.replace(copy)) {
+        reason = out.reason();
+        return false;
+    }
+    return true;
+}
+
+} // namespace keno

@@ -1,0 +1,55 @@
+#pragma once
+// Writing a file that must reach the disk whole or not at all: written under a temporary name
+// beside its target, flushed to the disk, then put in place by a rename, and the folder flushed.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace keno {
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile(); // an unfinished file is removed
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    // Creates a new file of a temporary name of the program's own in folder.
+    bool create(const std::filesystem::path &folder, std::string &reason);
+    bool write(std::string_view bytes);
+    // Writes what is buffered and flushes the file to the disk.
+    bool finish();
+    // Puts the finished file in place of target (replacing it) and flushes the folder. After this
+    // the file is no longer this object's.
+    bool replace(const std::filesystem::path &target);
+
+    const std::filesystem::path &path() const { return path_; }
+    // Why the last step failed, of the call that failed.
+    const std::string &reason() const { return reason_; }
+
+private:
+    bool writeOut(const char *p, std::size_t n);
+    void close();
+
+#if defined(_WIN32)
+    void *handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+    std::filesystem::path path_;
+    std::string buffer_;
+    std::string reason_;
+    bool failed_ = false;
+    bool placed_ = false;
+};
+
+// The temporary names OutputFile uses: ".keno-eletut-" + hex + ".tmp".
+bool isProgramTemporary(std::string_view fileName);
+
+// Makes `copy` a file of exactly the bytes of `original` (a hard link where the file system has
+// them, else a flushed copy), put in place by a rename that replaces what was there.
+bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason);
+
+} // namespace keno

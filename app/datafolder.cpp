@@ -67,6 +67,16 @@ void OverviewJob::run()
     }
 }
 
+std::shared_ptr<UpdateJob> DataFolder::updateJob(const QString &operatorFile) const
+{
+    auto job = std::make_shared<UpdateJob>();
+    job->operatorFile = qtconvert::toPath(operatorFile);
+    job->folder = folderPath_;
+    return job;
+}
+
+void UpdateJob::run() { result = keno::updateHistory(operatorFile, folder, &progress); }
+
 keno::SaveOutcome DataFolder::saveList(int lastNumber, const keno::RowBuffer &rows) const
 {
     return keno::saveList(folder_, lastNumber, rows);

@@ -4,6 +4,7 @@
 // This is the one place in app/ that calls into analysis/; every conversion it needs is in
 // qtconvert.h.
 
+#include "analysis/historyupdate.h"
 #include "analysis/overview.h"
 #include "analysis/scan.h"
 #include "app/overviewrun.h"
@@ -39,6 +40,16 @@ struct OverviewJob : RunJob {
     bool succeeded() const override { return outcome == Outcome::Done; }
 };
 
+// One update of KENO.OLD from the operator's file.
+struct UpdateJob : RunJob {
+    std::filesystem::path operatorFile;
+    std::filesystem::path folder;
+    keno::UpdateResult result; // after run()
+
+    void run() override;
+    bool succeeded() const override { return result.outcome == keno::UpdateResult::Outcome::Written; }
+};
+
 class DataFolder {
 public:
     explicit DataFolder(QString appFolder);
@@ -64,6 +75,9 @@ public:
     // into the memory bound.
     std::shared_ptr<OverviewJob> overviewJob(std::shared_ptr<const keno::RowBuffer> rows, int gameSize,
                                              std::int32_t drawNumber) const;
+
+    // An update of KENO.OLD from the operator's file, ready to run.
+    std::shared_ptr<UpdateJob> updateJob(const QString &operatorFile) const;
 
     // The result list as the next free list file numbered above lastNumber.
     keno::SaveOutcome saveList(int lastNumber, const keno::RowBuffer &rows) const;

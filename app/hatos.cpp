@@ -13,6 +13,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QStandardPaths>
 #include <QFocusFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,6 +57,9 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     overviewRun_ = new OverviewRun(this);
     connect(overviewRun_, &OverviewRun::finished, this, &hatos::overviewFinished);
     connect(overviewRun_, &OverviewRun::failed, this, &hatos::overviewFailed);
+    updateRun_ = new OverviewRun(this);
+    connect(updateRun_, &OverviewRun::finished, this, &hatos::updateEnded);
+    connect(updateRun_, &OverviewRun::failed, this, &hatos::updateEnded);
     setObjectName(QStringLiteral("hatos"));
     setWindowTitle(qtconvert::text(keno::text::windowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/keno-eletut.xpm")));
@@ -91,10 +99,14 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     SSCommand1 = createButton(keno::text::scanButton, "SSCommand1", 1935);
     Command3D6 = createButton(keno::text::overviewButton, "Command3D6", 2475);
     Command3D5 = createButton(keno::text::exitButton, "Command3D5", 3300);
+    Command3D7 = createButton(keno::text::updateButton, "Command3D7", 540);
     connect(Command3D2, &QPushButton::clicked, this, &hatos::Command3D2_Click);
     connect(SSCommand1, &QPushButton::clicked, this, &hatos::SSCommand1_Click);
     connect(Command3D6, &QPushButton::clicked, this, &hatos::Command3D6_Click);
     connect(Command3D5, &QPushButton::clicked, this, &hatos::Command3D5_Click);
+    connect(Command3D7, &QPushButton::clicked, this, &hatos::Command3D7_Click);
+    // A .csv dropped onto the window does what Frissítés does with it.
+    setAcceptDrops(true);
     // Enter or a double-click on a combination scans it, as "Életút" does.
     connect(List1, &QAbstractItemView::activated, this, &hatos::SSCommand1_Click);
 
@@ -105,8 +117,10 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
 
 hatos::~hatos()
 {
-    // A computation still running is told to stop, and ends within a few milliseconds.
+    // A computation still running is told to stop, and ends within a few milliseconds; an update
+    // is stopped before it replaces any file.
     delete overviewRun_;
+    delete updateRun_;
 }
 
 QAbstractItemView *hatos::createList(RowListModel *rows, const char *name, int left, int width)
@@ -267,6 +281,85 @@ void hatos::overviewFinished()
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
+}
+
+void hatos::Command3D7_Click()
+{
+    if (updateRun_->running())
+        return;
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString chosen = QFileDialog::getOpenFileName(this, qtconvert::text(keno::text::updateDialogTitle), downloads,
+                                                        qtconvert::text(keno::text::updateDialogFilter));
+    if (!chosen.isEmpty())
+        startUpdate(chosen);
+}
+
+void hatos::startUpdate(const QString &operatorFile)
+{
+    if (updateRun_->running())
+        return;
+    Command3D7->setEnabled(false);
+    updateRun_->start(dataFolder_.updateJob(operatorFile),
+                      RunDialog{qtconvert::text(keno::text::updateWorking), qtconvert::text(keno::text::overviewCancel), 0});
+}
+
+void hatos::updateEnded()
+{
+    Command3D7->setEnabled(true);
+    const keno::UpdateResult &r = static_cast<const UpdateJob &>(*updateRun_->job()).result;
+    const std::string path = qtconvert::utf8(qtconvert::shownPath(r.path));
+    using Outcome = keno::UpdateResult::Outcome;
+    switch (r.outcome) {
+    case Outcome::Written:
+        showMessage(this, BoxIcon::Information, qtconvert::text(keno::text::updateDone(r.count, r.lastDraw)));
+        break;
+    case Outcome::NothingNew:
+        showMessage(this, BoxIcon::Information, qtconvert::text(keno::text::nothingNew(path)));
+        break;
+    case Outcome::Unreadable:
+        showMessage(this, BoxIcon::Error, qtconvert::unreadable({r.path, r.reason}));
+        break;
+    case Outcome::BadLine:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::badLine(r.badLine, path)));
+        break;
+    case Outcome::LastDrawMissing:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::lastDrawMissing(path)));
+        break;
+    case Outcome::SaveFailed:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::saveFailed(path, r.reason)));
+        break;
+    case Outcome::Cancelled:
+        break;
+    }
+}
+
+namespace {
+
+// The local .csv file a drag brings, if it brings exactly one.
+QString droppedCsv(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return {};
+    const QUrl url = mime->urls().first();
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? path : QString();
+}
+
+} // namespace
+
+void hatos::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedCsv(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void hatos::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedCsv(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    startUpdate(path);
 }
 
 void hatos::showRowOfOverview(std::size_t row)

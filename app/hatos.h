@@ -40,16 +40,21 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void Command3D2_Click();
     void SSCommand1_Click();
     void Command3D5_Click();
     void Command3D6_Click();
+    void Command3D7_Click();
 
 private:
     void overviewFinished();
     void overviewFailed();
+    void startUpdate(const QString &operatorFile);
+    void updateEnded();
     void showRowOfOverview(std::size_t row);
 
     void List4_KeyPress(int KeyAscii);
@@ -69,6 +74,7 @@ private:
     QPushButton *SSCommand1;
     QPushButton *Command3D5;
     QPushButton *Command3D6;
+    QPushButton *Command3D7;
     RowListModel *List1Rows;
     RowListModel *List4Rows;
     QFocusFrame *focusFrame_; // around the list that has the keyboard focus
@@ -78,4 +84,5 @@ private:
     std::string loadedKeyFile_; // name of the file List1 was loaded from
     osszesito *overview_ = nullptr;
     OverviewRun *overviewRun_;
+    OverviewRun *updateRun_;
 };

@@ -74,6 +74,7 @@ void Window::initialState()
     QCOMPARE(SSCommand1(w)->text(), QString("Életút"));
     QCOMPARE(Command3D5(w)->text(), QString("Kilép"));
     QCOMPARE(control<QPushButton>(w, "Command3D6")->text(), QString("Összesítő"));
+    QCOMPARE(control<QPushButton>(w, "Command3D7")->text(), QString("Frissítés"));
     QCOMPARE(Option1(w)[0]->text(), QString("10"));
     QCOMPARE(Option1(w)[1]->text(), QString("9"));
     QCOMPARE(Option1(w)[2]->text(), QString("8"));
@@ -94,6 +95,7 @@ void Window::geometry_data()
     QTest::newRow("Command3D2") << "Command3D2" << QRect(6360, 1395, 1575, 360);
     QTest::newRow("SSCommand1") << "SSCommand1" << QRect(6360, 1935, 1575, 360);
     QTest::newRow("Command3D6") << "Command3D6" << QRect(6360, 2475, 1575, 360);
+    QTest::newRow("Command3D7") << "Command3D7" << QRect(6360, 540, 1575, 360);
     QTest::newRow("Command3D5") << "Command3D5" << QRect(6360, 3300, 1575, 360);
 }
 

@@ -18,6 +18,10 @@ inline constexpr const char *loadButton = "Betölt";
 inline constexpr const char *scanButton = "Életút";
 inline constexpr const char *exitButton = "Kilép";
 inline constexpr const char *overviewButton = "Összesítő";
+inline constexpr const char *updateButton = "Frissítés";
+inline constexpr const char *updateDialogTitle = "A lottózó Keno eredményei (keno.csv)";
+inline constexpr const char *updateDialogFilter = "Keno eredmények (*.csv)";
+inline constexpr const char *updateWorking = "A KENO.OLD frissül…";
 inline constexpr const char *overviewSaveButton = "Mentés";
 inline constexpr const char *overviewCancel = "Mégse";
 inline constexpr const char *overviewWorking = "Összesítő készül…";
@@ -65,6 +69,19 @@ inline std::string saveDone(const std::string &fullPath)
 inline std::string saveFailed(const std::string &fullPath, const std::string &reason)
 {
     return "A mentés nem sikerült: " + fullPath + " !\n" + reason;
+}
+inline std::string badLine(std::size_t line, const std::string &fullPath)
+{
+    return "Hibás sor a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !";
+}
+inline std::string nothingNew(const std::string &fullPath) { return "Nincs új húzás a fileban: " + fullPath + " !"; }
+inline std::string lastDrawMissing(const std::string &fullPath)
+{
+    return "A KENO.OLD utolsó húzása nincs a fileban: " + fullPath + " !";
+}
+inline std::string updateDone(std::size_t count, long long lastDraw)
+{
+    return "KENO.OLD: " + std::to_string(count) + " új húzás, az utolsó: " + std::to_string(lastDraw) + " !";
 }
 } // namespace text
 

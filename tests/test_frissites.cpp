@@ -1,0 +1,216 @@
+// Frissítés through the window: the button and its file dialog, a dropped file, and a write that
+// fails half way, which leaves KENO.OLD and KENO.BAK as they were.
+
+#include "records.h"
+#include "support.h"
+#include "windowdriver.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cerrno>
+#include <cstring>
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+QPushButton *Command3D7(const hatos &w) { return control<QPushButton>(w, "Command3D7"); }
+
+const QList<int> d1 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+const QList<int> d2 = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
+const QList<int> d3 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
+
+QByteArray csvLine(const char *head, const QList<int> &numbers)
+{
+    QByteArray line = head;
+    for (int n : numbers)
+        line += ";" + QByteArray::number(n);
+    return line + "\r\n";
+}
+
+// The operator's file: newest first, a head line.
+const QByteArray operatorFile = "Év;Hét;Nap;Dátum;Szám1\r\n" + csvLine("2025;35;3;2025.08.27.", d3)
+                              + csvLine("2025;35;2;2025.08.26.", d2) + csvLine("2025;35;1;2025.08.25.", d1);
+const QByteArray history = record(9998, d1);
+const QByteArray updated = history + record("9999", d2) + record("10000", d3);
+const QByteArray keyFile = "01 02 03 04 05 06 07 08 09 10\r\n";
+
+// A folder of downloads beside the application folder, with the operator's file in it.
+struct Downloads {
+    QTemporaryDir dir;
+    QString file() const { return dir.filePath("keno.csv"); }
+    Downloads()
+    {
+        QFile f(file());
+        if (!f.open(QIODevice::WriteOnly) || f.write(operatorFile) != operatorFile.size())
+            qFatal("cannot write the operator's file");
+    }
+};
+
+// Waits for the update started by the test to end, closing its box, and returns what it said.
+BoxCatcher::Box updateBox(hatos &w)
+{
+    BoxCatcher boxes;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(Command3D7(w)->isEnabled() && !boxes.seen.empty()) && waited.elapsed() < 10000)
+        QTest::qWait(10);
+    if (boxes.seen.empty())
+        return {QString(), QStringLiteral("(no box)"), QMessageBox::NoIcon};
+    return boxes.seen.front();
+}
+
+} // namespace
+
+class Frissites : public QObject {
+    Q_OBJECT
+private slots:
+    void throughTheButton();
+    void cancelledDialog();
+    void droppedFile();
+    void failedWriteKeepsBoth();
+};
+
+void Frissites::throughTheButton()
+{
+    AppFolder folder;
+    folder.write("KENO.OLD", history);
+    folder.write("KENO.BAK", "older backup");
+    folder.write("dkulcs10.txt", keyFile);
+    Downloads downloads;
+    hatos w(folder.path());
+    w.show();
+    scanned(w);
+    const QStringList results = rowsOf(List4(w));
+    QCOMPARE(results, (QStringList{" 9998  9998", "*  1   0"}));
+
+    QStringList filters;
+    QString startFolder;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        filters = dialog->nameFilters();
+        startFolder = dialog->directory().absolutePath();
+        dialog->selectFile(downloads.file());
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    click(Command3D7(w));
+    const BoxCatcher::Box box = updateBox(w);
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.title, QString("Korvanex/2012"));
+    QCOMPARE(box.text, QString("KENO.OLD: 2 új húzás, az utolsó: 10000 !"));
+    QCOMPARE(filters, QStringList{"Keno eredmények (*.csv)"});
+    const QString downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (QDir(downloadsFolder).exists())
+        QCOMPARE(startFolder, QDir(downloadsFolder).absolutePath());
+    QCOMPARE(folder.read("KENO.OLD"), updated);
+    QCOMPARE(folder.read("KENO.BAK"), history);
+    QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD", "dkulcs10.txt"}));
+    // The window's lists and label stay; the next scan reads the new history.
+    QCOMPARE(rowsOf(List4(w)), results);
+    QCOMPARE(Label1(w)->text(), QString("9998"));
+    scanned(w);
+    QCOMPARE(rowsOf(List4(w)), (QStringList{" 9998  9998", " 10000  2", "*  2   0"}));
+
+    // Again: nothing new.
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        dialog->selectFile(downloads.file());
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    click(Command3D7(w));
+    const BoxCatcher::Box again = updateBox(w);
+    QCOMPARE(again.icon, QMessageBox::Information);
+    QCOMPARE(again.text, "Nincs új húzás a fileban: " + QDir::toNativeSeparators(downloads.file()) + " !");
+    QCOMPARE(folder.read("KENO.OLD"), updated);
+    QCOMPARE(folder.read("KENO.BAK"), history);
+}
+
+void Frissites::cancelledDialog()
+{
+    AppFolder folder;
+    folder.write("KENO.OLD", history);
+    hatos w(folder.path());
+    w.show();
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        qobject_cast<QFileDialog *>(QApplication::activeModalWidget())->reject();
+    });
+    BoxCatcher boxes;
+    click(Command3D7(w));
+    QTest::qWait(200);
+    QVERIFY(boxes.seen.empty());
+    QCOMPARE(folder.entries(), QStringList{"KENO.OLD"});
+    QCOMPARE(folder.read("KENO.OLD"), history);
+}
+
+void Frissites::droppedFile()
+{
+    AppFolder folder;
+    Downloads downloads;
+    hatos w(folder.path());
+    w.show();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(downloads.file())});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    const BoxCatcher::Box box = updateBox(w);
+    // With no history, the file's draws make it, numbered from the oldest.
+    QCOMPARE(box.text, QString("KENO.OLD: 3 új húzás, az utolsó: 3 !"));
+    QCOMPARE(folder.read("KENO.OLD"), record(1, d1) + record(2, d2) + record(3, d3));
+    QCOMPARE(folder.entries(), QStringList{"KENO.OLD"});
+
+    // Something else than a .csv is not taken.
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(folder.file("KENO.OLD"))});
+    QDragEnterEvent other(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &other);
+    QVERIFY(!other.isAccepted());
+}
+
+// The tests run as root, which ignores a read-only folder: the file size limit makes the write fail.
+void Frissites::failedWriteKeepsBoth()
+{
+#if defined(Q_OS_UNIX)
+    AppFolder folder;
+    folder.write("KENO.OLD", history);
+    folder.write("KENO.BAK", "older backup");
+    Downloads downloads;
+    hatos w(folder.path());
+    w.show();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 70;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(downloads.file())});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    const BoxCatcher::Box box = updateBox(w);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !\n"
+                           + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(folder.read("KENO.OLD"), history);
+    QCOMPARE(folder.read("KENO.BAK"), QByteArray("older backup"));
+    QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD"}));
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+QTEST_MAIN(Frissites)
+#include "test_frissites.moc"

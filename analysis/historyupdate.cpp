@@ -105,28 +105,69 @@ struct LastRecord {
     Numbers numbers;
 };
 
-bool lastValidRecord(const std::filesystem::path &file, LastRecord &last, FileError &error)
+// What a record reads as, when it is a valid one.
+bool validRecord(std::string_view head, LastRecord &record, const std::uint8_t *pairValue)
+{
+    const PaddedRecord padded(head.substr(0, historyHeadWidth), historyHeadWidth);
+    const char *r = padded.data();
+    std::int32_t number = 0;
+    int shift = 0;
+    if (fiveDigitDraw(r, number, pairValue))
+        shift = 1;
+    else if (!drawNumberOf(r, number))
+        return false;
+    if (!twentyDifferent(r, shift, pairValue))
+        return false;
+    Numbers set;
+    for (int i = 1; i <= drawnPerRecord; ++i) {
+        const std::int32_t v = fieldOf(r, i, shift, pairValue);
+        (v < 64 ? set.low : set.high) |= std::uint64_t{1} << (v % 64);
+    }
+    record = {true, number, set};
+    return true;
+}
+
+// Only the end of the history is read, as far back as its last valid record: the tail in blocks
+// that double until one holds such a record after its first item end (an item before that may be
+// cut). A UTF-16 history is read whole from the start.
+bool lastValidRecord(const std::filesystem::path &file, bool utf16, LastRecord &last, FileError &error)
 {
     const std::uint8_t *pairValue = pairValues();
-    ItemStream stream;
-    return stream.forEachItemHead(file, historyHeadWidth, [&](std::string_view head) {
-        const PaddedRecord padded(head, historyHeadWidth);
-        const char *r = padded.data();
-        std::int32_t number = 0;
-        int shift = 0;
-        if (fiveDigitDraw(r, number, pairValue))
-            shift = 1;
-        else if (!drawNumberOf(r, number))
-            return;
-        if (!twentyDifferent(r, shift, pairValue))
-            return;
-        Numbers set;
-        for (int i = 1; i <= drawnPerRecord; ++i) {
-            const std::int32_t v = fieldOf(r, i, shift, pairValue);
-            (v < 64 ? set.low : set.high) |= std::uint64_t{1} << (v % 64);
+    if (utf16) {
+        ItemStream stream;
+        return stream.forEachItemHead(file, historyHeadWidth, [&](std::string_view head) {
+            LastRecord record;
+            if (validRecord(head, record, pairValue))
+                last = record;
+        }, error);
+    }
+    InputFile in;
+    if (!in.open(file, error))
+        return false;
+    const std::uint64_t size = in.size();
+    std::string tail;
+    for (std::uint64_t want = std::uint64_t{1} << 16;; want *= 2) {
+        const std::uint64_t start = size > want ? size - want : 0;
+        tail.resize(static_cast<std::size_t>(size - start));
+        tail.resize(in.readAt(start, tail.data(), tail.size()));
+        if (in.failed()) {
+            error = {file, in.reason()};
+            return false;
         }
-        last = {true, number, set};
-    }, error);
+        std::string_view text = tail;
+        if (start == 0 && text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
+        ItemReader reader(text);
+        if (start > 0 && !reader.atEnd())
+            reader.readItem();
+        while (!reader.atEnd()) {
+            LastRecord record;
+            if (validRecord(reader.readItem(), record, pairValue))
+                last = record;
+        }
+        if (last.found || start == 0)
+            return true;
+    }
 }
 
 UpdateResult result(UpdateResult::Outcome outcome, const std::filesystem::path &path, std::string reason = {})
@@ -256,7 +297,7 @@ UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std:
             char head[2] = {};
             const std::size_t got = probe.read(head, 2);
             utf16 = got == 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
-            if (!lastValidRecord(history, last, error))
+            if (!lastValidRecord(history, utf16, last, error))
                 return result(UpdateResult::Outcome::Unreadable, history, error.reason);
         }
 

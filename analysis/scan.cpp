@@ -1,6 +1,7 @@
 #include "scan.h"
 
 #include "analysis/keyfile.h"
+#include "analysis/recordcheck.h"
 #include "analysis/records.h"
 #include "textio/itemreader.h"
 
@@ -11,6 +12,7 @@
 #include "textio/numbertext.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstring>
 #include <new>
@@ -221,19 +223,23 @@ public:
     bool takeWholeRecord(const char *r)
     {
 #if defined(KENO_HAVE_SSE2)
-        if (const auto verdict = wide_ ? zeroPadded_.matchWide(r) : zeroPadded_.match(r)) {
-            drawNumber_ = verdict->drawNumber;
-            if (verdict->hit)
-                addHit();
-            return true;
+        // A digit in column 5 is no record of the usual shape, which has a blank there.
+        if (!isDigit(r[4])) {
+            if (const auto verdict = wide_ ? zeroPadded_.matchWide(r) : zeroPadded_.match(r)) {
+                drawNumber_ = verdict->drawNumber;
+                if (verdict->hit)
+                    addHit();
+                return true;
+            }
+            return false;
         }
         // A five-digit draw number: one column further right, the record has the usual shape,
         // with four digits where the draw number stands. Such a record always holds a field of a
         // digit, a blank and a digit read the usual way, so it is five-digit exactly when its
         // fields are 20 different numbers from 1 to 80.
-        if (isDigit(r[0]) && r[5] == ' ' && isDigit(r[1]) && isDigit(r[2]) && isDigit(r[3]) && isDigit(r[4])) {
+        if (isDigit(r[0]) && r[5] == ' ' && isDigit(r[1]) && isDigit(r[2]) && isDigit(r[3])) {
             if (const auto verdict = wide_ ? zeroPadded_.matchWide(r + 1) : zeroPadded_.match(r + 1)) {
-                if (!twentyDifferent(r, 1, pairValue_))
+                if (!shiftedAreTwentyDifferent(r))
                     return false;
                 drawNumber_ = (r[0] - '0') * 10000 + verdict->drawNumber;
                 if (verdict->hit)
@@ -280,6 +286,12 @@ public:
             addHit();
     }
 
+    // twentyDifferent(r, 1) for a record whose fields one column right have the usual shape.
+    bool shiftedAreTwentyDifferent(const char *r) const
+    {
+        return wideCheck_ ? usualFieldsTwentyDifferentWide(r + 1) : twentyDifferent(r, 1, pairValue_);
+    }
+
     void addHit()
     {
         line_.assign(" ");
@@ -317,6 +329,7 @@ private:
 #if defined(KENO_HAVE_SSE2)
     ZeroPaddedRecords zeroPadded_;
     const bool wide_ = ZeroPaddedRecords::haveWide();
+    const bool wideCheck_ = wideRecordCheck();
 #endif
     std::vector<std::int32_t> distinct_;
     std::uint16_t allBits_ = 0;
@@ -327,6 +340,22 @@ private:
 };
 
 } // namespace
+
+bool wideRecordCheck()
+{
+#if defined(KENO_WIDE_RECORD_CHECK)
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+                          && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vpopcntdq");
+    return have;
+#else
+    return false;
+#endif
+}
+
+#if !defined(KENO_WIDE_RECORD_CHECK)
+// Never called without it; here so that the program links.
+bool usualFieldsTwentyDifferentWide(const char *) { return false; }
+#endif
 
 ScanResult scanHistory(std::string_view history, std::string_view keyRow, int gameSize,
                        std::int32_t drawNumber)

@@ -12,6 +12,7 @@
 // is its own.
 
 #include "analysis/historyindex.h"
+#include "analysis/historyupdate.h"
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
 #include "analysis/overviewcsv.h"
@@ -450,6 +451,53 @@ int saveCase(const Options &o, const std::filesystem::path &folder)
     return 0;
 }
 
+// Frissítés of the big history from an operator's file of 1,000 new draws, taking turns with a
+// plain copy of that history flushed to the disk (cp, then sync of the copy).
+int updateCase(const Options &o, const std::filesystem::path &folder)
+{
+    QTemporaryDir scratch;
+    const std::filesystem::path work = scratch.path().toStdString();
+    std::string last;
+    {
+        std::ifstream in(folder / "KENO.OLD", std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            if (line.size() >= 64)
+                last = line;
+    }
+    std::string csv = "Év;Hét;Nap;Dátum;Számok\r\n";
+    {
+        keno::sample::Random random(o.seed + 2);
+        std::vector<std::string> lines;
+        std::string numbers;
+        for (int i = 1; i <= 20; ++i)
+            numbers += ";" + std::to_string(std::atoi(last.substr(static_cast<std::size_t>(3 * i + 1), 3).c_str()));
+        lines.push_back("2025;35;1;" + numbers);
+        for (int d = 0; d < 1000; ++d) {
+            std::string line = "2025;35;1;";
+            for (int n : keno::sample::drawTwenty(random))
+                line += ";" + std::to_string(n);
+            lines.push_back(line);
+        }
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            csv += *it + "\r\n";
+    }
+    writeFile(work / "keno.csv", csv);
+    const std::string copy = "cp " + quoted(folder / "KENO.OLD") + " " + quoted(work / "copy") + " && sync " + quoted(work / "copy");
+    std::vector<double> updateMs, copyMs;
+    std::size_t added = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        std::filesystem::copy_file(folder / "KENO.OLD", work / "KENO.OLD", std::filesystem::copy_options::overwrite_existing);
+        (void)std::system(("sync " + quoted(work / "KENO.OLD")).c_str());
+        copyMs.push_back(timeOnce([&] { (void)std::system(copy.c_str()); }));
+        updateMs.push_back(timeOnce([&] { added = keno::updateHistory(work / "keno.csv", work).count; }));
+    }
+    report("cp_and_sync", copyMs);
+    report("update_1000_draws", updateMs);
+    std::printf("update_added: %zu\n", added);
+    std::printf("update_peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    return added == 1000 ? 0 : 1;
+}
+
 // Peak memory of loading a key file of ten million rows, and of its UTF-16 twin, each alone.
 int keyMemoryCase(const std::filesystem::path &folder)
 {
@@ -543,6 +591,7 @@ int main(int argc, char **argv)
         if (o.big)
             failed |= inChild([&] { return overviewCase(o, folder, "_big", "overview_compared_scan_core_big", true, argc, argv); });
         failed |= inChild([&] { return saveCase(o, folder); });
+        failed |= inChild([&] { return updateCase(o, folder); });
     }
     return failed;
 }

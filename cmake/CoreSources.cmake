@@ -16,4 +16,6 @@ set(KENO_CORE_SOURCES
 )
 # The 512-bit overview kernel: its own file with its own flags, chosen at run time.
 set(KENO_WIDE_KERNEL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx512.cpp)
+# The scan's check of five-digit records, with AVX-512 byte permutes: likewise.
+set(KENO_WIDE_RECORD_CHECK_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/recordcheck_avx512.cpp)
 get_filename_component(KENO_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)

@@ -5,7 +5,11 @@
 #include "recordtext.h"
 
 #include "analysis/keyfile.h"
+#include "analysis/recordcheck.h"
+#include "analysis/records.h"
 #include "analysis/scan.h"
+
+#include <random>
 
 #include <algorithm>
 #include <array>
@@ -147,6 +151,35 @@ TEST(Scan, Records)
             EXPECT_EQ(fromFile.drawNumber, c.drawNumber);
         }
     }
+}
+
+// The vector check of a record's fields against the plain one, on records of the usual shape
+// with numbers of 0..99, repeats among them, blank tens.
+TEST(Scan, WideFieldCheck)
+{
+    if (!wideRecordCheck())
+        GTEST_SKIP() << "no AVX-512 byte permutes on this processor";
+    std::mt19937 random(7);
+    int different = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<int> numbers;
+        const int spread = round % 3 == 0 ? 100 : 81;
+        while (numbers.size() < 20) {
+            const int n = static_cast<int>(random() % static_cast<unsigned>(spread));
+            if (round % 5 == 0 || std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+                numbers.push_back(n);
+        }
+        std::string record = recordText(1234, numbers, "");
+        if (round % 2)
+            for (std::size_t f = 5; f + 1 < record.size(); f += 3)
+                if (record[f] == '0')
+                    record[f] = ' ';
+        record.resize(80, ' ');
+        const bool plain = twentyDifferent(record.data(), 0, pairValues());
+        different += plain;
+        EXPECT_EQ(usualFieldsTwentyDifferentWide(record.data()), plain) << record;
+    }
+    EXPECT_GT(different, 1000);
 }
 
 TEST(Scan, MissingHistory)

@@ -231,6 +231,36 @@ TEST(Update, UnreadableFiles)
     EXPECT_FALSE(std::filesystem::exists(dir.file("KENO.BAK")));
 }
 
+// Only the end of the history is read for its last valid record: one far before the end, behind
+// more than the first block of lines that are none, is found all the same; so is one right at the
+// start after a byte-order mark, and one that the first block cuts.
+TEST(Update, LastRecordFarBack)
+{
+    std::string junk;
+    while (junk.size() < 200000)
+        junk += "Sorsz\xE1m 01 02\r\n";
+    // So much after the last record that the first block of 64 KiB starts 30 bytes inside it.
+    std::string cutting;
+    while (cutting.size() + 17 <= 65506)
+        cutting += "Sorsz\xE1m 01 02\r\n";
+    cutting += std::string(65506 - 2 - cutting.size(), 'y') + "\r\n";
+    const std::vector<std::pair<std::string, std::string>> histories = {
+        {"behind many lines", records(101, 1, 3) + junk},
+        {"after a byte-order mark", "\xEF\xBB\xBF" + records(101, 1, 3) + junk},
+        {"cut by the first block", records(101, 1, 3) + cutting},
+    };
+    for (const auto &[name, history] : histories) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const auto source = dir.write("keno.csv", newestFirst);
+        dir.write("KENO.OLD", history);
+        const UpdateResult r = updateHistory(source, dir.path());
+        ASSERT_EQ(int(r.outcome), int(Outcome::Written));
+        EXPECT_EQ(r.lastDraw, 105);
+        EXPECT_EQ(contentOf(dir.file("KENO.OLD")), history + records(104, 4, 2));
+    }
+}
+
 // The appended history reads as the scan reads it: across 9,999 the draw numbers go on. (Draw 2,
 // numbered 9998, holds these ten numbers too.)
 TEST(Update, AppendedHistoryScans)

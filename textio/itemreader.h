@@ -134,7 +134,13 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
                         continue;
                     }
                 } else if (after != ',' && takeWhole(p)) {
-                    // The head is handed over; what follows of the item is only passed by.
+                    // The head is handed over; what follows of the item is only passed by. A record
+                    // one byte longer than the usual ends right there, most often.
+                    const char next = p[wholeWidth + 1];
+                    if (next == '\n' || (next == '\r' && static_cast<std::size_t>(end - p) > wholeWidth + 2)) {
+                        p += wholeWidth + 2 + (next == '\r' && p[wholeWidth + 2] == '\n' ? 1 : 0);
+                        continue;
+                    }
                     const char *stop = findItemEnd(p + wholeWidth, end);
                     if (stop == end) {
                         inItem = true;

@@ -69,6 +69,28 @@ std::size_t InputFile::read(char *out, std::size_t n)
     return got;
 }
 
+std::size_t InputFile::readAt(std::uint64_t offset, char *out, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n && !failed_) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + got);
+        at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
+        DWORD read = 0;
+        if (!ReadFile(static_cast<HANDLE>(handle_), out + got, static_cast<DWORD>(std::min<std::size_t>(n - got, 1u << 30)), &read, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            failed_ = true;
+            reason_ = windowsReason(GetLastError(), FileAccess::Read);
+            break;
+        }
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return got;
+}
+
 #else
 
 InputFile::~InputFile()
@@ -112,6 +134,26 @@ std::size_t InputFile::read(char *out, std::size_t n)
     std::size_t got = 0;
     while (got < n && !failed_) {
         const ssize_t r = ::read(fd_, out + got, std::min<std::size_t>(n - got, std::size_t{1} << 30));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            failed_ = true;
+            reason_ = errnoReason(errno, FileAccess::Read);
+            break;
+        }
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+std::size_t InputFile::readAt(std::uint64_t offset, char *out, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n && !failed_) {
+        const ssize_t r = ::pread(fd_, out + got, std::min<std::size_t>(n - got, std::size_t{1} << 30),
+                                  static_cast<off_t>(offset + got));
         if (r < 0) {
             if (errno == EINTR)
                 continue;

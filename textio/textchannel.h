@@ -34,6 +34,8 @@ public:
     bool open(const std::filesystem::path &path, FileError &error);
     // Up to n bytes; 0 at the end or after a failed read (failed() tells which).
     std::size_t read(char *out, std::size_t n);
+    // Up to n bytes from offset on, wherever the reading stands.
+    std::size_t readAt(std::uint64_t offset, char *out, std::size_t n);
     bool failed() const { return failed_; }
     // The reason of the failed read.
     const std::string &reason() const { return reason_; }

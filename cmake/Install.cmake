@@ -24,7 +24,7 @@ install(CODE "
         endif()
     endforeach()
     if(NOT have)
-        foreach(f ${KENO_SAMPLE_FILES})
+        foreach(f ${KENO_SAMPLE_FILES} keno.csv)
             file(INSTALL \"${CMAKE_CURRENT_SOURCE_DIR}/examples/\${f}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
         endforeach()
     else()

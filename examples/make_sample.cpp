@@ -1,5 +1,6 @@
-// Writes the sample data: KENO.OLD and the three key files, into the folder given.
-//   keno-sample DIR [--draws N] [--rows N] [--seed N]
+// Writes the sample data: KENO.OLD, the three key files and an operator's keno.csv whose older
+// draws are those of KENO.OLD, into the folder given.
+//   keno-sample DIR [--draws N] [--rows N] [--seed N] [--newer N]
 
 #include "examples/samplegen.h"
 
@@ -28,11 +29,11 @@ bool writeFile(const std::filesystem::path &path, const std::string &bytes)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: keno-sample DIR [--draws N] [--rows N] [--seed N]\n");
+        std::fprintf(stderr, "usage: keno-sample DIR [--draws N] [--rows N] [--seed N] [--newer N]\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    std::size_t draws = 3000, rows = 200;
+    std::size_t draws = 3000, rows = 200, newer = 7600;
     std::uint64_t seed = 20121;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
@@ -43,6 +44,8 @@ int main(int argc, char **argv)
             rows = value;
         else if (opt == "--seed")
             seed = value;
+        else if (opt == "--newer")
+            newer = value;
         else {
             std::fprintf(stderr, "unknown option %s\n", opt.c_str());
             return 2;
@@ -59,5 +62,7 @@ int main(int argc, char **argv)
     for (int size : {10, 9, 8})
         ok = writeFile(dir / ("dkulcs" + std::to_string(size) + ".txt"),
                        keno::sample::makeKeyFile(random, rows, size, history)) && ok;
+    // Made last, so that the other files stay what they were.
+    ok = writeFile(dir / "keno.csv", keno::sample::makeOperatorFile(random, history, newer)) && ok;
     return ok ? 0 : 1;
 }

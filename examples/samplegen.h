@@ -31,4 +31,9 @@ std::string makeHistory(Random &random, std::size_t count, std::vector<Draw> &dr
 // A key file of `rows` rows of gameSize numbers, each taken from one of the draws, ascending.
 std::string makeKeyFile(Random &random, std::size_t rows, int gameSize, const std::vector<Draw> &draws);
 
+// The lottery operator's download (keno.csv) of the draws `older` and then `newer` more, one a day
+// from 1 January 1996: newest first, a head line, "year;week;day;date;" before the 20 numbers, the
+// year and week of the ISO week, CR LF line ends; every 97th line has no date.
+std::string makeOperatorFile(Random &random, const std::vector<Draw> &older, std::size_t newer);
+
 } // namespace keno::sample

@@ -261,6 +261,25 @@ TEST(Update, LastRecordFarBack)
     }
 }
 
+// The sample's keno.csv continues the sample's KENO.OLD past draw 9,999.
+TEST(Update, Sample)
+{
+    const std::filesystem::path examples = KENO_EXAMPLES;
+    if (!std::filesystem::exists(examples / "keno.csv"))
+        GTEST_SKIP() << "no sample at " << examples.string();
+    TempDir dir;
+    std::filesystem::copy_file(examples / "KENO.OLD", dir.file("KENO.OLD"));
+    const UpdateResult r = updateHistory(examples / "keno.csv", dir.path());
+    ASSERT_EQ(int(r.outcome), int(Outcome::Written)) << r.reason;
+    EXPECT_EQ(r.count, 7600u);
+    EXPECT_EQ(r.lastDraw, 10600);
+    EXPECT_EQ(contentOf(dir.file("KENO.BAK")), contentOf(examples / "KENO.OLD"));
+    ScanResult scan;
+    FileError error;
+    ASSERT_TRUE(scanHistoryFile(dir.file("KENO.OLD"), "01 02", 8, 0, scan, error));
+    EXPECT_EQ(scan.drawNumber, 10600);
+}
+
 // The appended history reads as the scan reads it: across 9,999 the draw numbers go on. (Draw 2,
 // numbered 9998, holds these ten numbers too.)
 TEST(Update, AppendedHistoryScans)

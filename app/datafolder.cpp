@@ -5,6 +5,7 @@
 #include "app/platform.h"
 #include "app/qtconvert.h"
 #include "textio/messages.h"
+#include "textio/outputfile.h"
 
 #include <new>
 
@@ -104,3 +105,21 @@ keno::SaveOutcome DataFolder::saveOverview(int lastNumber, const keno::Overview 
 }
 
 void DataFolder::removeStaleTemporaries() const { keno::removeStaleTemporaries(folder_); }
+
+void DataFolder::copySampleWhereNoData() const
+{
+    const std::filesystem::path sample = folderPath_ / "minta";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(sample, ec))
+        return;
+    const std::string dataFiles[] = {keno::historyFileName, keno::keyFileName(10), keno::keyFileName(9), keno::keyFileName(8)};
+    for (const std::string &name : dataFiles)
+        if (std::filesystem::exists(std::filesystem::symlink_status(dataFile(name), ec)))
+            return;
+    std::string reason;
+    for (const std::string &name : {dataFiles[0], dataFiles[1], dataFiles[2], dataFiles[3], std::string("keno.csv")}) {
+        const std::filesystem::path from = keno::findIgnoringCase(sample, name);
+        if (std::filesystem::is_regular_file(from, ec))
+            keno::copyIfAbsent(from, folderPath_ / name, reason);
+    }
+}

@@ -86,6 +86,9 @@ public:
                                    const std::function<std::size_t(std::size_t)> &rowOfLine) const;
     // What saves cut short by a crash left behind long ago.
     void removeStaleTemporaries() const;
+    // The sample data of the folder "minta" beside the program, copied beside it while none of the
+    // four data files is there (whatever the case of their names); a file is never replaced.
+    void copySampleWhereNoData() const;
 
 private:
     QString folder_;

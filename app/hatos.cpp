@@ -54,6 +54,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
 {
     initResources();
     dataFolder_.removeStaleTemporaries();
+    dataFolder_.copySampleWhereNoData();
     overviewRun_ = new OverviewRun(this);
     connect(overviewRun_, &OverviewRun::finished, this, &hatos::overviewFinished);
     connect(overviewRun_, &OverviewRun::failed, this, &hatos::overviewFailed);

@@ -7,30 +7,11 @@ endif()
 install(TARGETS keno-eletut RUNTIME DESTINATION .)
 install(FILES packaging/keno-eletut.desktop packaging/README.txt packaging/OLVASSEL.txt app/icons/keno-eletut.xpm DESTINATION .)
 install(PROGRAMS packaging/add-to-menu.sh DESTINATION .)
-# The sample data, only where the folder has none of the data files yet: a user's own files are
-# never replaced by a reinstall.
-set(KENO_SAMPLE_FILES KENO.OLD dkulcs10.txt dkulcs9.txt dkulcs8.txt)
-# A data file counts whatever the case of its name, as the program finds it so. file(INSTALL) puts
-# DESTDIR in front of the destination itself; only the look-up needs it here.
-install(CODE "
-    set(have FALSE)
-    file(GLOB present RELATIVE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*\")
-    string(TOLOWER \"\${present}\" present)
-    foreach(f ${KENO_SAMPLE_FILES})
-        string(TOLOWER \"\${f}\" lower)
-        list(FIND present \"\${lower}\" at)
-        if(at GREATER -1)
-            set(have TRUE)
-        endif()
-    endforeach()
-    if(NOT have)
-        foreach(f ${KENO_SAMPLE_FILES} keno.csv)
-            file(INSTALL \"${CMAKE_CURRENT_SOURCE_DIR}/examples/\${f}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
-        endforeach()
-    else()
-        message(STATUS \"Data files already in \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}: sample data not installed\")
-    endif()
-")
+# The sample data goes into minta/, never beside the program: a new version unpacked over an old
+# folder must not replace a player's own history and keys. The program copies the sample beside
+# itself at start-up while none of the data files is there.
+install(FILES examples/KENO.OLD examples/dkulcs10.txt examples/dkulcs9.txt examples/dkulcs8.txt examples/keno.csv
+        DESTINATION minta)
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME keno-eletut)

@@ -61,7 +61,12 @@ cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
     -DFEATURE_xml=OFF >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 say "building (ninja, $(nproc) jobs)"
-cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 || { tail -n 60 "$work/build.log" >&2; exit 1; }
+if ! cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1; then
+    mkdir -p "$base" && cp "$work/build.log" "$base/qt-build-failed.log"
+    grep -E "error|FAILED" "$work/build.log" | head -n 30 >&2
+    say "the build failed; its log is $base/qt-build-failed.log"
+    exit 1
+fi
 say "installing into $cache"
 cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log" >&2; exit 1; }
 # Its licence texts and where it came from, for the package.

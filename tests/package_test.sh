@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the package, unpacks it into a scratch folder and runs the program from there, from
 # another working directory, through a symbolic link and after the folder was moved: each time it
-# must find its sample files beside itself, load them and scan a combination.
+# must find its sample files beside itself (copied there from minta/ at its first start), load
+# them and scan a combination.
 #   package_test.sh BUILD_DIR PROBE_LIBRARY
 set -euo pipefail
 build=$1
@@ -14,9 +15,13 @@ mkdir "$tmp/unpacked" "$tmp/elsewhere"
 tar xzf "$tmp"/pkg/keno-eletut-*.tar.gz -C "$tmp/unpacked"
 folder=$(echo "$tmp"/unpacked/keno-eletut-*)
 
-files="keno-eletut KENO.OLD dkulcs10.txt dkulcs9.txt dkulcs8.txt keno-eletut.desktop keno-eletut.xpm README.txt OLVASSEL.txt add-to-menu.sh"
+files="keno-eletut minta/KENO.OLD minta/dkulcs10.txt minta/dkulcs9.txt minta/dkulcs8.txt minta/keno.csv keno-eletut.desktop keno-eletut.xpm README.txt OLVASSEL.txt add-to-menu.sh"
 for f in $files; do
     [ -e "$folder/$f" ] || { echo "missing in the package: $f"; exit 1; }
+done
+# No data file at the top: unpacked over a player's folder, the package replaces none of theirs.
+for f in KENO.OLD dkulcs10.txt dkulcs9.txt dkulcs8.txt keno.csv; do
+    [ ! -e "$folder/$f" ] || { echo "data file at the top of the package: $f"; exit 1; }
 done
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$folder/keno-eletut.desktop"
@@ -52,17 +57,19 @@ done
 [ "$(find "$tmp/stage" -name keno-eletut -type f | wc -l)" -eq 1 ] || { echo "DESTDIR install laid out twice"; exit 1; }
 echo "DESTDIR install: ok"
 
-# The user's folder survives a new install: data files and saved lists stay as they are, the
-# program is replaced, and no sample data joins a user's own file of another case.
+# The user's folder survives a new install and a new package unpacked over it: data files and
+# saved lists stay as they are, the program is replaced, and no sample data joins a user's own
+# file of another case, not even when the program starts.
 app="$tmp/user"
 cmake --install "$build" --prefix "$app" >/dev/null
-rm "$app"/KENO.OLD "$app"/dkulcs*.txt
 printf '   1 01 02\r\n' > "$app/Keno.old"
 printf 'own rows\r\n' > "$app/dkulcs10.txt"
 printf 'saved\r\n' > "$app/lista001.txt"
 printf 'old program' > "$app/keno-eletut"
 before=$(cd "$app" && cat Keno.old dkulcs10.txt lista001.txt | md5sum)
 cmake --install "$build" --prefix "$app" >/dev/null
+tar xzf "$tmp"/pkg/keno-eletut-*.tar.gz -C "$tmp" && cp -a "$tmp"/keno-eletut-*/. "$app"/
+(cd / && env QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" KENO_PROBE_OUT="$tmp/user.out" timeout 60 "$app/keno-eletut") || true
 after=$(cd "$app" && cat Keno.old dkulcs10.txt lista001.txt | md5sum)
 [ "$before" = "$after" ] || { echo "a new install changed the user's files"; exit 1; }
 [ ! -e "$app/KENO.OLD" ] && [ ! -e "$app/dkulcs9.txt" ] || { echo "sample data added beside the user's files"; exit 1; }

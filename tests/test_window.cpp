@@ -28,6 +28,8 @@ class Window : public QObject {
     Q_OBJECT
 private slots:
     void initialState();
+    void sampleCopiedOnlyWithoutData_data();
+    void sampleCopiedOnlyWithoutData();
     void geometry_data();
     void geometry();
     void optionGroup();
@@ -556,6 +558,45 @@ void Window::windows1250Table()
         QVERIFY2(decoded.at(0).unicode() == keno::windows1250ToUnicode(static_cast<unsigned char>(b)),
                  qPrintable(QString::number(b, 16)));
     }
+}
+
+void Window::sampleCopiedOnlyWithoutData_data()
+{
+    QTest::addColumn<QString>("own");      // a data file of the user's, or none
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("no data files") << QString() << true;
+    QTest::newRow("a history of the user's") << "KENO.OLD" << false;
+    QTest::newRow("a key file in another case") << "DKULCS8.TXT" << false;
+}
+
+// The sample of minta/ is copied beside the program at its start while none of the data files is
+// there, whatever the case of their names; a file of the user's is never replaced.
+void Window::sampleCopiedOnlyWithoutData()
+{
+    QFETCH(QString, own);
+    QFETCH(bool, copied);
+    AppFolder folder;
+    QDir(folder.path()).mkdir("minta");
+    for (const char *name : {"KENO.OLD", "dkulcs10.txt", "dkulcs9.txt", "dkulcs8.txt", "keno.csv"})
+        folder.write(QString("minta/") + name, QByteArray("sample ") + name);
+    if (!own.isEmpty())
+        folder.write(own, "the user's");
+    {
+        hatos w(folder.path());
+    }
+    QStringList want = {"minta"};
+    if (!own.isEmpty())
+        want << own;
+    if (copied)
+        want << "KENO.OLD" << "dkulcs10.txt" << "dkulcs9.txt" << "dkulcs8.txt" << "keno.csv";
+    want.sort();
+    QStringList got = folder.entries();
+    got.sort();
+    QCOMPARE(got, want);
+    if (copied)
+        QCOMPARE(folder.read("dkulcs9.txt"), QByteArray("sample dkulcs9.txt"));
+    else
+        QCOMPARE(folder.read(own), QByteArray("the user's"));
 }
 
 QTEST_MAIN(Window)

@@ -194,6 +194,80 @@ bool OutputFile::replace(const std::filesystem::path &target)
 #endif
 }
 
+bool OutputFile::publish(const std::filesystem::path &target, bool &exists)
+{
+    exists = false;
+    if (failed_)
+        return false;
+#if defined(_WIN32)
+    // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
+    if (!MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = GetLastError();
+        exists = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+        reason_ = windowsReason(code, FileAccess::Write);
+        return false;
+    }
+    placed_ = true;
+    return true;
+#else
+    // A hard link never replaces a file; the temporary name goes after it.
+    if (::link(path_.c_str(), target.c_str()) != 0) {
+        exists = errno == EEXIST;
+        reason_ = errnoReason(errno, FileAccess::Write);
+        return false;
+    }
+    ::unlink(path_.c_str());
+    placed_ = true;
+    return syncFolder(target.parent_path(), reason_);
+#endif
+}
+
+namespace {
+
+bool copyInto(OutputFile &out, const std::filesystem::path &original, std::string &reason)
+{
+    std::FILE *in = nullptr;
+#if defined(_WIN32)
+    in = _wfopen(original.c_str(), L"rb");
+#else
+    in = std::fopen(original.c_str(), "rb");
+#endif
+    if (!in) {
+        reason = errnoReason(errno, FileAccess::Read);
+        return false;
+    }
+    std::string block(bufferSize, '\0');
+    bool ok = true;
+    for (std::size_t got; ok && (got = std::fread(block.data(), 1, block.size(), in)) > 0;)
+        ok = out.write(std::string_view(block.data(), got));
+    const bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readFailed) {
+        reason = errnoReason(EIO, FileAccess::Read);
+        return false;
+    }
+    if (!ok || !out.finish()) {
+        reason = out.reason();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool copyIfAbsent(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason)
+{
+    OutputFile out;
+    if (!out.create(copy.parent_path(), reason) || !copyInto(out, original, reason))
+        return false;
+    bool exists = false;
+    if (!out.publish(copy, exists)) {
+        reason = exists ? std::string() : out.reason();
+        return false;
+    }
+    return true;
+}
+
 bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason)
 {
     const std::filesystem::path folder = copy.parent_path();
@@ -216,29 +290,9 @@ bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesys
     }
     // No hard links here: a copy, written and flushed like any new file.
     OutputFile out;
-    if (!out.create(folder, reason))
+    if (!out.create(folder, reason) || !copyInto(out, original, reason))
         return false;
-    std::FILE *in = nullptr;
-#if defined(_WIN32)
-    in = _wfopen(original.c_str(), L"rb");
-#else
-    in = std::fopen(original.c_str(), "rb");
-#endif
-    if (!in) {
-        reason = errnoReason(errno, FileAccess::Read);
-        return false;
-    }
-    std::string block(bufferSize, '\0');
-    bool ok = true;
-    for (std::size_t got; ok && (got = std::fread(block.data(), 1, block.size(), in)) > 0;)
-        ok = out.write(std::string_view(block.data(), got));
-    const bool readFailed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (readFailed) {
-        reason = errnoReason(EIO, FileAccess::Read);
-        return false;
-    }
-    if (!ok || !out.finish() || !out.replace(copy)) {
+    if (!out.replace(copy)) {
         reason = out.reason();
         return false;
     }

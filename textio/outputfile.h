@@ -24,6 +24,9 @@ public:
     // Puts the finished file in place of target (replacing it) and flushes the folder. After this
     // the file is no longer this object's.
     bool replace(const std::filesystem::path &target);
+    // Gives the finished file the name target unless a file of that name exists (then false with
+    // `exists` set), and flushes the folder.
+    bool publish(const std::filesystem::path &target, bool &exists);
 
     const std::filesystem::path &path() const { return path_; }
     // Why the last step failed, of the call that failed.
@@ -44,6 +47,10 @@ private:
     bool failed_ = false;
     bool placed_ = false;
 };
+
+// Writes a copy of `original` as `copy`, complete, unless a file of that name exists: a file is
+// never replaced. False when the copy could not be made (reason) or the name was taken.
+bool copyIfAbsent(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason);
 
 // The temporary names OutputFile uses: ".keno-eletut-" + hex + ".tmp".
 bool isProgramTemporary(std::string_view fileName);

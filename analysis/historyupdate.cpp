@@ -362,6 +362,8 @@ UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std:
 
         // From here on nothing is cancelled: the history as it was goes to KENO.BAK first, so
         // that it is never lost, then the new one takes its place.
+        if (haveHistory && !replaceable(history, reason))
+            return saveFailed(history, reason);
         if (haveHistory) {
             const std::filesystem::path backup = findIgnoringCase(folder, backupFileName);
             if (!replaceWithCopyOf(history, backup, reason))

@@ -43,7 +43,8 @@ if ! command -v dpkg-source >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A build that did not finish leaves no half cache behind.
+trap 'rm -rf "$work"; [ -f "$cache/.built" ] || rm -rf "$cache"' EXIT
 say "fetching the source package"
 (cd "$work" && apt-get source -qq qt6-base >/dev/null 2>&1) || { say "apt-get source qt6-base failed"; exit 1; }
 src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
@@ -57,7 +58,7 @@ cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DBUILD_SHARED_LIBS=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF \
+    -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
     -DFEATURE_xml=OFF >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 say "building (ninja, $(nproc) jobs)"

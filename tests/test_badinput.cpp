@@ -250,6 +250,8 @@ void BadInput::namesInOtherCase()
     AppFolder folder;
     for (const QString &name : files)
         folder.write(name, name.startsWith("K", Qt::CaseInsensitive) ? record(1, noTen) + record(2, oneToTwenty) : tenRow + "\r\n");
+    if (folder.entries().size() < files.size())
+        QSKIP("this file system ignores the case of names itself (Windows): two names that differ in case are one");
     hatos w(folder.path());
     w.show();
     BoxCatcher boxes;

@@ -6,6 +6,9 @@
 #include "app/savelist.h"
 
 #include <QFileInfo>
+#include <QProcess>
+
+#include <memory>
 
 #include <cerrno>
 #include <csignal>
@@ -17,7 +20,6 @@
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <utime.h>
 #endif
 
 namespace {
@@ -289,47 +291,63 @@ void Save::fileAppearingDuringTheWrite()
     QCOMPARE(folder.entries(), (QStringList{"lista001.txt", "lista002.txt"}));
 }
 
-// Two processes save into one folder at the same time: every list complete, each under its own number.
-void Save::twoProcessesSaving()
+namespace {
+
+constexpr int savesPerProcess = 40;
+
+keno::RowBuffer raceRows()
 {
-#if defined(Q_OS_UNIX)
-    AppFolder folder;
-    constexpr int perProcess = 40;
     keno::RowBuffer rows;
     for (int i = 0; i < 2000; ++i)
         rows.append("   12  34");
+    return rows;
+}
+
+// One of the two writers: this test program started again with KENO_SAVE_RACE set to the folder.
+int raceWriter(const QString &folder)
+{
+    const keno::RowBuffer rows = raceRows();
+    int counter = 0;
+    for (int i = 0; i < savesPerProcess; ++i) {
+        const keno::SaveOutcome saved = keno::saveList(folder, counter, rows);
+        if (!saved.ok)
+            return 1;
+        counter = saved.number;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Two processes save into one folder at the same time: every list complete, each under its own number.
+void Save::twoProcessesSaving()
+{
+    AppFolder folder;
     QByteArray expected;
     for (int i = 0; i < 2000; ++i)
         expected += "   12  34\r\n";
-    std::vector<pid_t> children;
+    std::vector<std::unique_ptr<QProcess>> writers;
     for (int p = 0; p < 2; ++p) {
-        const pid_t child = fork();
-        if (child == 0) {
-            int counter = 0;
-            for (int i = 0; i < perProcess; ++i) {
-                const keno::SaveOutcome saved = keno::saveList(folder.path(), counter, rows);
-                if (!saved.ok)
-                    _exit(1);
-                counter = saved.number;
-            }
-            _exit(0);
-        }
-        children.push_back(child);
+        auto writer = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KENO_SAVE_RACE", folder.path());
+        writer->setProcessEnvironment(environment);
+        writer->setProgram(QCoreApplication::applicationFilePath());
+        writers.push_back(std::move(writer));
     }
-    for (pid_t child : children) {
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (auto &writer : writers)
+        writer->start();
+    for (auto &writer : writers) {
+        QVERIFY(writer->waitForFinished(120000));
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer->exitCode(), 0);
     }
     const QStringList files = folder.entries();
-    QCOMPARE(files.size(), 2 * perProcess);
-    for (int n = 1; n <= 2 * perProcess; ++n) {
+    QCOMPARE(files.size(), 2 * savesPerProcess);
+    for (int n = 1; n <= 2 * savesPerProcess; ++n) {
         QVERIFY2(files.contains(keno::listFileName(n)), qPrintable(keno::listFileName(n)));
         QCOMPARE(folder.read(keno::listFileName(n)), expected);
     }
-#else
-    QSKIP("needs fork");
-#endif
 }
 
 // More rows than a 16-bit row index holds: the last one is selected, scanned and saved.
@@ -441,22 +459,32 @@ void Save::killedSaveLeavesNothing()
 // next start, once they are an hour old; nothing else in the folder is touched.
 void Save::staleTemporariesRemoved()
 {
-#if defined(Q_OS_UNIX)
     AppFolder folder;
     prepare(folder);
     folder.write(".keno-eletut-1a2b.tmp", "old");
     folder.write(".keno-eletut-3c4d.tmp", "new");
     folder.write(".lista123456.tmp", "not ours");
-    utimbuf twoHoursAgo{};
-    twoHoursAgo.actime = twoHoursAgo.modtime = ::time(nullptr) - 7200;
-    QCOMPARE(::utime(QFile::encodeName(folder.file(".keno-eletut-1a2b.tmp")).constData(), &twoHoursAgo), 0);
-    QCOMPARE(::utime(QFile::encodeName(folder.file(".lista123456.tmp")).constData(), &twoHoursAgo), 0);
+    const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-7200);
+    for (const char *name : {".keno-eletut-1a2b.tmp", ".lista123456.tmp"}) {
+        QFile file(folder.file(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
+    }
     hatos w(folder.path());
-    QCOMPARE(folder.entries(), (QStringList{".keno-eletut-3c4d.tmp", ".lista123456.tmp", "KENO.OLD", "dkulcs10.txt"}));
-#else
-    QSKIP("needs utime");
-#endif
+    QStringList entries = folder.entries();
+    entries.sort(Qt::CaseSensitive);
+    QCOMPARE(entries, (QStringList{".keno-eletut-3c4d.tmp", ".lista123456.tmp", "KENO.OLD", "dkulcs10.txt"}));
 }
 
-QTEST_MAIN(Save)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("KENO_SAVE_RACE")) {
+        QCoreApplication app(argc, argv);
+        return raceWriter(qEnvironmentVariable("KENO_SAVE_RACE"));
+    }
+    QApplication app(argc, argv);
+    Save test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_save.moc"

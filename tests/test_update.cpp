@@ -10,6 +10,10 @@
 
 #include <optional>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 using namespace keno;
 using Outcome = UpdateResult::Outcome;
 
@@ -260,6 +264,41 @@ TEST(Update, LastRecordFarBack)
         EXPECT_EQ(contentOf(dir.file("KENO.OLD")), history + records(104, 4, 2));
     }
 }
+
+#if defined(_WIN32)
+// On Windows, another program holding KENO.OLD open never makes the update fail silently: it
+// either replaces the file, or says why not and leaves KENO.OLD as it was, with KENO.BAK holding
+// what it held; a reader that does not let the file be deleted stops it before anything changes.
+// No temporary file is left either way.
+TEST(Update, HistoryHeldOpen)
+{
+    for (const DWORD share : {DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
+        SCOPED_TRACE(share);
+        TempDir dir;
+        const auto source = dir.write("keno.csv", newestFirst);
+        const std::string before = records(101, 1, 3);
+        dir.write("KENO.OLD", before);
+        dir.write("KENO.BAK", "older backup");
+        HANDLE reader = CreateFileW(dir.file("KENO.OLD").c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        const UpdateResult r = updateHistory(source, dir.path());
+        CloseHandle(reader);
+        if (r.outcome == Outcome::Written) {
+            EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before + records(104, 4, 2));
+            EXPECT_EQ(contentOf(dir.file("KENO.BAK")), before);
+        } else {
+            EXPECT_EQ(int(r.outcome), int(Outcome::SaveFailed));
+            EXPECT_FALSE(r.reason.empty());
+            EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before);
+            if (!(share & FILE_SHARE_DELETE)) {
+                EXPECT_EQ(r.reason, text::reasonBusy);
+                EXPECT_EQ(contentOf(dir.file("KENO.BAK")), std::string("older backup"));
+            }
+        }
+        EXPECT_EQ(namesIn(dir.path()).size(), 3u); // keno.csv, KENO.BAK, KENO.OLD
+    }
+}
+#endif
 
 // The sample's keno.csv continues the sample's KENO.OLD past draw 9,999.
 TEST(Update, Sample)

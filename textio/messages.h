@@ -53,6 +53,7 @@ inline constexpr const char *reasonNoWriteRight = "nincs írási jog";
 inline constexpr const char *reasonNoReadRight = "nincs jogosultság";
 inline constexpr const char *reasonReadOnlyDisk = "a lemez csak olvasható";
 inline constexpr const char *reasonPathTooLong = "túl hosszú az elérési út";
+inline constexpr const char *reasonBusy = "egy másik program használja";
 
 // The reason follows on a second line, as in the save's box.
 inline std::string unreadableFile(const std::string &fullPath, const std::string &reason)

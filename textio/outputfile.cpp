@@ -1,5 +1,6 @@
 #include "outputfile.h"
 
+#include "textio/messages.h"
 #include "textio/reasons.h"
 
 #include <algorithm>
@@ -220,6 +221,26 @@ bool OutputFile::publish(const std::filesystem::path &target, bool &exists)
     placed_ = true;
     return syncFolder(target.parent_path(), reason_);
 #endif
+}
+
+bool replaceable(const std::filesystem::path &target, std::string &reason)
+{
+#if defined(_WIN32)
+    HANDLE h = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND)
+            return true;
+        reason = code == ERROR_SHARING_VIOLATION ? text::reasonBusy : windowsReason(code, FileAccess::Write);
+        return false;
+    }
+    CloseHandle(h);
+#else
+    (void)target;
+    (void)reason;
+#endif
+    return true;
 }
 
 namespace {

@@ -48,6 +48,11 @@ private:
     bool placed_ = false;
 };
 
+// Whether target could be replaced now: on Windows a file that another program holds open without
+// letting it be deleted cannot be, and that is told before anything is changed. Always true
+// elsewhere, where a rename replaces an open file.
+bool replaceable(const std::filesystem::path &target, std::string &reason);
+
 // Writes a copy of `original` as `copy`, complete, unless a file of that name exists: a file is
 // never replaced. False when the copy could not be made (reason) or the name was taken.
 bool copyIfAbsent(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason);

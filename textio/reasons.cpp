@@ -54,6 +54,9 @@ std::string windowsReason(unsigned long code, FileAccess access)
         return text::reasonReadOnlyDisk;
     case ERROR_FILENAME_EXCED_RANGE:
         return text::reasonPathTooLong;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return text::reasonBusy;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         if (access == FileAccess::Read)

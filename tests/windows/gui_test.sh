@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The program as a player meets it: unpacked from its package, on the real platform in an X
+# server of its own (Xvfb, no window manager), driven by clicks and keys. It must copy its sample
+# beside itself, load it, scan the first combination and save lista001.txt; then its window is
+# photographed.
+#   gui_test.sh PROGRAM_FOLDER SCREENSHOT [wine]
+# With "wine", PROGRAM_FOLDER holds keno-eletut.exe and runs under Wine.
+set -euo pipefail
+folder=$1 shot=$2 runner=${3:-}
+program=./keno-eletut
+[ "$runner" = wine ] && program=keno-eletut.exe
+
+display=":$((100 + $$ % 400))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=""
+trap 'kill $app $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+if [ "$runner" = wine ]; then
+    (cd "$folder" && exec "$KENO_WINE" "$program") >/dev/null 2>&1 &
+else
+    (cd "$folder" && exec "$program") >/dev/null 2>&1 &
+fi
+app=$!
+
+# The main window's title ends in the program's tag; the boxes carry the tag alone.
+window=""
+for _ in $(seq 1 240); do
+    window=$(xdotool search --onlyvisible --name " Korvanex/2012$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.25
+done
+[ -n "$window" ] || { echo "gui: the window did not appear"; exit 1; }
+sleep 2
+
+# Positions inside the window, from the form's twips.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    sleep 0.7
+}
+click 476 105 # Betölt
+click 40 17   # the first combination in List1
+click 476 141 # Életút
+click 300 17  # into List4
+xdotool key l
+box=""
+for _ in $(seq 1 40); do
+    box=$(xdotool search --onlyvisible --name "^Korvanex/2012$" 2>/dev/null | head -1 || true)
+    [ -n "$box" ] && break
+    sleep 0.25
+done
+[ -n "$box" ] || { echo "gui: no box after L"; exit 1; }
+xdotool windowfocus "$box" 2>/dev/null || true
+xdotool key Return
+sleep 1
+[ -f "$folder/lista001.txt" ] || { echo "gui: no lista001.txt"; exit 1; }
+mkdir -p "$(dirname "$shot")"
+import -window "$window" "$shot"
+echo "gui: loaded, scanned and saved lista001.txt ($(wc -l <"$folder/lista001.txt") rows); window in $shot"

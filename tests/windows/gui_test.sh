@@ -16,6 +16,8 @@ xvfb=$!
 app=""
 trap 'kill $app $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=$display
+# The real platform: xcb for the Linux build, qwindows under Wine.
+unset QT_QPA_PLATFORM
 for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 if [ "$runner" = wine ]; then
@@ -54,7 +56,12 @@ done
 [ -n "$box" ] || { echo "gui: no box after L"; exit 1; }
 xdotool windowfocus "$box" 2>/dev/null || true
 xdotool key Return
-sleep 1
+# The box is gone once no window of its title is left, and the window has drawn where it stood.
+for _ in $(seq 1 40); do
+    xdotool search --onlyvisible --name "^Korvanex/2012$" >/dev/null 2>&1 || break
+    sleep 0.25
+done
+sleep 2
 [ -f "$folder/lista001.txt" ] || { echo "gui: no lista001.txt"; exit 1; }
 mkdir -p "$(dirname "$shot")"
 import -window "$window" "$shot"

@@ -104,6 +104,14 @@ keno::SaveOutcome DataFolder::saveOverview(int lastNumber, const keno::Overview 
     });
 }
 
+QStringList DataFolder::overviewHeaders(int gameSize)
+{
+    QStringList headers;
+    for (const std::string &h : keno::overviewHeaders(gameSize))
+        headers << qtconvert::text(h);
+    return headers;
+}
+
 void DataFolder::removeStaleTemporaries() const { keno::removeStaleTemporaries(folder_); }
 
 void DataFolder::copySampleWhereNoData() const

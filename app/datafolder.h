@@ -13,6 +13,7 @@
 #include "textio/textchannel.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <filesystem>
@@ -78,6 +79,9 @@ public:
 
     // An update of KENO.OLD from the operator's file, ready to run.
     std::shared_ptr<UpdateJob> updateJob(const QString &operatorFile) const;
+
+    // The overview table's column headers.
+    static QStringList overviewHeaders(int gameSize);
 
     // The result list as the next free list file numbered above lastNumber.
     keno::SaveOutcome saveList(int lastNumber, const keno::RowBuffer &rows) const;

@@ -1,6 +1,6 @@
 #include "overviewmodel.h"
 
-#include "analysis/overviewcsv.h"
+#include "app/datafolder.h"
 #include "app/qtconvert.h"
 
 #include <algorithm>
@@ -108,8 +108,7 @@ void OverviewModel::setOverview(keno::Overview overview, std::shared_ptr<const k
     order_.resize(overview_.lines.size());
     std::iota(order_.begin(), order_.end(), 0u);
     headers_.clear();
-    for (const std::string &h : keno::overviewHeaders(overview_.gameSize))
-        headers_ << qtconvert::text(h);
+    headers_ = DataFolder::overviewHeaders(overview_.gameSize);
     if (sortColumn_ >= columnCount())
         sortColumn_ = -1;
     applySort();

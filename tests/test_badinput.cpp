@@ -1,6 +1,7 @@
 // Hostile files, through the real window: each ends in rows that follow the rules or in a clear
 // message box, and the program works normally afterwards.
 
+#include "app/platform.h"
 #include "app/qtconvert.h"
 #include "records.h"
 #include "support.h"
@@ -55,6 +56,7 @@ Q_DECLARE_METATYPE(Kind)
 class BadInput : public QObject {
     Q_OBJECT
 private slots:
+    void memoryThereIs();
     void files_data();
     void files();
     void keyFileRemovedAfterLoad();
@@ -329,6 +331,15 @@ void BadInput::keyFileBeyondMemory()
 #else
     QSKIP("needs an address-space limit the sanitizers leave alone");
 #endif
+}
+
+// The memory the loads and the overview are bounded by, as the system tells it (MemAvailable and
+// the address-space limit on Linux, GlobalMemoryStatusEx on Windows): there, and not endless.
+void BadInput::memoryThereIs()
+{
+    const std::uint64_t available = platform::availableMemoryBytes();
+    QVERIFY(available > (std::uint64_t{16} << 20));
+    QVERIFY(available < UINT64_MAX);
 }
 
 QTEST_MAIN(BadInput)

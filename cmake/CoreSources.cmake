@@ -13,6 +13,8 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewcsv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/historyupdate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/chance.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/rowseries.cpp
 )
 # The 512-bit overview kernel: its own file with its own flags, chosen at run time.
 set(KENO_WIDE_KERNEL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx512.cpp)

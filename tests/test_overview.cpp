@@ -4,7 +4,9 @@
 #include "coretest.h"
 #include "recordtext.h"
 
+#include "analysis/chance.h"
 #include "analysis/historyindex.h"
+#include "analysis/rowseries.h"
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
 #include "analysis/overviewcsv.h"
@@ -303,6 +305,94 @@ TEST(Overview, Csv)
         "02 03 04 05 06 07 08 09 \xC5\x91r\xC3\xBC;0;;3;;1;0;0;0;0;0;0;0\r\n"
         "\"03 04 05 06 07 08 09 10 \"\"a;b\"\"\";0;;3;;0;1;0;0;0;0;0;0\r\n";
     EXPECT_EQ(bytes, expected);
+}
+
+// P(K, m) against the product formula in 128 bits, every K of the game and every m; each K's
+// column adds up to C(80, 20) exactly, and the known odds come out.
+TEST(Chance, ExactFractions)
+{
+    __extension__ typedef unsigned __int128 Wide;
+    const auto choose = [](int n, int k) {
+        Wide c = 1;
+        for (int i = 1; i <= k; ++i)
+            c = c * static_cast<unsigned>(n - k + i) / static_cast<unsigned>(i);
+        return c;
+    };
+    EXPECT_EQ(chanceDenominator(), static_cast<std::uint64_t>(choose(80, 20)));
+    EXPECT_EQ(chanceDenominator(), 3535316142212174320ull);
+    for (int K : {8, 9, 10}) {
+        Wide sum = 0;
+        for (int m = 0; m <= K; ++m) {
+            const Wide want = choose(K, m) * choose(80 - K, 20 - m);
+            EXPECT_EQ(chanceNumerator(K, m), static_cast<std::uint64_t>(want)) << K << " " << m;
+            sum += chanceNumerator(K, m);
+        }
+        EXPECT_EQ(static_cast<std::uint64_t>(sum), chanceDenominator()) << K;
+    }
+    EXPECT_NEAR(1 / chance(10, 10), 8'911'711.18, 0.01);
+    EXPECT_NEAR(1 / chance(8, 8), 230'114.61, 0.01);
+    EXPECT_NEAR(chance(10, 5), 0.0514, 0.00005);
+}
+
+TEST(Chance, Texts)
+{
+    std::vector<std::string> line;
+    for (int m = 10; m >= 0; --m)
+        line.push_back(chanceText(expectedDraws(10, m, 9999)));
+    EXPECT_EQ(line, (std::vector<std::string>{"0,0011", "0,061", "1,4", "16", "115", "514", "1473", "2674", "2952", "1796", "458"}));
+    EXPECT_EQ(chanceText(0.5), "0,50");
+    EXPECT_EQ(chanceText(1.0), "1,0");
+    EXPECT_EQ(chanceText(9.96), "10");
+    EXPECT_EQ(chanceText(9.94), "9,9");
+    EXPECT_EQ(chanceText(10.4), "10");
+}
+
+// A row's draw-by-draw counts: their histogram is the overview's levels, and the draws that held
+// every number are the scan's full hits, over odd records and repeated numbers.
+TEST(RowSeries, AgainstOverviewAndScan)
+{
+    std::mt19937 random(11);
+    const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::string history;
+    for (int d = 0; d < 2000; ++d) {
+        if (d % 37 == 0) {
+            history += "Sorsz 01 02 03\r\n";
+            continue;
+        }
+        std::vector<int> numbers;
+        while (numbers.size() < 20) {
+            const int n = 1 + bounded(25);
+            if (std::find(numbers.begin(), numbers.end(), n) == numbers.end() || bounded(10) == 0)
+                numbers.push_back(n);
+        }
+        history += record(d < 1000 ? d + 1 : d + 9000, numbers); // across 9,999 too
+    }
+    const RowBuffer rows = rowsOf("01 02 03 04 05 06 07 08\r\n01 01 02 03 04 05 06 07\r\n03 05 07 09 11 13 15 17\r\n");
+    const HistoryIndex index = indexHistory(history, 0);
+    Overview overview;
+    ASSERT_TRUE(computeOverview(index, rows, 8, overview));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<std::uint8_t> series;
+        ASSERT_TRUE(rowSeries(index, rows.row(i), 8, series));
+        ASSERT_EQ(series.size(), index.counted);
+        std::array<std::uint32_t, 11> levels{};
+        std::vector<std::string> hits;
+        std::int32_t last = 0;
+        for (std::size_t d = 0; d < series.size(); ++d) {
+            ASSERT_LE(series[d], 8);
+            ++levels[series[d]];
+            if (series[d] == 8) {
+                hits.push_back(" " + rightAligned4(index.draw(d)) + " " + NumberText(index.draw(d) - last));
+                last = index.draw(d);
+            }
+        }
+        for (int j = 0; j < 8; ++j)
+            EXPECT_EQ(levels[static_cast<std::size_t>(j)], overview.lines[i].levels[static_cast<std::size_t>(j)]) << i << " " << j;
+        EXPECT_EQ(levels[8], overview.lines[i].fullHits);
+        std::vector<std::string> scanRows = scanHistory(history, rows.row(i), 8, 0).rows.toStrings();
+        scanRows.pop_back();
+        EXPECT_EQ(hits, scanRows) << i;
+    }
 }
 
 TEST(Overview, Headers)

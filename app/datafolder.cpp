@@ -2,6 +2,7 @@
 
 #include "analysis/keyfile.h"
 #include "analysis/overviewcsv.h"
+#include "analysis/rowseries.h"
 #include "app/platform.h"
 #include "app/qtconvert.h"
 #include "textio/messages.h"
@@ -54,7 +55,8 @@ std::shared_ptr<OverviewJob> DataFolder::overviewJob(std::shared_ptr<const keno:
 void OverviewJob::run()
 {
     try {
-        keno::HistoryIndex index;
+        auto built = std::make_shared<keno::HistoryIndex>();
+        keno::HistoryIndex &index = *built;
         if (!keno::indexHistoryFile(history, drawNumber, index, error, &progress, memoryLimit)) {
             outcome = error.reason.empty() ? Outcome::Cancelled
                     : error.reason == keno::text::reasonNoMemory ? Outcome::NoMemory
@@ -62,9 +64,29 @@ void OverviewJob::run()
             return;
         }
         outcome = keno::computeOverview(index, *rows, gameSize, overview, &progress) ? Outcome::Done : Outcome::Cancelled;
+        this->index = std::move(built);
     } catch (const std::bad_alloc &) {
         overview = {};
         outcome = Outcome::NoMemory;
+    }
+}
+
+std::shared_ptr<SeriesJob> DataFolder::seriesJob(std::shared_ptr<const keno::HistoryIndex> index, std::string row,
+                                                 int gameSize)
+{
+    auto job = std::make_shared<SeriesJob>();
+    job->index = std::move(index);
+    job->row = std::move(row);
+    job->gameSize = gameSize;
+    return job;
+}
+
+void SeriesJob::run()
+{
+    try {
+        done = keno::rowSeries(*index, row, gameSize, series, &progress);
+    } catch (const std::bad_alloc &) {
+        done = false;
     }
 }
 

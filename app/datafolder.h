@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One overview computation, run by an OverviewRun and read back when it has ended.
 struct OverviewJob : RunJob {
@@ -36,9 +37,22 @@ struct OverviewJob : RunJob {
     Outcome outcome = Outcome::Cancelled;
     keno::FileError error; // when the history could not be read
     keno::Overview overview;
+    std::shared_ptr<const keno::HistoryIndex> index; // kept for the picture of a line
 
     void run() override;
     bool succeeded() const override { return outcome == Outcome::Done; }
+};
+
+// The draw-by-draw counts of one row, for the overview's picture.
+struct SeriesJob : RunJob {
+    std::shared_ptr<const keno::HistoryIndex> index;
+    std::string row;
+    int gameSize = 10;
+    std::vector<std::uint8_t> series; // after run()
+    bool done = false;
+
+    void run() override;
+    bool succeeded() const override { return done; }
 };
 
 // One update of KENO.OLD from the operator's file.
@@ -79,6 +93,9 @@ public:
 
     // An update of KENO.OLD from the operator's file, ready to run.
     std::shared_ptr<UpdateJob> updateJob(const QString &operatorFile) const;
+
+    static std::shared_ptr<SeriesJob> seriesJob(std::shared_ptr<const keno::HistoryIndex> index, std::string row,
+                                                int gameSize);
 
     // The overview table's column headers.
     static QStringList overviewHeaders(int gameSize);

@@ -190,6 +190,7 @@ void hatos::Command3D2_Click()
         List1Rows->setRows(std::move(rows));
     }
     List1->setToolTip(qtconvert::text(keno::NumberText(static_cast<std::int64_t>(List1Rows->rows().size()))));
+    List1->scrollToTop();
     if (!ok)
         showMessage(this, BoxIcon::Error, qtconvert::unreadable(error));
 }
@@ -275,10 +276,13 @@ void hatos::overviewFinished()
     if (!overview_) {
         overview_ = new osszesito(this);
         connect(overview_, &osszesito::rowChosen, this, &hatos::showRowOfOverview);
-        connect(overview_, &osszesito::saveRequested, this, [this] { module1_.SaveOverview(overview_->model(), overview_); });
+        connect(overview_, &osszesito::saveRequested, this, [this] {
+            module1_.SaveOverview(overview_->model(), overview_);
+            overview_->focusTable();
+        });
     }
     overview_->setWindowTitle(qtconvert::text(keno::text::overviewTitle(loadedKeyFile_)));
-    overview_->showOverview(std::move(job.overview), job.rows);
+    overview_->showOverview(std::move(job.overview), job.rows, std::move(job.index));
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
@@ -379,14 +383,20 @@ void hatos::showRowOfOverview(std::size_t row)
             else
                 hi = mid;
         }
-        if (lo == listed.size() || listed.row(lo) != bytes)
+        if (lo == listed.size() || listed.row(lo) != bytes) {
+            showMessage(overview_, BoxIcon::Error, qtconvert::text(keno::text::rowNotListed));
+            overview_->focusTable();
             return;
+        }
         at = lo;
     }
     const QModelIndex index = List1Rows->index(static_cast<int>(at), 0);
     List1->setCurrentIndex(index);
     List1->scrollTo(index);
     SSCommand1_Click();
+    // The track record is shown in front of the overview.
+    raise();
+    activateWindow();
 }
 
 void hatos::Command3D5_Click()

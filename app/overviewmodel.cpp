@@ -1,10 +1,13 @@
 #include "overviewmodel.h"
 
+#include "analysis/chance.h"
 #include "app/datafolder.h"
+#include "textio/messages.h"
 #include "app/qtconvert.h"
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 int OverviewModel::rowCount(const QModelIndex &parent) const
 {
@@ -32,6 +35,20 @@ std::optional<std::int64_t> OverviewModel::number(std::size_t row, int column) c
     return std::nullopt;
 }
 
+int OverviewModel::widestDigits(int column) const
+{
+    std::int64_t most = 0, least = 0;
+    for (std::size_t r = 0; r < overview_.lines.size(); ++r) {
+        const auto value = number(r, column);
+        if (value) {
+            most = std::max(most, *value);
+            least = std::min(least, *value);
+        }
+    }
+    const auto digits = [](std::int64_t v) { return static_cast<int>(std::to_string(v).size()); };
+    return std::max(digits(most), digits(least));
+}
+
 QVariant OverviewModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -51,6 +68,14 @@ QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
         return headers_.at(section);
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && overview_.counted > 0) {
+        // What chance alone gives, under "Telitalálat" and every "m találat".
+        const int K = overview_.gameSize;
+        const int held = section == 1 ? K : section >= 5 ? K - 1 - (section - 5) : -1;
+        if (held >= 0)
+            return qtconvert::text(keno::text::expectedTipPrefix
+                                   + keno::chanceText(keno::expectedDraws(K, held, overview_.counted)));
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -6,10 +6,13 @@
 #include "windowdriver.h"
 
 #include "app/overviewmodel.h"
+#include "app/trackchart.h"
 #include "examples/samplegen.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QProgressDialog>
 #include <QTableView>
 #include <QThread>
@@ -65,6 +68,14 @@ void overviewShown(hatos &w)
     runOverview(w);
 }
 
+void clickRowOf(QTableView *view, int line)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(line, 0)).center());
+}
+
+// The texts of the line "Várható", as it shows them.
+QStringList expectedTexts(QWidget *window) { return window->findChild<QWidget *>("Varhato")->property("texts").toStringList(); }
+
 void clickHeader(QTableView *view, int column)
 {
     QHeaderView *header = view->horizontalHeader();
@@ -100,6 +111,9 @@ private slots:
     void memoryBound();
     void closingDuringRunDeletesThread();
     void screenshot();
+    void expectedLine();
+    void stripMarksFullHits();
+    void focusAndJump();
 };
 
 void Osszesito::tableThroughWindow()
@@ -163,20 +177,23 @@ void Osszesito::sortByColumns()
     QHeaderView *header = view->horizontalHeader();
     const QStringList rowTexts = cells(view, 0);
 
-    clickHeader(view, 1); // Telitalálat, ascending
-    QCOMPARE(cells(view, 1), (QStringList{"0", "3", "4"}));
-    clickHeader(view, 1); // again: descending
+    // A number column sorts the most first at its first click: most full hits first.
+    clickHeader(view, 1); // Telitalálat, descending
     QCOMPARE(cells(view, 1), (QStringList{"4", "3", "0"}));
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickHeader(view, 1); // again: ascending
+    QCOMPARE(cells(view, 1), (QStringList{"0", "3", "4"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
     // Empty cells last in both orders; a number column sorts by value, not by text.
     clickHeader(view, 4); // Leghosszabb szünet
-    QCOMPARE(cells(view, 4), (QStringList{"5", "6", ""}));
-    clickHeader(view, 4);
     QCOMPARE(cells(view, 4), (QStringList{"6", "5", ""}));
-    clickHeader(view, 3); // Azóta: 2, 2, 14
-    QCOMPARE(cells(view, 3), (QStringList{"2", "2", "14"}));
+    clickHeader(view, 4);
+    QCOMPARE(cells(view, 4), (QStringList{"5", "6", ""}));
+    clickHeader(view, 3); // Azóta: 14, 2, 2
+    QCOMPARE(cells(view, 3), (QStringList{"14", "2", "2"}));
 
+    // The row text column sorts from its beginning first.
     clickHeader(view, 0);
     QCOMPARE(cells(view, 0), rowTexts);
     clickHeader(view, 0);
@@ -198,8 +215,8 @@ void Osszesito::jumpBack()
     hatos w(folder.path());
     overviewShown(w);
     QTableView *view = tableOf(w);
-    clickHeader(view, 1); // Telitalálat ascending
-    const QModelIndex line = view->model()->index(2, 0); // the row with four full hits
+    clickHeader(view, 1); // Telitalálat, the most first
+    const QModelIndex line = view->model()->index(0, 0); // the row with four full hits
     QCOMPARE(line.data().toString(), QString("21 22 23 24 25 26 27 28"));
     if (enter) {
         view->setFocus();
@@ -219,7 +236,7 @@ void Osszesito::jumpBack()
     // List1 loaded again, here with another order: the same row text is found.
     folder.write("dkulcs8.txt", "00 00\r\n" + keyFile);
     click(Command3D2(w));
-    view->setCurrentIndex(view->model()->index(0, 0));
+    view->setCurrentIndex(view->model()->index(2, 0)); // the row without full hits
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(rowModel(List1(w))->rowBytes(List1(w)->currentIndex().row()), std::string_view("41 42 43 44 45 46 47 61"));
     QCOMPARE(rowsOf(List4(w)), QStringList{"*  0   14"});
@@ -253,7 +270,6 @@ void Osszesito::exportTable()
     overviewShown(w);
     QTableView *view = tableOf(w);
     view->setFocus();
-    clickHeader(view, 1);
     clickHeader(view, 1); // full hits first
 
     const QByteArray header = "\xEF\xBB\xBFKombináció;Telitalálat;Utolsó telitalálat;Azóta;Leghosszabb szünet;"
@@ -364,15 +380,15 @@ void Osszesito::sortKeptForNextOverview()
     overviewShown(w);
     QTableView *view = tableOf(w);
     QHeaderView *header = view->horizontalHeader();
-    clickHeader(view, 1); // Telitalálat, ascending
-    QCOMPARE(cells(view, 1), (QStringList{"0", "3", "4"}));
-    runOverview(w);
-    QCOMPARE(cells(view, 1), (QStringList{"0", "3", "4"}));
-    QCOMPARE(header->sortIndicatorSection(), 1);
-    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
-    clickHeader(view, 1); // reverses what is shown
+    clickHeader(view, 1); // Telitalálat, the most first
     QCOMPARE(cells(view, 1), (QStringList{"4", "3", "0"}));
+    runOverview(w);
+    QCOMPARE(cells(view, 1), (QStringList{"4", "3", "0"}));
+    QCOMPARE(header->sortIndicatorSection(), 1);
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickHeader(view, 1); // reverses what is shown
+    QCOMPARE(cells(view, 1), (QStringList{"0", "3", "4"}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 void Osszesito::noDialogOverTheBox_data()
@@ -491,6 +507,8 @@ void Osszesito::closingDuringRunDeletesThread()
     QVERIFY(threadDeleted);
 }
 
+// The window as the program shows it, nothing resized by the test: the sample's rows with the most
+// full hits first, the first of them selected, its picture beside the table.
 void Osszesito::screenshot()
 {
     AppFolder folder;
@@ -501,13 +519,125 @@ void Osszesito::screenshot()
     QWidget *window = overviewWindow(w);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTableView *view = tableOf(w);
-    // The sample has full hits, and the closest rows first make a picture worth looking at.
-    clickHeader(view, 1);
-    clickHeader(view, 1);
+    clickHeader(view, 1); // the most full hits first
     QVERIFY(view->model()->index(0, 1).data().toInt() > 0);
-    view->resizeColumnsToContents();
+    clickRowOf(view, 0);
+    auto *chart = window->findChild<TrackChart *>("Chart");
+    QTRY_VERIFY(chart->hasSeries());
     QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
     QVERIFY(window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/osszesito.png")));
+    QVERIFY(window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/osszesito-chart.png")));
+
+    // Every column shows its header and its widest figure whole.
+    QHeaderView *header = view->horizontalHeader();
+    QFont bold = view->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(view->model()->headerData(c, Qt::Horizontal).toString()),
+                 qPrintable(view->model()->headerData(c, Qt::Horizontal).toString()));
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            QVERIFY(header->sectionSize(c) > metrics.horizontalAdvance(view->model()->index(r, c).data().toString()));
+    }
+    // Wide enough for every column, and the table starts at its top left.
+    QVERIFY(view->viewport()->width() >= header->length() || window->width() >= window->screen()->availableGeometry().width());
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+}
+
+// "Várható": chance's figures under their columns, N P(K, m) for the draws counted, not moved by
+// sorting; the header's tooltips say them in words.
+void Osszesito::expectedLine()
+{
+    AppFolder folder;
+    QByteArray history;
+    for (int d = 1; d <= 9999; ++d)
+        history += record(d, d % 2 ? a8 : none);
+    folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n11 12 13 14 15 16 17 18 19 20\r\n");
+    folder.write("KENO.OLD", history);
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    runOverview(w);
+    QWidget *window = overviewWindow(w);
+    QWidget *line = window->findChild<QWidget *>("Varhato");
+    QVERIFY(line);
+    const QStringList want = {"Várható", "0,0011", "", "", "", "0,061", "1,4", "16", "115", "514", "1473", "2674", "2952", "1796", "458"};
+    QCOMPARE(expectedTexts(window), want);
+    clickHeader(tableOf(w), 1);
+    QCOMPARE(expectedTexts(window), want);
+    QCOMPARE(tableOf(w)->model()->headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QString("Ennyi húzás várható a véletlen alapján: 0,061"));
+    QCOMPARE(tableOf(w)->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QString("Ennyi húzás várható a véletlen alapján: 0,0011"));
+}
+
+// The strip marks the full hits at the x of their draws, in the full-hit colour, and nowhere else.
+void Osszesito::stripMarksFullHits()
+{
+    AppFolder folder;
+    QByteArray history;
+    const std::vector<int> hits = {40, 41, 250, 600};
+    for (int d = 0; d < 700; ++d)
+        history += record(d + 1, std::find(hits.begin(), hits.end(), d) != hits.end() ? a8 : none);
+    folder.write("dkulcs8.txt", "01 02 03 04 05 06 07 08\r\n");
+    folder.write("KENO.OLD", history);
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    clickRowOf(tableOf(w), 0);
+    auto *chart = window->findChild<TrackChart *>("Chart");
+    QTRY_VERIFY(chart->hasSeries());
+    const QImage image = chart->grab().toImage();
+    const QRect strip = chart->stripRect();
+    const QRgb full = chart->fullHitColour().rgb();
+    const int y = strip.top() + 2; // only a full hit reaches the top of the strip
+    std::vector<int> marked;
+    for (int x = strip.left() + 1; x < strip.right(); ++x)
+        if (image.pixel(x, y) == full)
+            marked.push_back(x);
+    for (int d : hits)
+        QVERIFY2(std::find(marked.begin(), marked.end(), chart->stripColumn(static_cast<std::size_t>(d))) != marked.end(),
+                 qPrintable(QString::number(d)));
+    // No column far from a hit is marked.
+    for (int x : marked) {
+        bool nearHit = false;
+        for (int d : hits)
+            nearHit |= std::abs(x - chart->stripColumn(static_cast<std::size_t>(d))) <= 2;
+        QVERIFY2(nearHit, qPrintable(QString::number(x)));
+    }
+}
+
+// The focus and the jump back as a user meets them: the table has the keyboard focus when the window
+// is shown and after its boxes; Enter brings the main window to the front; Enter on a row that is
+// no longer in List1 says so.
+void Osszesito::focusAndJump()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView *view = tableOf(w);
+    QTRY_COMPARE(window->focusWidget(), static_cast<QWidget *>(view));
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(view, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+    }
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(view));
+    // List1 loaded again from another file: the row of the overview is gone.
+    folder.write("dkulcs8.txt", "11 12 13 14 15 16 17 18\r\n");
+    click(Command3D2(w));
+    QCOMPARE(List1(w)->verticalScrollBar()->value(), 0);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    BoxCatcher boxes;
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].text, QString("A kombináció nincs a listában !"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
 }
 
 QTEST_MAIN(Osszesito)

@@ -36,6 +36,21 @@ inline constexpr const char *overviewColumns[] = {"Kombináció", "Telitalálat"
                                                   "Leghosszabb szünet"};
 inline std::string hitsColumn(int j) { return std::to_string(j) + " találat"; }
 
+inline constexpr const char *expectedRow = "Várható";
+inline constexpr const char *expectedTipPrefix = "Ennyi húzás várható a véletlen alapján: ";
+inline constexpr const char *chartEmpty = "Jelöljön ki egy sort a táblázatban.";
+inline constexpr const char *chartLevels = "Eloszlás (vonás: a várható)";
+inline constexpr const char *chartTrack = "Életút";
+inline constexpr const char *rowNotListed = "A kombináció nincs a listában !";
+inline std::string chartLevelTip(int level, unsigned long long count, const std::string &expected)
+{
+    return std::to_string(level) + " találat: " + std::to_string(count) + " húzás (várható: " + expected + ")";
+}
+inline std::string chartDrawTip(long long draw, int count)
+{
+    return std::to_string(draw) + ". húzás: " + std::to_string(count) + " szám";
+}
+
 // "Összesítő – dkulcs10.txt"
 inline std::string overviewTitle(const std::string &keyFileName) { return "Összesítő – " + keyFileName; }
 

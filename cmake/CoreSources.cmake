@@ -15,6 +15,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/historyupdate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/chance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/rowseries.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/numberstable.cpp
 )
 # The 512-bit overview kernel: its own file with its own flags, chosen at run time.
 set(KENO_WIDE_KERNEL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx512.cpp)

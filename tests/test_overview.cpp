@@ -6,6 +6,7 @@
 
 #include "analysis/chance.h"
 #include "analysis/historyindex.h"
+#include "analysis/numberstable.h"
 #include "analysis/rowseries.h"
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
@@ -393,6 +394,87 @@ TEST(RowSeries, AgainstOverviewAndScan)
         scanRows.pop_back();
         EXPECT_EQ(hits, scanRows) << i;
     }
+}
+
+// The numbers table is the track record of the 80 one-number rows: for every number its draws,
+// last draw, draws since and longest gap are what the scan gives for that number alone, and its
+// count is the index's.
+TEST(Numbers, AgainstOneNumberScans)
+{
+    std::mt19937 random(5);
+    const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::string randomHistory;
+    for (int d = 0; d < 1500; ++d) {
+        if (d % 41 == 0) {
+            randomHistory += "Sorsz\xE1m\r\n";
+            continue;
+        }
+        std::vector<int> numbers;
+        while (numbers.size() < 20) {
+            const int n = bounded(9) == 0 ? 0 : 1 + bounded(90); // 0 and numbers over 80 too
+            if (std::find(numbers.begin(), numbers.end(), n) == numbers.end() || bounded(8) == 0)
+                numbers.push_back(n);
+        }
+        randomHistory += record(d + 1, numbers);
+    }
+    std::vector<std::string> histories = {randomHistory};
+    for (const TableCase &c : tableCases())
+        histories.push_back(c.history);
+    histories.push_back(record(30, a8) + record(20, seven) + record(10, a8)); // numbered downwards
+    histories.push_back(record(9999, a8) + recordText("10000", seven) + recordText("10001", a8)); // five digits
+    for (const std::string &history : histories) {
+        const HistoryIndex index = indexHistory(history, 17);
+        const NumbersTable table = numbersTable(index);
+        EXPECT_EQ(table.counted, index.counted);
+        for (int v = 1; v <= 80; ++v) {
+            const NumberLine &line = table.lines[static_cast<std::size_t>(v - 1)];
+            ASSERT_EQ(line.number, v);
+            EXPECT_EQ(line.drawn, index.drawsWith[static_cast<std::size_t>(v)]);
+            const std::string row = (v < 10 ? "0" : "") + std::to_string(v);
+            const ScanResult scan = scanHistory(history, row, 1, 17);
+            const std::vector<std::string> rows = scan.rows.toStrings();
+            ASSERT_EQ(rows.size() - 1, line.drawn) << v;
+            EXPECT_EQ(rows.back(), "* " + NumberText(line.drawn) + "  " + NumberText(line.since)) << v;
+            if (line.drawn) {
+                EXPECT_EQ(std::stoi(rows[rows.size() - 2].substr(0, rows[rows.size() - 2].size() - NumberText(0).size())), *line.lastDraw);
+            } else {
+                EXPECT_FALSE(line.lastDraw);
+            }
+            std::optional<std::int64_t> longest;
+            for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+                const std::int64_t gap = std::stoll(rows[i].substr(6));
+                longest = longest ? std::max(*longest, gap) : gap;
+            }
+            EXPECT_EQ(line.longestGap, longest) << v;
+        }
+    }
+}
+
+TEST(Numbers, DeviationAndExpected)
+{
+    EXPECT_EQ(deviationText(1, 4), "0,0");
+    EXPECT_EQ(deviationText(749, 3000), "0,0");  // -0.04: no minus sign
+    EXPECT_EQ(deviationText(195, 768), "0,3");   // exactly 0.25
+    EXPECT_EQ(deviationText(189, 768), "-0,3");  // exactly -0.25
+    EXPECT_EQ(deviationText(2400, 10000), "-2,3"); // -400 / 173.2
+    EXPECT_EQ(deviationText(0, 0), "");
+    EXPECT_EQ(numbersExpectedText(149), "37,3"); // 37.25
+    EXPECT_EQ(numbersExpectedText(10114), "2528,5");
+    EXPECT_EQ(numbersExpectedText(0), "0,0");
+}
+
+TEST(Numbers, Csv)
+{
+    const HistoryIndex index = indexHistory(record(5, a8) + record(9, seven), 0);
+    const NumbersTable table = numbersTable(index);
+    std::string bytes = numbersCsvHeader();
+    for (std::size_t i : {0u, 7u, 79u})
+        bytes += numbersCsvLine(table, i);
+    EXPECT_EQ(bytes, "\xEF\xBB\xBFSz\xC3\xA1m;H\xC3\xBAzva;V\xC3\xA1rhat\xC3\xB3;Elt\xC3\xA9r\xC3\xA9s;Utols\xC3\xB3 h\xC3\xBAz\xC3\xA1s;"
+                     "Az\xC3\xB3ta;Leghosszabb sz\xC3\xBCnet\r\n"
+                     "1;2;0,5;2,4;9;0;4\r\n"
+                     "8;1;0,5;0,8;5;4;\r\n"
+                     "80;0;0,5;-0,8;;9;\r\n");
 }
 
 TEST(Overview, Headers)

@@ -37,6 +37,12 @@ inline constexpr const char *overviewColumns[] = {"Kombináció", "Telitalálat"
 inline std::string hitsColumn(int j) { return std::to_string(j) + " találat"; }
 
 inline constexpr const char *expectedRow = "Várható";
+inline constexpr const char *combinationsTab = "Kombinációk";
+inline constexpr const char *numbersTab = "Számok";
+inline constexpr const char *numbersColumns[] = {"Szám", "Húzva", "Várható", "Eltérés", "Utolsó húzás", "Azóta",
+                                                 "Leghosszabb szünet"};
+inline constexpr const char *deviationTip =
+    "Eltérés a véletlentől, szórásban: a számok kb. 95 %-a −2 és +2 közé esik";
 inline constexpr const char *expectedTipPrefix = "Ennyi húzás várható a véletlen alapján: ";
 inline constexpr const char *chartEmpty = "Jelöljön ki egy sort a táblázatban.";
 inline constexpr const char *chartLevels = "Eloszlás (vonás: a várható)";

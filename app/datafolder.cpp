@@ -8,6 +8,7 @@
 #include "textio/messages.h"
 #include "textio/outputfile.h"
 
+#include <algorithm>
 #include <new>
 
 DataFolder::DataFolder(QString appFolder) : folder_(std::move(appFolder)), folderPath_(qtconvert::toPath(folder_)) {}
@@ -64,6 +65,7 @@ void OverviewJob::run()
             return;
         }
         outcome = keno::computeOverview(index, *rows, gameSize, overview, &progress) ? Outcome::Done : Outcome::Cancelled;
+        numbers = keno::numbersTable(index);
         this->index = std::move(built);
     } catch (const std::bad_alloc &) {
         overview = {};
@@ -132,6 +134,31 @@ QStringList DataFolder::overviewHeaders(int gameSize)
     for (const std::string &h : keno::overviewHeaders(gameSize))
         headers << qtconvert::text(h);
     return headers;
+}
+
+keno::NumbersTable DataFolder::numbersTable(const keno::HistoryIndex &index) { return keno::numbersTable(index); }
+
+std::string DataFolder::numbersCsvLine(const keno::NumbersTable &table, std::size_t line)
+{
+    return keno::numbersCsvLine(table, line);
+}
+
+std::vector<int> DataFolder::numbersOfRow(std::string_view row, int gameSize)
+{
+    const auto numbers = keno::keyNumbers(row, gameSize);
+    return std::vector<int>(numbers.begin(), numbers.begin() + std::clamp(gameSize, 0, 10));
+}
+
+keno::SaveOutcome DataFolder::saveNumbers(int lastNumber, const keno::NumbersTable &table,
+                                          const std::function<std::size_t(std::size_t)> &lineOf) const
+{
+    return keno::saveNumbered(folder_, QStringLiteral("szamok"), QStringLiteral(".csv"), lastNumber,
+                              [&](const keno::ByteSink &sink) {
+        std::string text = keno::numbersCsvHeader();
+        for (std::size_t shown = 0; shown < table.lines.size(); ++shown)
+            text += keno::numbersCsvLine(table, lineOf(shown));
+        return sink(text);
+    });
 }
 
 void DataFolder::removeStaleTemporaries() const { keno::removeStaleTemporaries(folder_); }

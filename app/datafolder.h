@@ -5,6 +5,7 @@
 // qtconvert.h.
 
 #include "analysis/historyupdate.h"
+#include "analysis/numberstable.h"
 #include "analysis/overview.h"
 #include "analysis/scan.h"
 #include "app/overviewrun.h"
@@ -38,6 +39,7 @@ struct OverviewJob : RunJob {
     keno::FileError error; // when the history could not be read
     keno::Overview overview;
     std::shared_ptr<const keno::HistoryIndex> index; // kept for the picture of a line
+    keno::NumbersTable numbers;
 
     void run() override;
     bool succeeded() const override { return outcome == Outcome::Done; }
@@ -97,6 +99,12 @@ public:
     static std::shared_ptr<SeriesJob> seriesJob(std::shared_ptr<const keno::HistoryIndex> index, std::string row,
                                                 int gameSize);
 
+    // The 80 numbers' table of the history the overview read.
+    static keno::NumbersTable numbersTable(const keno::HistoryIndex &index);
+    static std::string numbersCsvLine(const keno::NumbersTable &table, std::size_t line);
+    // The numbers of a key row, as the scan reads them.
+    static std::vector<int> numbersOfRow(std::string_view row, int gameSize);
+
     // The overview table's column headers.
     static QStringList overviewHeaders(int gameSize);
 
@@ -105,6 +113,9 @@ public:
     // The overview table, in the order given by rowOfLine, as the next free osszesito file.
     keno::SaveOutcome saveOverview(int lastNumber, const keno::Overview &overview, const keno::RowBuffer &rows,
                                    const std::function<std::size_t(std::size_t)> &rowOfLine) const;
+    // The numbers' table, in the order given by lineOf, as the next free szamok file.
+    keno::SaveOutcome saveNumbers(int lastNumber, const keno::NumbersTable &table,
+                                  const std::function<std::size_t(std::size_t)> &lineOf) const;
     // What saves cut short by a crash left behind long ago.
     void removeStaleTemporaries() const;
     // The sample data of the folder "minta" beside the program, copied beside it while none of the

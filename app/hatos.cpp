@@ -108,6 +108,8 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     connect(Command3D7, &QPushButton::clicked, this, &hatos::Command3D7_Click);
     // A .csv dropped onto the window does what Frissítés does with it.
     setAcceptDrops(true);
+    // The Számok tab shows the numbers of the row chosen here.
+    connect(List1->selectionModel(), &QItemSelectionModel::currentChanged, this, &hatos::chosenRowChanged);
     // Enter or a double-click on a combination scans it, as "Életút" does.
     connect(List1, &QAbstractItemView::activated, this, &hatos::SSCommand1_Click);
 
@@ -280,9 +282,14 @@ void hatos::overviewFinished()
             module1_.SaveOverview(overview_->model(), overview_);
             overview_->focusTable();
         });
+        connect(overview_, &osszesito::numbersSaveRequested, this, [this] {
+            module1_.SaveNumbers(overview_->numbersModel(), overview_);
+            overview_->focusTable();
+        });
     }
     overview_->setWindowTitle(qtconvert::text(keno::text::overviewTitle(loadedKeyFile_)));
-    overview_->showOverview(std::move(job.overview), job.rows, std::move(job.index));
+    overview_->showOverview(std::move(job.overview), job.rows, std::move(job.index), std::move(job.numbers));
+    chosenRowChanged();
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
@@ -365,6 +372,16 @@ void hatos::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     startUpdate(path);
+}
+
+void hatos::chosenRowChanged()
+{
+    if (!overview_)
+        return;
+    const QModelIndex current = List1->currentIndex();
+    overview_->setChosenNumbers(current.isValid()
+                                    ? DataFolder::numbersOfRow(List1Rows->rowBytes(current.row()), gameSize())
+                                    : std::vector<int>{});
 }
 
 void hatos::showRowOfOverview(std::size_t row)

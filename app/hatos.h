@@ -56,6 +56,7 @@ private:
     void startUpdate(const QString &operatorFile);
     void updateEnded();
     void showRowOfOverview(std::size_t row);
+    void chosenRowChanged();
 
     void List4_KeyPress(int KeyAscii);
 

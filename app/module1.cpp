@@ -3,6 +3,7 @@
 #include "app/datafolder.h"
 #include "app/qtconvert.h"
 #include "app/messagebox.h"
+#include "app/numbersmodel.h"
 #include "app/overviewmodel.h"
 #include "app/rowlistmodel.h"
 #include "textio/messages.h"
@@ -38,5 +39,14 @@ void Module1::SaveOverview(const OverviewModel &table, QWidget *parent)
                                                        [&table](std::size_t line) { return table.rowOfLine(static_cast<int>(line)); });
     if (saved.ok)
         OverviewSaveCounter = saved.number;
+    tellOutcome(saved, parent);
+}
+
+void Module1::SaveNumbers(const NumbersModel &table, QWidget *parent)
+{
+    const keno::SaveOutcome saved = folder_.saveNumbers(NumbersSaveCounter, table.table(),
+                                                        [&table](std::size_t shown) { return table.lineOf(static_cast<int>(shown)); });
+    if (saved.ok)
+        NumbersSaveCounter = saved.number;
     tellOutcome(saved, parent);
 }

@@ -2,6 +2,7 @@
 // Saving the result list, and the save counter that lives for the run.
 
 class DataFolder;
+class NumbersModel;
 class OverviewModel;
 class QWidget;
 class RowListModel;
@@ -16,8 +17,12 @@ public:
     // Writes the overview table, in the order shown, to the next free osszesito file.
     void SaveOverview(const OverviewModel &table, QWidget *parent);
 
+    // Writes the numbers' table, in the order shown, to the next free szamok file.
+    void SaveNumbers(const NumbersModel &table, QWidget *parent);
+
     int SaveCounter = 0;
     int OverviewSaveCounter = 0;
+    int NumbersSaveCounter = 0;
 
 private:
     const DataFolder &folder_;

@@ -2,6 +2,8 @@
 
 #include "analysis/chance.h"
 #include "app/datafolder.h"
+#include "app/numberschart.h"
+#include "app/numbersmodel.h"
 #include "app/overviewmodel.h"
 #include "app/overviewrun.h"
 #include "app/qtconvert.h"
@@ -17,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -111,7 +114,12 @@ osszesito::osszesito(QWidget *parent) : QWidget(parent, Qt::Window)
 
     Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);
     Mentes->setObjectName(QStringLiteral("Mentes"));
-    connect(Mentes, &QPushButton::clicked, this, &osszesito::saveRequested);
+    connect(Mentes, &QPushButton::clicked, this, [this] {
+        if (Tabs->currentIndex() == 1)
+            emit numbersSaveRequested();
+        else
+            emit saveRequested();
+    });
 
     auto *left = new QWidget(this);
     auto *tableColumn = new QVBoxLayout(left);
@@ -127,11 +135,44 @@ osszesito::osszesito(QWidget *parent) : QWidget(parent, Qt::Window)
     split_->setStretchFactor(1, 1);
     split_->setChildrenCollapsible(false);
 
+    // Számok: the 80 numbers' own track record, with its picture.
+    numbers_ = new NumbersModel(this);
+    Szamok = new QTableView(this);
+    Szamok->setObjectName(QStringLiteral("Szamok"));
+    Szamok->setModel(numbers_);
+    Szamok->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Szamok->setSelectionMode(QAbstractItemView::SingleSelection);
+    Szamok->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Szamok->setWordWrap(false);
+    Szamok->verticalHeader()->hide();
+    Szamok->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Szamok->verticalHeader()->setDefaultSectionSize(Szamok->fontMetrics().height() + 4);
+    Szamok->horizontalHeader()->setSectionsClickable(true);
+    Szamok->horizontalHeader()->setSortIndicatorShown(true);
+    Szamok->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    Szamok->installEventFilter(this);
+    connect(Szamok->horizontalHeader(), &QHeaderView::sectionClicked, this, &osszesito::sortNumbersBy);
+    SzamokChart = new NumbersChart(this);
+    SzamokChart->setFocusProxy(Szamok);
+    SzamokChart->setFocusPolicy(Qt::ClickFocus);
+    numbersSplit_ = new QSplitter(Qt::Horizontal, this);
+    numbersSplit_->addWidget(Szamok);
+    numbersSplit_->addWidget(SzamokChart);
+    numbersSplit_->setStretchFactor(0, 0);
+    numbersSplit_->setStretchFactor(1, 1);
+    numbersSplit_->setChildrenCollapsible(false);
+
+    Tabs = new QTabWidget(this);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
+    Tabs->addTab(split_, qtconvert::text(keno::text::combinationsTab));
+    Tabs->addTab(numbersSplit_, qtconvert::text(keno::text::numbersTab));
+    connect(Tabs, &QTabWidget::currentChanged, this, [this] { focusTable(); });
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Mentes);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(split_);
+    layout->addWidget(Tabs);
     layout->addLayout(buttons);
     resize(900, 480);
 }
@@ -147,9 +188,39 @@ void osszesito::sortBy(int column)
     Table->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
 }
 
-void osszesito::showOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows,
-                             std::shared_ptr<const keno::HistoryIndex> index)
+void osszesito::sortNumbersBy(int column)
 {
+    // "Szám" from the smallest, every other column the most first; the same column again reverses.
+    Qt::SortOrder order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (column == numbers_->sortColumn())
+        order = numbers_->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    numbers_->sort(column, order);
+    Szamok->horizontalHeader()->setSortIndicator(numbers_->sortColumn(), numbers_->sortOrder());
+}
+
+void osszesito::setChosenNumbers(std::vector<int> numbers) { SzamokChart->setChosen(std::move(numbers)); }
+
+QTableView *osszesito::tableInView() const { return Tabs->currentIndex() == 1 ? Szamok : Table; }
+
+void osszesito::showOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows,
+                             std::shared_ptr<const keno::HistoryIndex> index, keno::NumbersTable numbers)
+{
+    if (index) {
+        std::array<std::uint32_t, 80> drawn{};
+        for (std::size_t v = 0; v < 80; ++v)
+            drawn[v] = numbers.lines[v].drawn;
+        const std::size_t counted = numbers.counted;
+        numbers_->setTable(std::move(numbers));
+        Szamok->horizontalHeader()->setSortIndicator(numbers_->sortColumn(), numbers_->sortOrder());
+        Szamok->resizeColumnsToContents();
+        // The table whole, the picture beside it.
+        const int tableWidth = Szamok->horizontalHeader()->length() + Szamok->verticalScrollBar()->sizeHint().width()
+                             + 2 * Szamok->frameWidth();
+        numbersSplit_->setSizes({tableWidth, std::max(SzamokChart->sizeHint().width(), width() - tableWidth)});
+        SzamokChart->setCounts(drawn, counted, [this](int v) {
+            return numbers_->texts(static_cast<std::size_t>(v - 1)).join(QStringLiteral("   "));
+        });
+    }
     chartRun_->cancel();
     index_ = std::move(index);
     Chart->clear();
@@ -219,9 +290,10 @@ void osszesito::fitColumns()
 
 void osszesito::focusTable()
 {
-    Table->setFocus(Qt::OtherFocusReason);
-    if (!Table->currentIndex().isValid() && model_->rowCount() > 0)
-        Table->setCurrentIndex(model_->index(0, 0));
+    QTableView *table = tableInView();
+    table->setFocus(Qt::OtherFocusReason);
+    if (!table->currentIndex().isValid() && table->model()->rowCount() > 0)
+        table->setCurrentIndex(table->model()->index(0, 0));
 }
 
 void osszesito::showEvent(QShowEvent *event)
@@ -262,10 +334,19 @@ void osszesito::seriesDone()
 
 bool osszesito::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Table && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
+    if ((watched == Table || watched == Szamok) && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Ctrl+Tab and Ctrl+Shift+Tab switch the tabs, though a table takes Tab for itself.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            Tabs->setCurrentIndex(1 - Tabs->currentIndex());
+            return true;
+        }
+        const QString typed = key->text();
         if (typed == QLatin1String("L") || typed == QLatin1String("l")) {
-            emit saveRequested();
+            if (watched == Szamok)
+                emit numbersSaveRequested();
+            else
+                emit saveRequested();
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include "windowdriver.h"
 
 #include "app/overviewmodel.h"
+#include "app/numberschart.h"
 #include "app/trackchart.h"
 #include "examples/samplegen.h"
 
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QProgressDialog>
+#include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 
@@ -114,6 +116,8 @@ private slots:
     void expectedLine();
     void stripMarksFullHits();
     void focusAndJump();
+    void numbersTab();
+    void numbersScreenshot();
 };
 
 void Osszesito::tableThroughWindow()
@@ -638,6 +642,102 @@ void Osszesito::focusAndJump()
     QCOMPARE(boxes.seen.size(), std::size_t(1));
     QCOMPARE(boxes.seen[0].text, QString("A kombináció nincs a listában !"));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+}
+
+// The Számok tab: reached with Ctrl+Tab from the table, sorted, saved twice beside a szamok001.csv
+// that is kept, and kept in view by a new computation; its picture marks the numbers of the row
+// chosen in List1.
+void Osszesito::numbersTab()
+{
+    AppFolder folder;
+    prepared(folder);
+    folder.write("szamok001.csv", "kept");
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *tabs = window->findChild<QTabWidget *>("Tabs");
+    QCOMPARE(tabs->tabText(0), QString("Kombinációk"));
+    QCOMPARE(tabs->tabText(1), QString("Számok"));
+    QTableView *combinations = tableOf(w);
+    auto *numbers = control<QTableView>(*window, "Szamok");
+    combinations->setFocus();
+    QTest::keyClick(combinations, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(numbers));
+
+    QStringList headers;
+    for (int c = 0; c < numbers->model()->columnCount(); ++c)
+        headers << numbers->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Szám", "Húzva", "Várható", "Eltérés", "Utolsó húzás", "Azóta", "Leghosszabb szünet"}));
+    QCOMPARE(numbers->model()->rowCount(), 80);
+    // Number 1 was drawn in 5, 6, 7 and 12 (14 holds none of 1..40): four of five draws.
+    QCOMPARE(lineOf(numbers, 0), (QStringList{"1", "4", "1,3", "2,8", "12", "2", "5"}));
+    QCOMPARE(numbers->model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QString("Eltérés a véletlentől, szórásban: a számok kb. 95 %-a −2 és +2 közé esik"));
+
+    clickHeader(numbers, 1); // Húzva: the most first
+    QCOMPARE(cells(numbers, 1).first(), QString("4"));
+    QCOMPARE(cells(numbers, 1).last(), QString("0"));
+    clickHeader(numbers, 0); // Szám: from the smallest
+    QCOMPARE(cells(numbers, 0).first(), QString("1"));
+    clickHeader(numbers, 0);
+    QCOMPARE(cells(numbers, 0).first(), QString("80"));
+
+    numbers->setFocus();
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(numbers, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, "A mentés az " + QDir::toNativeSeparators(folder.file("szamok002.csv")) + " file-ba történt !");
+    }
+    {
+        BoxCatcher boxes;
+        click(control<QPushButton>(*window, "Mentes"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, "A mentés az " + QDir::toNativeSeparators(folder.file("szamok003.csv")) + " file-ba történt !");
+    }
+    QCOMPARE(folder.read("szamok001.csv"), QByteArray("kept"));
+    const QByteArray saved = folder.read("szamok002.csv");
+    QCOMPARE(folder.read("szamok003.csv"), saved);
+    QVERIFY(saved.startsWith("\xEF\xBB\xBFSzám;Húzva;Várható;Eltérés;Utolsó húzás;Azóta;Leghosszabb szünet\r\n80;0;1,3;-1,3;;14;\r\n"));
+    QCOMPARE(saved.count("\r\n"), 81);
+    QVERIFY(!QFileInfo::exists(folder.file("osszesito001.csv")));
+
+    // A new computation keeps the tab in view; Ctrl+Shift+Tab goes back.
+    runOverview(w);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QTest::keyClick(numbers, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(combinations));
+
+    // The numbers of the row chosen in List1 are marked.
+    List1(w)->setCurrentIndex(List1(w)->model()->index(1, 0));
+    QCOMPARE(window->findChild<NumbersChart *>("SzamokChart")->chosen(), (std::vector<int>{21, 22, 23, 24, 25, 26, 27, 28}));
+}
+
+void Osszesito::numbersScreenshot()
+{
+    AppFolder folder;
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/dkulcs10.txt"), folder.file("dkulcs10.txt"));
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/KENO.OLD"), folder.file("KENO.OLD"));
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    clickRow(List1(w), 0);
+    runOverview(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findChild<QTabWidget *>("Tabs")->setCurrentIndex(1);
+    auto *chart = window->findChild<NumbersChart *>("SzamokChart");
+    QCOMPARE(chart->chosen().size(), std::size_t(10));
+    QTest::qWait(50);
+    QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+    QVERIFY(window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/szamok.png")));
+    // A chosen number's bar is in the highlight colour.
+    const QImage image = chart->grab().toImage();
+    const int n = chart->chosen().front();
+    QCOMPARE(QColor(image.pixel(chart->barCentre(n), chart->barsRect().bottom() - 1)), chart->chosenColour());
 }
 
 QTEST_MAIN(Osszesito)

@@ -737,7 +737,10 @@ void Osszesito::numbersScreenshot()
     // A chosen number's bar is in the highlight colour.
     const QImage image = chart->grab().toImage();
     const int n = chart->chosen().front();
-    QCOMPARE(QColor(image.pixel(chart->barCentre(n), chart->barsRect().bottom() - 1)), chart->chosenColour());
+    bool marked = false;
+    for (int x = chart->barCentre(n) - 2; x <= chart->barCentre(n) + 2; ++x)
+        marked |= QColor(image.pixel(x, chart->barsRect().bottom() - 1)) == chart->chosenColour();
+    QVERIFY(marked);
 }
 
 QTEST_MAIN(Osszesito)

@@ -232,14 +232,13 @@ void osszesito::showOverview(keno::Overview overview, std::shared_ptr<const keno
     QHeaderView *header = Table->horizontalHeader();
     for (int c = 0; c < header->count(); ++c)
         texts << QString();
-    if (!texts.isEmpty() && !shown.lines.empty()) {
+    // With no counted draw chance gives nothing, and the line is empty.
+    if (!texts.isEmpty() && !shown.lines.empty() && shown.counted > 0) {
         texts[0] = qtconvert::text(keno::text::expectedRow);
-        if (shown.counted > 0) {
-            const int K = shown.gameSize;
-            texts[1] = qtconvert::text(keno::chanceText(keno::expectedDraws(K, K, shown.counted)));
-            for (int m = K - 1; m >= 0; --m)
-                texts[5 + (K - 1 - m)] = qtconvert::text(keno::chanceText(keno::expectedDraws(K, m, shown.counted)));
-        }
+        const int K = shown.gameSize;
+        texts[1] = qtconvert::text(keno::chanceText(keno::expectedDraws(K, K, shown.counted)));
+        for (int m = K - 1; m >= 0; --m)
+            texts[5 + (K - 1 - m)] = qtconvert::text(keno::chanceText(keno::expectedDraws(K, m, shown.counted)));
     }
     Varhato->setTexts(texts);
     fitColumns();

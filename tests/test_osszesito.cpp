@@ -573,6 +573,11 @@ void Osszesito::expectedLine()
              QString("Ennyi húzás várható a véletlen alapján: 0,061"));
     QCOMPARE(tableOf(w)->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(),
              QString("Ennyi húzás várható a véletlen alapján: 0,0011"));
+
+    // With no counted draw the line is empty.
+    folder.write("KENO.OLD", "Sorsz\xE1m\r\n");
+    runOverview(w);
+    QCOMPARE(expectedTexts(window), QStringList(15, QString()));
 }
 
 // The strip marks the full hits at the x of their draws, in the full-hit colour, and nowhere else.

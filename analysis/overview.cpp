@@ -34,6 +34,8 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
     const std::size_t chunk = std::clamp<std::size_t>((std::size_t{1} << 20) / std::max<std::size_t>(index.words, 1), 64, 1024);
     const std::size_t chunks = (rows.size() + chunk - 1) / chunk;
     std::atomic<bool> stopped{false};
+    // Each chunk's extremes while its lines are still in the cache; joined at the end.
+    std::vector<OverviewExtremes> extremes(chunks);
     forEachIndex(chunks, overviewThreads(rows.size(), options.threads), [&](std::size_t c) {
         if (stopped.load(std::memory_order_relaxed) || (progress && progress->cancelled())) {
             stopped = true;
@@ -42,12 +44,40 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
         const std::size_t first = c * chunk;
         const std::size_t last = std::min(rows.size(), first + chunk);
         kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), options.wideKernel);
+        OverviewExtremes &e = extremes[c];
+        for (std::size_t r = first; r < last; ++r) {
+            const OverviewLine &line = out.lines[r];
+            e.fullHits = std::max(e.fullHits, line.fullHits);
+            if (line.fullHits) {
+                e.lastHitMin = std::min<std::int64_t>(e.lastHitMin, line.lastHit);
+                e.lastHitMax = std::max<std::int64_t>(e.lastHitMax, line.lastHit);
+            }
+            e.sinceMin = std::min(e.sinceMin, out.since(line));
+            e.sinceMax = std::max(e.sinceMax, out.since(line));
+            if (line.fullHits >= 2) {
+                e.gapMin = std::min(e.gapMin, line.longestGap);
+                e.gapMax = std::max(e.gapMax, line.longestGap);
+            }
+            for (int j = 0; j < gameSize; ++j)
+                e.level = std::max(e.level, line.levels[static_cast<std::size_t>(j)]);
+        }
         if (progress)
             progress->done.fetch_add(last - first, std::memory_order_relaxed);
     });
     if (stopped) {
         std::vector<OverviewLine>().swap(out.lines);
         return false;
+    }
+    out.extremes = {};
+    for (const OverviewExtremes &e : extremes) {
+        out.extremes.fullHits = std::max(out.extremes.fullHits, e.fullHits);
+        out.extremes.lastHitMin = std::min(out.extremes.lastHitMin, e.lastHitMin);
+        out.extremes.lastHitMax = std::max(out.extremes.lastHitMax, e.lastHitMax);
+        out.extremes.sinceMin = std::min(out.extremes.sinceMin, e.sinceMin);
+        out.extremes.sinceMax = std::max(out.extremes.sinceMax, e.sinceMax);
+        out.extremes.gapMin = std::min(out.extremes.gapMin, e.gapMin);
+        out.extremes.gapMax = std::max(out.extremes.gapMax, e.gapMax);
+        out.extremes.level = std::max(out.extremes.level, e.level);
     }
     return true;
 }

@@ -22,8 +22,18 @@ struct OverviewLine {
     std::array<std::uint32_t, 10> levels{}; // levels[j]: draws that held exactly j of the numbers
 };
 
+// The widest figures of a table, for sizing its columns without reading every line again.
+struct OverviewExtremes {
+    std::uint32_t fullHits = 0;
+    std::int64_t lastHitMin = 0, lastHitMax = 0;
+    std::int64_t sinceMin = 0, sinceMax = 0;
+    std::int64_t gapMin = 0, gapMax = 0;
+    std::uint32_t level = 0;
+};
+
 struct Overview {
     int gameSize = 10;
+    OverviewExtremes extremes;
     std::int32_t drawNumber = 0; // the last draw read, as the scan shows it in Label1
     std::size_t counted = 0;     // draws that counted
     std::vector<OverviewLine> lines; // one a row, in the rows' order

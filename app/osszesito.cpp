@@ -260,23 +260,29 @@ void osszesito::fitColumns()
     const QFontMetrics heads(header->font());
     const int padding = 2 * Table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Table) + 12;
     const int indicator = 14;
-    const keno::Overview &shown = model_->overview();
+    const std::vector<int> digits = model_->widestDigits();
     int total = 0;
     for (int c = 0; c < header->count(); ++c) {
         int widest = heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + indicator;
         if (c == 0) {
-            const std::size_t sample = std::min<std::size_t>(model_->rows().size(), 2000);
-            for (std::size_t r = 0; r < sample; ++r)
-                widest = std::max(widest, cells.horizontalAdvance(qtconvert::rowText(model_->rows().row(r))));
+            // The rows of a key file are alike: a few of them, and the longest of a larger sample.
+            const keno::RowBuffer &rows = model_->rows();
+            std::size_t longest = 0;
+            for (std::size_t r = 0; r < std::min<std::size_t>(rows.size(), 100000); ++r)
+                if (rows.row(r).size() > rows.row(longest).size())
+                    longest = r;
+            if (!rows.empty())
+                widest = std::max(widest, cells.horizontalAdvance(qtconvert::rowText(rows.row(longest))));
+            for (std::size_t r = 0; r < std::min<std::size_t>(rows.size(), 100); ++r)
+                widest = std::max(widest, cells.horizontalAdvance(qtconvert::rowText(rows.row(r))));
             widest = std::max(widest, cells.horizontalAdvance(Varhato->texts().value(0)));
         } else {
-            widest = std::max(widest, cells.horizontalAdvance(QString(model_->widestDigits(c), QLatin1Char('0'))));
+            widest = std::max(widest, cells.horizontalAdvance(QString(digits[static_cast<std::size_t>(c)], QLatin1Char('0'))));
             widest = std::max(widest, cells.horizontalAdvance(Varhato->texts().value(c)));
         }
         header->resizeSection(c, widest + padding);
         total += widest + padding;
     }
-    Q_UNUSED(shown);
     // Wide enough for every column beside the picture, as far as the screen allows.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int available = screen ? screen->availableGeometry().width() : 1280;

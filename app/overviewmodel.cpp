@@ -35,18 +35,22 @@ std::optional<std::int64_t> OverviewModel::number(std::size_t row, int column) c
     return std::nullopt;
 }
 
-int OverviewModel::widestDigits(int column) const
+std::vector<int> OverviewModel::widestDigits() const
 {
-    std::int64_t most = 0, least = 0;
-    for (std::size_t r = 0; r < overview_.lines.size(); ++r) {
-        const auto value = number(r, column);
-        if (value) {
-            most = std::max(most, *value);
-            least = std::min(least, *value);
-        }
-    }
-    const auto digits = [](std::int64_t v) { return static_cast<int>(std::to_string(v).size()); };
-    return std::max(digits(most), digits(least));
+    const keno::OverviewExtremes &e = overview_.extremes;
+    const auto digits = [](std::int64_t low, std::int64_t high) {
+        return static_cast<int>(std::max(std::to_string(low).size(), std::to_string(high).size()));
+    };
+    std::vector<int> widths(static_cast<std::size_t>(columnCount()), 1);
+    if (widths.size() < 5)
+        return widths;
+    widths[1] = digits(0, e.fullHits);
+    widths[2] = digits(e.lastHitMin, e.lastHitMax);
+    widths[3] = digits(e.sinceMin, e.sinceMax);
+    widths[4] = digits(e.gapMin, e.gapMax);
+    for (std::size_t c = 5; c < widths.size(); ++c)
+        widths[c] = digits(0, e.level);
+    return widths;
 }
 
 QVariant OverviewModel::data(const QModelIndex &index, int role) const

@@ -30,8 +30,8 @@ public:
 
     const keno::Overview &overview() const { return overview_; }
     const keno::RowBuffer &rows() const { return *rows_; }
-    // Digits (and sign) of the widest number a column holds.
-    int widestDigits(int column) const;
+    // Digits (and sign) of the widest number each column holds, all columns in one pass.
+    std::vector<int> widestDigits() const;
     // The row of the key list shown on a line of the table, as it stands now.
     std::size_t rowOfLine(int line) const { return order_[static_cast<std::size_t>(line)]; }
 

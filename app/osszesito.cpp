@@ -177,24 +177,28 @@ osszesito::osszesito(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(900, 480);
 }
 
+namespace {
+
+// A new column sorts the most first (the first column, a row or a number, from its beginning); the
+// same column again reverses the order.
+Qt::SortOrder orderOfClick(int column, int sortColumn, Qt::SortOrder sortOrder)
+{
+    if (column == sortColumn)
+        return sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    return column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+}
+
+} // namespace
+
 void osszesito::sortBy(int column)
 {
-    // A new column sorts the most first (the row text column from its beginning); the same column
-    // again reverses the order.
-    Qt::SortOrder order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
-    if (column == model_->sortColumn())
-        order = model_->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    model_->sort(column, order);
+    model_->sort(column, orderOfClick(column, model_->sortColumn(), model_->sortOrder()));
     Table->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
 }
 
 void osszesito::sortNumbersBy(int column)
 {
-    // "Szám" from the smallest, every other column the most first; the same column again reverses.
-    Qt::SortOrder order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
-    if (column == numbers_->sortColumn())
-        order = numbers_->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    numbers_->sort(column, order);
+    numbers_->sort(column, orderOfClick(column, numbers_->sortColumn(), numbers_->sortOrder()));
     Szamok->horizontalHeader()->setSortIndicator(numbers_->sortColumn(), numbers_->sortOrder());
 }
 

@@ -129,16 +129,20 @@ bool InputFile::open(const std::filesystem::path &path, FileError &error)
     return true;
 }
 
-std::size_t InputFile::read(char *out, std::size_t n)
+namespace {
+
+// Calls readSome(at, count) until n bytes are in, the file ends or a read fails (then reason).
+template <class ReadSome>
+std::size_t readFull(std::size_t n, bool &failed, std::string &reason, const ReadSome &readSome)
 {
     std::size_t got = 0;
-    while (got < n && !failed_) {
-        const ssize_t r = ::read(fd_, out + got, std::min<std::size_t>(n - got, std::size_t{1} << 30));
+    while (got < n && !failed) {
+        const ssize_t r = readSome(got, std::min<std::size_t>(n - got, std::size_t{1} << 30));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            failed_ = true;
-            reason_ = errnoReason(errno, FileAccess::Read);
+            failed = true;
+            reason = errnoReason(errno, FileAccess::Read);
             break;
         }
         if (r == 0)
@@ -148,24 +152,18 @@ std::size_t InputFile::read(char *out, std::size_t n)
     return got;
 }
 
+} // namespace
+
+std::size_t InputFile::read(char *out, std::size_t n)
+{
+    return readFull(n, failed_, reason_, [&](std::size_t at, std::size_t count) { return ::read(fd_, out + at, count); });
+}
+
 std::size_t InputFile::readAt(std::uint64_t offset, char *out, std::size_t n)
 {
-    std::size_t got = 0;
-    while (got < n && !failed_) {
-        const ssize_t r = ::pread(fd_, out + got, std::min<std::size_t>(n - got, std::size_t{1} << 30),
-                                  static_cast<off_t>(offset + got));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            failed_ = true;
-            reason_ = errnoReason(errno, FileAccess::Read);
-            break;
-        }
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    return got;
+    return readFull(n, failed_, reason_, [&](std::size_t at, std::size_t count) {
+        return ::pread(fd_, out + at, count, static_cast<off_t>(offset + at));
+    });
 }
 
 #endif

@@ -27,13 +27,20 @@ else
 fi
 app=$!
 
+# find_window PATTERN TRIES: the first visible window whose title matches, waiting a quarter of
+# a second between tries; nothing when none came.
+find_window() {
+    local found=""
+    for _ in $(seq 1 "$2"); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+        [ -n "$found" ] && break
+        sleep 0.25
+    done
+    echo "$found"
+}
+
 # The main window's title ends in the program's tag; the boxes carry the tag alone.
-window=""
-for _ in $(seq 1 240); do
-    window=$(xdotool search --onlyvisible --name " Korvanex/2012$" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.25
-done
+window=$(find_window " Korvanex/2012$" 240)
 [ -n "$window" ] || { echo "gui: the window did not appear"; exit 1; }
 sleep 2
 
@@ -47,12 +54,7 @@ click 40 17   # the first combination in List1
 click 476 141 # Életút
 click 300 17  # into List4
 xdotool key l
-box=""
-for _ in $(seq 1 40); do
-    box=$(xdotool search --onlyvisible --name "^Korvanex/2012$" 2>/dev/null | head -1 || true)
-    [ -n "$box" ] && break
-    sleep 0.25
-done
+box=$(find_window "^Korvanex/2012$" 40)
 [ -n "$box" ] || { echo "gui: no box after L"; exit 1; }
 xdotool windowfocus "$box" 2>/dev/null || true
 xdotool key Return

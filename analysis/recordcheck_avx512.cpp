@@ -20,12 +20,15 @@ namespace {
 struct FieldColumns {
     alignas(64) unsigned char tens[64];
     alignas(64) unsigned char units[64];
-    constexpr FieldColumns() : tens(), units()
+    alignas(64) unsigned char next[64]; // lane j + 1 into lane j
+    constexpr FieldColumns() : tens(), units(), next()
     {
         for (int j = 0; j < 20; ++j) {
             tens[j] = static_cast<unsigned char>(3 * (j + 1) + 2);
             units[j] = static_cast<unsigned char>(3 * (j + 1) + 3);
         }
+        for (int j = 0; j < 63; ++j)
+            next[j] = static_cast<unsigned char>(j + 1);
     }
 };
 constexpr FieldColumns columns;
@@ -47,6 +50,13 @@ bool usualFieldsTwentyDifferentWide(const char *window)
     constexpr __mmask64 fields = (__mmask64{1} << 20) - 1;
     if (_mm512_mask_cmplt_epu8_mask(fields, _mm512_sub_epi8(v, _mm512_set1_epi8(1)), _mm512_set1_epi8(80)) != fields)
         return false;
+
+    // Most histories list a draw's numbers in ascending order: then they differ, and the check
+    // ends here.
+    const __m512i following = _mm512_permutexvar_epi8(_mm512_load_si512(columns.next), v);
+    constexpr __mmask64 pairs = (__mmask64{1} << 19) - 1;
+    if (_mm512_mask_cmplt_epu8_mask(pairs, v, following) == pairs)
+        return true;
 
     // Each value's bit in 128 bits, low and high word, all OR-ed together: twenty bits when the
     // twenty values differ.

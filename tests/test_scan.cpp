@@ -169,6 +169,8 @@ TEST(Scan, WideFieldCheck)
             if (round % 5 == 0 || std::find(numbers.begin(), numbers.end(), n) == numbers.end())
                 numbers.push_back(n);
         }
+        if (round % 4 == 1) // ascending, as most histories list them (repeats side by side)
+            std::sort(numbers.begin(), numbers.end());
         std::string record = recordText(1234, numbers, "");
         if (round % 2)
             for (std::size_t f = 5; f + 1 < record.size(); f += 3)

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The files compiled for AVX-512 hand the rest of the program nothing but their entry points: a
+# weak symbol there (an inline function or a template instance) could become the program's one
+# copy of it and run on a processor without AVX-512.
+#   avx512_symbols_test.sh OBJECT...
+set -uo pipefail
+allowed='^(keno::kernel::wideRange(8|9|10)|keno::kernel::wideCountBoth|keno::usualFieldsTwentyDifferentWide)\('
+checked=0
+for object in "$@"; do
+    case $object in *_avx512*) ;; *) continue ;; esac
+    checked=$((checked + 1))
+    while read -r _ kind name; do
+        if [ "$kind" != T ] || ! grep -qE "$allowed" <<<"$name"; then
+            echo "FAIL: $(basename "$object") exports $kind $name"
+            exit 1
+        fi
+    done < <(nm -C --defined-only --extern-only "$object")
+done
+[ "$checked" -eq 2 ] || { echo "FAIL: expected 2 AVX-512 objects, found $checked"; exit 1; }
+echo "avx512 symbols: 1 passed, 0 failed"

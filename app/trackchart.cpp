@@ -67,7 +67,9 @@ QColor TrackChart::nearHitColour() const { return palette().color(QPalette::Link
 QRect TrackChart::barsRect() const
 {
     const int line = fontMetrics().height();
-    const int top = margin + 2 * line;
+    // Below the title and the caption, with room for the top decade's label, which is centred
+    // on its line.
+    const int top = margin + 2 * line + line / 2 + 2;
     const int bottom = top + std::max(60, (height() - top - 2 * margin) * 55 / 100 - 2 * line);
     const int left = margin + fontMetrics().horizontalAdvance(QStringLiteral("0,0001")) + 4;
     return QRect(QPoint(left, top), QPoint(width() - margin, bottom));

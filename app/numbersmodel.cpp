@@ -61,36 +61,16 @@ std::optional<double> NumbersModel::key(std::size_t line, int column) const
 void NumbersModel::applySort()
 {
     order_.resize(80);
-    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::iota(order_.begin(), order_.end(), 0u);
     if (sortColumn_ < 0)
         return;
     const bool up = sortOrder_ == Qt::AscendingOrder;
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
         const auto x = key(a, sortColumn_), y = key(b, sortColumn_);
         if (!x || !y)
             return x.has_value() && !y.has_value();
         return up ? *x < *y : *x > *y;
     });
-}
-
-void NumbersModel::sort(int column, Qt::SortOrder order)
-{
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::size_t> linesBefore;
-    for (const QModelIndex &i : before)
-        linesBefore.push_back(order_[static_cast<std::size_t>(i.row())]);
-    sortColumn_ = column >= 0 && column < columnCount() ? column : -1;
-    sortOrder_ = order;
-    applySort();
-    std::vector<int> shownAt(80);
-    for (std::size_t s = 0; s < order_.size(); ++s)
-        shownAt[order_[s]] = static_cast<int>(s);
-    QModelIndexList after;
-    for (qsizetype i = 0; i < before.size(); ++i)
-        after << index(shownAt[linesBefore[static_cast<std::size_t>(i)]], before[i].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void NumbersModel::setTable(keno::NumbersTable table)

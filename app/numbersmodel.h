@@ -3,24 +3,20 @@
 
 #include "analysis/numberstable.h"
 
-#include <QAbstractTableModel>
+#include "app/sortedtablemodel.h"
 
 #include <optional>
 #include <vector>
 
-class NumbersModel : public QAbstractTableModel {
+class NumbersModel : public SortedTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using SortedTableModel::SortedTableModel;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // By value, empty cells last in either order; kept for the next table.
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    int sortColumn() const { return sortColumn_; }
-    Qt::SortOrder sortOrder() const { return sortOrder_; }
 
     void setTable(keno::NumbersTable table);
     const keno::NumbersTable &table() const { return table_; }
@@ -32,11 +28,9 @@ public:
 
 private:
     std::optional<double> key(std::size_t line, int column) const;
-    void applySort();
+    // By value, empty cells last in either order.
+    void applySort() override;
 
     keno::NumbersTable table_;
     bool filled_ = false;
-    std::vector<std::size_t> order_;
-    int sortColumn_ = -1;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

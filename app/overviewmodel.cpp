@@ -83,28 +83,6 @@ QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-void OverviewModel::sort(int column, Qt::SortOrder order)
-{
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::uint32_t> rowsBefore;
-    for (const QModelIndex &i : before)
-        rowsBefore.push_back(order_[static_cast<std::size_t>(i.row())]);
-
-    sortColumn_ = column >= 0 && column < columnCount() ? column : -1;
-    sortOrder_ = order;
-    applySort();
-
-    std::vector<std::uint32_t> lineOf(order_.size());
-    for (std::size_t line = 0; line < order_.size(); ++line)
-        lineOf[order_[line]] = static_cast<std::uint32_t>(line);
-    QModelIndexList after;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(before.size()); ++i)
-        after << index(static_cast<int>(lineOf[rowsBefore[i]]), before[static_cast<qsizetype>(i)].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
 void OverviewModel::applySort()
 {
     const int column = sortColumn_;

@@ -5,25 +5,20 @@
 #include "analysis/overview.h"
 #include "textio/rowbuffer.h"
 
-#include <QAbstractTableModel>
+#include "app/sortedtablemodel.h"
 
 #include <memory>
 #include <vector>
 
-class OverviewModel : public QAbstractTableModel {
+class OverviewModel : public SortedTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using SortedTableModel::SortedTableModel;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Numbers numerically, empty cells last in either order; column -1 restores the rows' order.
-    // The sort is kept for the next table.
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    int sortColumn() const { return sortColumn_; }
-    Qt::SortOrder sortOrder() const { return sortOrder_; }
 
     // A new table, sorted as the one before.
     void setOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows);
@@ -41,10 +36,8 @@ private:
 
     keno::Overview overview_;
     std::shared_ptr<const keno::RowBuffer> rows_ = std::make_shared<keno::RowBuffer>();
-    void applySort();
+    // Numbers numerically, empty cells last in either order.
+    void applySort() override;
 
-    std::vector<std::uint32_t> order_; // lines in the order shown
-    int sortColumn_ = -1;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QStringList headers_;
 };

@@ -1,6 +1,7 @@
 #include "savelist.h"
 
 #include "textio/messages.h"
+#include "textio/outputfile.h"
 #include "textio/reasons.h"
 
 #include <QDateTime>
@@ -42,78 +43,6 @@ QString temporaryName()
 }
 
 QString reasonText(const std::string &reason) { return QString::fromStdString(reason); }
-
-// Collects the bytes into large writes; keeps the error of the write that failed.
-class Writer {
-public:
-#if defined(_WIN32)
-    explicit Writer(HANDLE file) : file_(file) {}
-#else
-    explicit Writer(int fd) : fd_(fd) {}
-#endif
-
-    bool put(std::string_view bytes)
-    {
-        if (failed_)
-            return false;
-        if (buffer_.size() + bytes.size() > capacity && !flush())
-            return false;
-        if (bytes.size() >= capacity)
-            return writeOut(bytes.data(), bytes.size());
-        buffer_.append(bytes);
-        return true;
-    }
-
-    bool flush()
-    {
-        if (failed_)
-            return false;
-        const bool ok = writeOut(buffer_.data(), buffer_.size());
-        buffer_.clear();
-        return ok;
-    }
-
-    const std::string &reason() const { return reason_; }
-
-private:
-    static constexpr std::size_t capacity = std::size_t{1} << 16;
-
-    bool writeOut(const char *p, std::size_t n)
-    {
-        while (n > 0) {
-#if defined(_WIN32)
-            DWORD written = 0;
-            const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
-            if (!WriteFile(file_, p, ask, &written, nullptr)) {
-                reason_ = windowsReason(GetLastError(), FileAccess::Write);
-                failed_ = true;
-                return false;
-            }
-#else
-            const ssize_t written = ::write(fd_, p, n);
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                reason_ = errnoReason(errno, FileAccess::Write);
-                failed_ = true;
-                return false;
-            }
-#endif
-            p += written;
-            n -= static_cast<std::size_t>(written);
-        }
-        return true;
-    }
-
-#if defined(_WIN32)
-    HANDLE file_;
-#else
-    int fd_;
-#endif
-    std::string buffer_;
-    std::string reason_;
-    bool failed_ = false;
-};
 
 #if !defined(_WIN32)
 
@@ -165,13 +94,9 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
         out.reason = reasonText(windowsReason(GetLastError(), FileAccess::Write));
         return out;
     }
-    Writer writer(file);
-    bool written = produce([&writer](std::string_view bytes) { return writer.put(bytes); }) && writer.flush();
-    std::string reason = writer.reason();
-    if (written && flushToDisk && !FlushFileBuffers(file)) {
-        reason = windowsReason(GetLastError(), FileAccess::Write);
-        written = false;
-    }
+    keno::BlockWriter writer(file, std::size_t{1} << 16);
+    const bool written = produce([&writer](std::string_view bytes) { return writer.put(bytes); }) && writer.finish(flushToDisk);
+    const std::string reason = writer.reason();
     CloseHandle(file);
     if (!written) {
         DeleteFileW(temporary.c_str());
@@ -233,13 +158,9 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
             ::unlinkat(folderFd.fd, temporary.constData(), 0);
     };
 
-    Writer writer(file.fd);
-    bool written = produce([&writer](std::string_view bytes) { return writer.put(bytes); }) && writer.flush();
-    std::string reason = writer.reason();
-    if (written && flushToDisk && ::fsync(file.fd) != 0) {
-        reason = errnoReason(errno, FileAccess::Write);
-        written = false;
-    }
+    keno::BlockWriter writer(file.fd, std::size_t{1} << 16);
+    const bool written = produce([&writer](std::string_view bytes) { return writer.put(bytes); }) && writer.finish(flushToDisk);
+    const std::string reason = writer.reason();
     if (!written) {
         dropTemporary();
         out.reason = reasonText(reason.empty() ? errnoReason(0, FileAccess::Write) : reason);

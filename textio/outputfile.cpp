@@ -95,6 +95,7 @@ bool OutputFile::create(const std::filesystem::path &folder, std::string &reason
             return false;
         }
         handle_ = h;
+        writer_.emplace(h, bufferSize);
 #else
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -104,25 +105,25 @@ bool OutputFile::create(const std::filesystem::path &folder, std::string &reason
             return false;
         }
         fd_ = fd;
+        writer_.emplace(fd, bufferSize);
 #endif
         path_ = candidate;
-        buffer_.reserve(bufferSize);
         return true;
     }
 }
 
-bool OutputFile::writeOut(const char *p, std::size_t n)
+bool BlockWriter::writeOut(const char *p, std::size_t n)
 {
     while (n > 0 && !failed_) {
 #if defined(_WIN32)
         DWORD written = 0;
-        if (!WriteFile(static_cast<HANDLE>(handle_), p, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &written, nullptr)) {
+        if (!WriteFile(static_cast<HANDLE>(file_), p, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &written, nullptr)) {
             reason_ = windowsReason(GetLastError(), FileAccess::Write);
             failed_ = true;
             break;
         }
 #else
-        const ssize_t written = ::write(fd_, p, std::min<std::size_t>(n, std::size_t{1} << 30));
+        const ssize_t written = ::write(file_, p, std::min<std::size_t>(n, std::size_t{1} << 30));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -137,37 +138,61 @@ bool OutputFile::writeOut(const char *p, std::size_t n)
     return !failed_;
 }
 
-bool OutputFile::write(std::string_view bytes)
+bool BlockWriter::put(std::string_view bytes)
 {
     if (failed_)
         return false;
-    if (buffer_.size() + bytes.size() > bufferSize) {
+    if (buffer_.size() + bytes.size() > block_) {
         if (!writeOut(buffer_.data(), buffer_.size()))
             return false;
         buffer_.clear();
     }
-    if (bytes.size() >= bufferSize)
+    if (bytes.size() >= block_)
         return writeOut(bytes.data(), bytes.size());
     buffer_.append(bytes);
     return true;
 }
 
-bool OutputFile::finish()
+bool BlockWriter::finish(bool toDisk)
 {
     if (failed_ || !writeOut(buffer_.data(), buffer_.size()))
         return false;
     buffer_.clear();
+    if (!toDisk)
+        return true;
 #if defined(_WIN32)
-    if (!FlushFileBuffers(static_cast<HANDLE>(handle_))) {
+    if (!FlushFileBuffers(static_cast<HANDLE>(file_))) {
         reason_ = windowsReason(GetLastError(), FileAccess::Write);
         failed_ = true;
     }
 #else
-    if (::fsync(fd_) != 0) {
+    if (::fsync(file_) != 0) {
         reason_ = errnoReason(errno, FileAccess::Write);
         failed_ = true;
     }
 #endif
+    return !failed_;
+}
+
+bool OutputFile::write(std::string_view bytes)
+{
+    if (failed_ || !writer_)
+        return false;
+    if (!writer_->put(bytes)) {
+        reason_ = writer_->reason();
+        failed_ = true;
+    }
+    return !failed_;
+}
+
+bool OutputFile::finish()
+{
+    if (failed_ || !writer_)
+        return false;
+    if (!writer_->finish()) {
+        reason_ = writer_->reason();
+        failed_ = true;
+    }
     close();
     return !failed_;
 }

@@ -4,10 +4,39 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace keno {
+
+// An open file written in large blocks and flushed to the disk at the end; the reason of the call
+// that failed is kept. It does not own the file.
+class BlockWriter {
+public:
+#if defined(_WIN32)
+    using Handle = void *;
+#else
+    using Handle = int;
+#endif
+    explicit BlockWriter(Handle file, std::size_t blockSize = std::size_t{1} << 20) : file_(file), block_(blockSize)
+    {
+        buffer_.reserve(blockSize);
+    }
+    bool put(std::string_view bytes);
+    // Writes what is buffered, then, with toDisk, flushes the file to the disk.
+    bool finish(bool toDisk = true);
+    const std::string &reason() const { return reason_; }
+
+private:
+    bool writeOut(const char *p, std::size_t n);
+
+    Handle file_;
+    std::size_t block_;
+    std::string buffer_;
+    std::string reason_;
+    bool failed_ = false;
+};
 
 class OutputFile {
 public:
@@ -33,7 +62,6 @@ public:
     const std::string &reason() const { return reason_; }
 
 private:
-    bool writeOut(const char *p, std::size_t n);
     void close();
 
 #if defined(_WIN32)
@@ -42,7 +70,7 @@ private:
     int fd_ = -1;
 #endif
     std::filesystem::path path_;
-    std::string buffer_;
+    std::optional<BlockWriter> writer_;
     std::string reason_;
     bool failed_ = false;
     bool placed_ = false;

@@ -51,15 +51,25 @@ bool InputFile::open(const std::filesystem::path &path, FileError &error)
     return true;
 }
 
-std::size_t InputFile::read(char *out, std::size_t n)
+namespace {
+
+// Reads n bytes, from offset on or, without one, where the reading stands, until the file ends
+// or a read fails (then reason).
+std::size_t readFull(HANDLE file, const std::uint64_t *offset, char *out, std::size_t n, bool &failed, std::string &reason)
 {
     std::size_t got = 0;
-    while (got < n && !failed_) {
-        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(n - got, 1u << 30));
+    while (got < n && !failed) {
+        OVERLAPPED at{};
+        if (offset) {
+            at.Offset = static_cast<DWORD>(*offset + got);
+            at.OffsetHigh = static_cast<DWORD>((*offset + got) >> 32);
+        }
         DWORD read = 0;
-        if (!ReadFile(static_cast<HANDLE>(handle_), out + got, ask, &read, nullptr)) {
-            failed_ = true;
-            reason_ = windowsReason(GetLastError(), FileAccess::Read);
+        if (!ReadFile(file, out + got, static_cast<DWORD>(std::min<std::size_t>(n - got, 1u << 30)), &read, offset ? &at : nullptr)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            failed = true;
+            reason = windowsReason(GetLastError(), FileAccess::Read);
             break;
         }
         if (read == 0)
@@ -69,26 +79,16 @@ std::size_t InputFile::read(char *out, std::size_t n)
     return got;
 }
 
+} // namespace
+
+std::size_t InputFile::read(char *out, std::size_t n)
+{
+    return readFull(static_cast<HANDLE>(handle_), nullptr, out, n, failed_, reason_);
+}
+
 std::size_t InputFile::readAt(std::uint64_t offset, char *out, std::size_t n)
 {
-    std::size_t got = 0;
-    while (got < n && !failed_) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset + got);
-        at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
-        DWORD read = 0;
-        if (!ReadFile(static_cast<HANDLE>(handle_), out + got, static_cast<DWORD>(std::min<std::size_t>(n - got, 1u << 30)), &read, &at)) {
-            if (GetLastError() == ERROR_HANDLE_EOF)
-                break;
-            failed_ = true;
-            reason_ = windowsReason(GetLastError(), FileAccess::Read);
-            break;
-        }
-        if (read == 0)
-            break;
-        got += read;
-    }
-    return got;
+    return readFull(static_cast<HANDLE>(handle_), &offset, out, n, failed_, reason_);
 }
 
 #else

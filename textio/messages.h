@@ -83,7 +83,7 @@ inline std::string numbersBarTip(int number, unsigned long long drawn, const std
         shown = "−" + shown.substr(1);
     return std::to_string(number) + ": húzva " + std::to_string(drawn) + ", várható " + expected + ", eltérés " + shown + " σ";
 }
-inline constexpr const char *numbersChartCaption = "Eltérés a várhatótól, szórásban (sáv: −2 … +2)";
+inline constexpr const char *numbersChartCaption = "Eltérés szórásban (sáv: −2 … +2)";
 
 // "Összesítő – dkulcs10.txt"
 inline std::string overviewTitle(const std::string &keyFileName) { return "Összesítő – " + keyFileName; }

@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
 keno_install
-keno_build default
+# Only the program: the tests and the benchmark are built by ./test.sh.
+keno_build default --target keno-eletut
 keno_lay_out "$KENO_BUILD" "$KENO_APP"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

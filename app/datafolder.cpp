@@ -180,3 +180,21 @@ void DataFolder::copySampleWhereNoData() const
             keno::copyIfAbsent(from, folderPath_ / name, reason);
     }
 }
+
+bool DataFolder::historyIsSample() const
+{
+    keno::InputFile shipped, history;
+    keno::FileError error;
+    if (!shipped.open(keno::findIgnoringCase(folderPath_ / "minta", keno::historyFileName), error)
+        || !history.open(dataFile(keno::historyFileName), error) || shipped.size() == 0 || history.size() < shipped.size())
+        return false;
+    std::vector<char> a(65536), b(65536);
+    for (std::uint64_t at = 0; at < shipped.size();) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(a.size(), shipped.size() - at));
+        const std::size_t got = shipped.readAt(at, a.data(), want);
+        if (got == 0 || history.readAt(at, b.data(), got) != got || !std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(got), b.begin()))
+            return false;
+        at += got;
+    }
+    return true;
+}

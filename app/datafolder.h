@@ -121,6 +121,10 @@ public:
     // The sample data of the folder "minta" beside the program, copied beside it while none of the
     // four data files is there (whatever the case of their names); a file is never replaced.
     void copySampleWhereNoData() const;
+    // Whether KENO.OLD is the sample's: it begins with the whole of minta/KENO.OLD (the sample as
+    // copied, or brought on by Frissítés from the sample keno.csv). A player's own history never
+    // begins with the invented draws.
+    bool historyIsSample() const;
 
 private:
     QString folder_;

@@ -10,12 +10,15 @@
 #include "textio/messages.h"
 #include "textio/numbertext.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QFocusFrame>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -37,6 +41,14 @@ QRect fromTwips(int left, int top, int width, int height)
 }
 
 const QColor formGrey(224, 224, 224);
+
+// Where the program keeps what it remembers between runs: an INI file of the user's, on every
+// system (never the Windows registry), so that tests can point it at a folder of their own.
+QSettings programSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("keno-eletut"), QStringLiteral("keno-eletut"));
+}
+const QString updateFolderKey = QStringLiteral("frissites/mappa");
 
 // Shows the busy pointer until the returned guard goes, however the handler ends.
 [[nodiscard]] auto busyCursor()
@@ -83,6 +95,12 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     List4->setToolTip(qtconvert::text(keno::text::resultListTip));
     connect(static_cast<RowListView *>(List4), &RowListView::characterTyped, this, &hatos::List4_KeyPress);
     List4->installEventFilter(this);
+    // The save of L, where a mouse user finds it.
+    auto *saveAction = new QAction(qtconvert::text(keno::text::resultListSave), List4);
+    saveAction->setObjectName(QStringLiteral("List4Save"));
+    connect(saveAction, &QAction::triggered, this, [this] { List4_KeyPress('L'); });
+    List4->addAction(saveAction);
+    List4->setContextMenuPolicy(Qt::ActionsContextMenu);
     // The save answers only in List4, so the list with the keys must be plain to see.
     focusFrame_ = new QFocusFrame(this);
     List1->installEventFilter(this);
@@ -223,9 +241,29 @@ void hatos::SSCommand1_Click()
             List4Rows->setRows(std::move(result.rows));
         }
     }
-    Label1->setText(qtconvert::text(keno::plainDecimal(DrawNumber)));
+    showDrawNumber();
     if (!ok)
         showMessage(this, BoxIcon::Error, qtconvert::unreadable(error));
+}
+
+void hatos::showDrawNumber()
+{
+    QString text = qtconvert::text(keno::plainDecimal(DrawNumber));
+    QString tip;
+    // Label1 keeps its place on the form; with the mark it grows about its own middle, as far
+    // as the form allows.
+    QRect place = fromTwips(6690, 165, 990, 255);
+    if (dataFolder_.historyIsSample()) {
+        text += qtconvert::text(keno::text::sampleMark);
+        tip = qtconvert::text(keno::text::sampleTip(qtconvert::utf8(QDir::toNativeSeparators(dataFolder_.folder()))));
+        const int wanted = Label1->fontMetrics().horizontalAdvance(text) + 8;
+        const int half = std::min(std::max(wanted, place.width()) / 2, std::min(place.center().x() - List4->geometry().right() - 4,
+                                                                                 width() - place.center().x() - 2));
+        place = QRect(place.center().x() - half, place.top(), 2 * half, place.height());
+    }
+    Label1->setGeometry(place);
+    Label1->setText(text);
+    Label1->setToolTip(tip);
 }
 
 void hatos::List4_KeyPress(int KeyAscii)
@@ -299,8 +337,14 @@ void hatos::Command3D7_Click()
 {
     if (updateRun_->running())
         return;
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    const QString chosen = QFileDialog::getOpenFileName(this, qtconvert::text(keno::text::updateDialogTitle), downloads,
+    // The folder of the last update, else the downloads folder, else home; always a folder that
+    // is there, so that the dialog types no name of its own into its name box.
+    QString start = programSettings().value(updateFolderKey).toString();
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QDir::homePath();
+    const QString chosen = QFileDialog::getOpenFileName(this, qtconvert::text(keno::text::updateDialogTitle), start,
                                                         qtconvert::text(keno::text::updateDialogFilter));
     if (!chosen.isEmpty())
         startUpdate(chosen);
@@ -311,6 +355,7 @@ void hatos::startUpdate(const QString &operatorFile)
     if (updateRun_->running())
         return;
     Command3D7->setEnabled(false);
+    programSettings().setValue(updateFolderKey, QFileInfo(operatorFile).absolutePath());
     updateRun_->start(dataFolder_.updateJob(operatorFile),
                       RunDialog{qtconvert::text(keno::text::updateWorking), qtconvert::text(keno::text::overviewCancel), 0});
 }

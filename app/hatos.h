@@ -59,6 +59,8 @@ private:
     void chosenRowChanged();
 
     void List4_KeyPress(int KeyAscii);
+    // Label1: the last draw read, marked while KENO.OLD is the sample's.
+    void showDrawNumber();
 
     QAbstractItemView *createList(RowListModel *rows, const char *name, int left, int width);
     void createOption1();

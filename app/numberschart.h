@@ -1,8 +1,10 @@
 #pragma once
-// The Számok tab's picture, the sibling of TrackChart: a bar for every number 1 .. 80, as high as
-// the draws that held it, with a line at chance's N / 4 and a band of N / 4 +- 2 sqrt(3N / 16),
-// where chance puts about 95 % of the numbers. The numbers of the row chosen in the main window's
-// list are in the highlight colour. Hovering a bar shows its line of the table.
+// The Számok tab's picture, the sibling of TrackChart: what the table's Eltérés says, drawn. Each
+// number 1 .. 80 has a bar of its deviation from chance's N / 4 in standard deviations,
+// (4 drawn - N) / sqrt(3N), up or down from a zero line. The band from -2 to +2, where chance puts
+// about 95 % of the numbers, is shaded, and a bar outside it has a colour of its own. The numbers
+// of the row chosen in the main window's list are in the highlight colour, with a mark under the
+// bar. Hovering a bar tells its figures in words.
 
 #include <QWidget>
 
@@ -16,8 +18,10 @@ class NumbersChart : public QWidget {
 public:
     explicit NumbersChart(QWidget *parent = nullptr);
 
-    // drawn[v - 1]: the draws that held v; counted: N. lineText(v) gives the tooltip of bar v.
-    void setCounts(const std::array<std::uint32_t, 80> &drawn, std::size_t counted, std::function<QString(int)> lineText);
+    // drawn[v - 1]: the draws that held v; counted: N.
+    void setCounts(const std::array<std::uint32_t, 80> &drawn, std::size_t counted);
+    // As above; the tooltip is the chart's own, in words, so lineText is not used.
+    void setCounts(const std::array<std::uint32_t, 80> &drawn, std::size_t counted, const std::function<QString(int)> &lineText);
     // The numbers to show in the highlight colour.
     void setChosen(std::vector<int> numbers);
     const std::vector<int> &chosen() const { return chosen_; }
@@ -25,21 +29,28 @@ public:
     QSize sizeHint() const override { return {420, 320}; }
     QSize minimumSizeHint() const override { return {260, 200}; }
 
-    // Where bar v stands, for tests and tooltips.
+    // Where things are drawn, for tests and tooltips: the bars with the row of marks under them,
+    // the bars alone, the middle of bar v, the height of a deviation, and the colours.
     QRect barsRect() const;
+    QRect plotRect() const;
     int barCentre(int number) const;
+    int yOfDeviation(double sigma) const;
     QColor chosenColour() const { return palette().color(QPalette::Highlight); }
+    QColor outsideColour() const;
+    QColor insideColour() const { return palette().color(QPalette::Dark); }
+    // The tooltip of bar v.
+    QString barTip(int number) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
-    double yOf(double value, const QRect &area) const;
+    double deviationOf(int number) const;
+    int labelWidth() const;
 
     std::array<std::uint32_t, 80> drawn_{};
     std::size_t counted_ = 0;
-    double top_ = 1;
-    std::function<QString(int)> lineText_;
+    int limit_ = 3; // the axis runs from -limit_ to +limit_ standard deviations
     std::vector<int> chosen_;
 };

@@ -15,9 +15,13 @@ namespace {
 
 constexpr int margin = 8;
 
-// A decade's label: 0,001 ... 1, 10, 100, ...
+// A decade's label: 0,001 ... 1, 10, 100, ... 100000, then 1 M, 10 M, 100 M, 1 Mrd, ...
 QString decadeText(int exponent)
 {
+    if (exponent >= 9)
+        return QString::number(static_cast<qlonglong>(std::llround(std::pow(10.0, exponent - 9)))) + QStringLiteral(" Mrd");
+    if (exponent >= 6)
+        return QString::number(static_cast<qlonglong>(std::llround(std::pow(10.0, exponent - 6)))) + QStringLiteral(" M");
     if (exponent >= 0)
         return QString::number(static_cast<qlonglong>(std::llround(std::pow(10.0, exponent))));
     return QStringLiteral("0,") + QString(-exponent - 1, QLatin1Char('0')) + QLatin1Char('1');
@@ -64,6 +68,35 @@ void TrackChart::clear()
 QColor TrackChart::fullHitColour() const { return palette().color(QPalette::Highlight); }
 QColor TrackChart::nearHitColour() const { return palette().color(QPalette::Link).lighter(140); }
 
+QString TrackChart::axisLabel(int exponent) { return decadeText(exponent); }
+
+QRect TrackChart::legendSwatch(int which) const
+{
+    // On the caption's line, at its right end: [full] telitalálat  [near] K - 1 találat.
+    const QFontMetrics fm = fontMetrics();
+    const QRect strip = stripRect();
+    const int side = std::max(6, fm.height() - 6);
+    const int y = strip.top() - fm.height() - 4 + (fm.height() - side) / 2;
+    const int nearText = fm.horizontalAdvance(qtconvert::text(keno::text::chartNearHit(std::max(0, gameSize_ - 1))));
+    const int fullText = fm.horizontalAdvance(qtconvert::text(keno::text::chartFullHit));
+    const int nearLeft = width() - margin - nearText - 4 - side;
+    const int fullLeft = nearLeft - 12 - fullText - 4 - side;
+    return QRect(which == 0 ? fullLeft : nearLeft, y, side, side);
+}
+
+QString TrackChart::columnTip(int x) const
+{
+    std::size_t first, last;
+    columnDraws(x, first, last);
+    if (!index_ || first >= last)
+        return {};
+    const auto begin = series_.begin() + static_cast<std::ptrdiff_t>(first);
+    const int most = *std::max_element(begin, series_.begin() + static_cast<std::ptrdiff_t>(last));
+    if (last - first == 1)
+        return qtconvert::text(keno::text::chartDrawTip(index_->draw(first), most));
+    return qtconvert::text(keno::text::chartDrawsTip(index_->draw(first), index_->draw(last - 1), most));
+}
+
 QRect TrackChart::barsRect() const
 {
     const int line = fontMetrics().height();
@@ -71,7 +104,13 @@ QRect TrackChart::barsRect() const
     // on its line.
     const int top = margin + 2 * line + line / 2 + 2;
     const int bottom = top + std::max(60, (height() - top - 2 * margin) * 55 / 100 - 2 * line);
-    const int left = margin + fontMetrics().horizontalAdvance(QStringLiteral("0,0001")) + 4;
+    // Room for the widest label of the axis, whatever its decades.
+    int low = 0, high = 1;
+    axisRange(low, high);
+    int labels = fontMetrics().horizontalAdvance(QStringLiteral("0,0001"));
+    for (int e = low; e <= high; ++e)
+        labels = std::max(labels, fontMetrics().horizontalAdvance(decadeText(e)));
+    const int left = margin + labels + 4;
     return QRect(QPoint(left, top), QPoint(width() - margin, bottom));
 }
 
@@ -192,6 +231,25 @@ void TrackChart::paintEvent(QPaintEvent *)
     p.setPen(pal.color(QPalette::Text));
     p.drawText(QRect(margin, strip.top() - fm.height() - 4, width() - 2 * margin, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                qtconvert::text(keno::text::chartTrack));
+    // The legend of its colours, and the scale of its height: how many of the row's numbers.
+    for (int which = 0; which < 2; ++which) {
+        const QRect swatch = legendSwatch(which);
+        p.fillRect(swatch, which == 0 ? fullHitColour() : nearHitColour());
+        p.setPen(pal.color(QPalette::Text));
+        p.drawText(QRect(swatch.right() + 5, strip.top() - fm.height() - 4, width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   qtconvert::text(which == 0 ? std::string(keno::text::chartFullHit) : keno::text::chartNearHit(gameSize_ - 1)));
+    }
+    const int scaleSteps = strip.height() >= 4 * fm.height() ? 2 : 1;
+    for (int i = 0; i <= scaleSteps; ++i) {
+        const int held = gameSize_ * i / scaleSteps;
+        const int y = strip.bottom() - (strip.height() - 1) * i / scaleSteps;
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(strip.left() - 3, y, strip.left() - 1, y);
+        p.setPen(pal.color(QPalette::Text));
+        const int textY = std::clamp(y - fm.height() / 2, strip.top() - 2, strip.bottom() - fm.height() + 2);
+        p.drawText(QRect(margin, textY, strip.left() - margin - 5, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(held));
+    }
     p.setPen(pal.color(QPalette::Mid));
     p.drawRect(strip.adjusted(0, 0, -1, -1));
     if (series_.empty() || !index_)
@@ -226,15 +284,8 @@ bool TrackChart::event(QEvent *event)
         const int m = std::clamp(static_cast<int>((at.x() - bars.left()) * (gameSize_ + 1) / std::max(1, bars.width())), 0, gameSize_);
         const auto mi = static_cast<std::size_t>(m);
         tip = qtconvert::text(keno::text::chartLevelTip(m, counts_[mi], keno::chanceText(expected_[mi])));
-    } else if (stripRect().contains(at) && index_) {
-        std::size_t first, last;
-        columnDraws(at.x(), first, last);
-        if (first < last) {
-            const auto most = std::max_element(series_.begin() + static_cast<std::ptrdiff_t>(first),
-                                               series_.begin() + static_cast<std::ptrdiff_t>(last));
-            const std::size_t d = static_cast<std::size_t>(most - series_.begin());
-            tip = qtconvert::text(keno::text::chartDrawTip(index_->draw(d), *most));
-        }
+    } else if (stripRect().contains(at)) {
+        tip = columnTip(at.x());
     }
     if (tip.isEmpty())
         QToolTip::hideText();

@@ -3,7 +3,8 @@
 // that held exactly m of the row's numbers) on a logarithmic axis with chance's figure marked over
 // each bar, and "Életút", a strip across the history in file order, a column of pixels per draw or
 // per group of draws, as high as the most of the row's numbers one of them held; full hits and
-// hits of K - 1 in colours of their own. Hovering a bar or the strip tells its figures.
+// hits of K - 1 in colours of their own, named in a legend, with a scale of its height. Hovering a
+// bar or the strip tells its figures; a pixel column that holds many draws names their range.
 
 #include "analysis/historyindex.h"
 
@@ -33,17 +34,23 @@ public:
     // Where things are drawn, for tests and tooltips: the strip, the pixel column of a draw, and
     // the colours of a full hit and of K - 1.
     QRect stripRect() const;
+    QRect barsRect() const; // the bars of Eloszlás
     int stripColumn(std::size_t draw) const;
     QColor fullHitColour() const;
     QColor nearHitColour() const;
     bool hasSeries() const { return !series_.empty(); }
+    // The strip's legend: the coloured square of a full hit (0) and of K - 1 (1).
+    QRect legendSwatch(int which) const;
+    // The tooltip of pixel column x of the strip: its draw, or the range of draws it holds.
+    QString columnTip(int x) const;
+    // The label of the decade 10^exponent on the axis of the bars.
+    static QString axisLabel(int exponent);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
-    QRect barsRect() const;
     // The axis of the bars: decades from 10^low to 10^high.
     void axisRange(int &low, int &high) const;
     double yOf(double value, const QRect &area, int low, int high) const;

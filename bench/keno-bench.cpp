@@ -317,8 +317,9 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
 struct OverviewWindow {
     hatos &window;
     QPushButton *button = window.findChild<QPushButton *>(QStringLiteral("Command3D6"));
+    bool mismatch = false;
 
-    // From the click until the table holds every line.
+    // From the click until the table of combinations holds every line.
     double run(std::size_t rows, bool &progressShown)
     {
         const auto start = Clock::now();
@@ -328,11 +329,13 @@ struct OverviewWindow {
             if (auto *progress = window.findChild<QProgressDialog *>())
                 progressShown = progressShown || progress->isVisible();
         }
-        auto *table = window.findChild<QWidget *>(QStringLiteral("osszesito"))->findChild<QTableView *>();
+        auto *table = window.findChild<QWidget *>(QStringLiteral("osszesito"))->findChild<QTableView *>(QStringLiteral("Table"));
         QCoreApplication::processEvents();
         const double ms = seconds(Clock::now() - start) * 1000.0;
-        if (static_cast<std::size_t>(table->model()->rowCount()) != rows)
-            std::fprintf(stderr, "overview has %d lines, not %zu\n", table->model()->rowCount(), rows);
+        if (!table || static_cast<std::size_t>(table->model()->rowCount()) != rows) {
+            std::fprintf(stderr, "overview has %d lines, not %zu\n", table ? table->model()->rowCount() : -1, rows);
+            mismatch = true;
+        }
         return ms;
     }
 };
@@ -377,7 +380,7 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     std::printf("%s_progress_shown: %s\n", name.c_str(), progressShown ? "yes" : "no");
     std::printf("%s_peak_rss: %.1f MB\n", name.c_str(), bench::peakMemoryMB());
     overviewParts(folder, suffix, runs);
-    return 0;
+    return overview.mismatch ? 1 : 0;
 }
 
 // Where the overview's time goes: the index, the rows against it, on their own in the core.

@@ -38,12 +38,23 @@ keno_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || return 1
 }
 
-# keno_build PRESET [cmake options...]: configure with the preset (CMakePresets.json) and the
-# options given, then build what changed. Configuring again every time is quick, and options
-# given later are never ignored; a build folder made from another source tree is made anew.
+# keno_build PRESET [--target NAME]... [cmake options...]: configure with the preset
+# (CMakePresets.json) and the options given, then build what changed: the targets named, or
+# everything. Configuring again every time is quick, and options given later are never ignored; a
+# build folder made from another source tree is made anew.
 keno_build() {
     local preset=$1 dir
     shift
+    local targets=() options=()
+    while [ $# -gt 0 ]; do
+        if [ "$1" = --target ] && [ $# -ge 2 ]; then
+            targets+=(--target "$2")
+            shift 2
+        else
+            options+=("$1")
+            shift
+        fi
+    done
     case $preset in
         default) dir="$KENO_ROOT/build" ;;
         *) dir="$KENO_ROOT/build-$preset" ;;
@@ -52,8 +63,8 @@ keno_build() {
         echo "Configuring $dir anew: it was made from another source tree"
         rm -rf "$dir"
     fi
-    (cd "$KENO_ROOT" && cmake --preset "$preset" "$@" >/dev/null) || return 1
-    (cd "$KENO_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc 2>/dev/null || echo 2)") || return 1
+    (cd "$KENO_ROOT" && cmake --preset "$preset" ${options[@]+"${options[@]}"} >/dev/null) || return 1
+    (cd "$KENO_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc 2>/dev/null || echo 2)" ${targets[@]+"${targets[@]}"}) || return 1
 }
 
 # keno_lay_out BUILD_DIR FOLDER: the program files into FOLDER, replacing older ones; the sample

@@ -38,7 +38,8 @@ run() {
     cat "$out" | sed "s|^|$name: |" | head -n 8
     grep -qxF "folder: $(realpath "$expected")" "$out" || { echo "$name: wrong folder"; exit 1; }
     grep -qxF "tooltip:  200" "$out" || { echo "$name: key file not loaded"; exit 1; }
-    grep -qxF "label: 3000" "$out" || { echo "$name: history not read"; exit 1; }
+    # The copied sample, and the window says so.
+    grep -qxF "label: 3000 (minta)" "$out" || { echo "$name: history not read, or not marked as the sample"; exit 1; }
     grep -q "^result: \* " "$out" || { echo "$name: no summary row"; exit 1; }
     [ "$(grep -c '^result: ' "$out")" -ge 2 ] || { echo "$name: no hit"; exit 1; }
     if grep -q '^box: ' "$out"; then echo "$name: unexpected message"; exit 1; fi

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -33,6 +34,14 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// What the program remembers between runs goes, in every test, to a folder of the test's own and
+// never into the user's settings.
+struct TestSettingsFolder {
+    QTemporaryDir dir;
+    TestSettingsFolder() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path()); }
+};
+inline TestSettingsFolder testSettingsFolder;
 
 // Closes every modal message box that opens while it lives, and remembers what each said.
 class BoxCatcher : public QObject {

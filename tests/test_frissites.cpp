@@ -7,6 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QMimeData>
 #include <QStandardPaths>
 
@@ -70,11 +73,107 @@ BoxCatcher::Box updateBox(hatos &w)
 class Frissites : public QObject {
     Q_OBJECT
 private slots:
+    void init();
     void throughTheButton();
+    void startFolder();
     void cancelledDialog();
     void droppedFile();
     void failedWriteKeepsBoth();
 };
+
+// Every case starts with nothing remembered.
+void Frissites::init()
+{
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "keno-eletut", "keno-eletut").clear();
+}
+
+namespace {
+
+// Presses Frissítés and notes where its dialog starts and what its name box holds; then takes the
+// file given, waiting for the update's box, or cancels.
+struct DialogStart {
+    QString folder;
+    QString typed;
+};
+DialogStart pressFrissites(hatos &w, const QString &take = QString())
+{
+    DialogStart seen;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        seen.folder = dialog->directory().absolutePath();
+        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            seen.typed = name->text();
+        else
+            seen.typed = "(no name box)";
+        if (take.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(take);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    click(Command3D7(w));
+    if (!take.isEmpty())
+        updateBox(w);
+    return seen;
+}
+
+} // namespace
+
+// The dialog starts in the folder of the last update; else in the downloads folder; else at home;
+// always with an empty name box.
+void Frissites::startFolder()
+{
+#if defined(Q_OS_UNIX)
+    // A home of the test's own, first without a downloads folder.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+#endif
+    const auto absolute = [](const QString &path) { return QDir(path).absolutePath(); };
+    AppFolder folder;
+    folder.write("KENO.OLD", history);
+    hatos w(folder.path());
+    w.show();
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    DialogStart seen;
+#if defined(Q_OS_UNIX)
+    QVERIFY(!QDir(downloads).exists());
+    seen = pressFrissites(w);
+    QCOMPARE(seen.folder, absolute(home.path()));
+    QCOMPARE(seen.typed, QString());
+    QVERIFY(QDir().mkpath(downloads));
+#endif
+    seen = pressFrissites(w);
+    QCOMPARE(seen.folder, QDir(downloads).exists() ? absolute(downloads) : absolute(QDir::homePath()));
+    QCOMPARE(seen.typed, QString());
+
+    // After an update from a folder, there, also in a window opened later; gone, the fallback again.
+    auto elsewhere = std::make_unique<Downloads>();
+    pressFrissites(w, elsewhere->file());
+    QCOMPARE(folder.read("KENO.OLD"), updated);
+    seen = pressFrissites(w);
+    QCOMPARE(seen.folder, absolute(elsewhere->dir.path()));
+    QCOMPARE(seen.typed, QString());
+    {
+        hatos later(folder.path());
+        later.show();
+        QCOMPARE(pressFrissites(later).folder, absolute(elsewhere->dir.path()));
+    }
+    elsewhere.reset();
+    seen = pressFrissites(w);
+    QCOMPARE(seen.folder, QDir(downloads).exists() ? absolute(downloads) : absolute(QDir::homePath()));
+    QCOMPARE(seen.typed, QString());
+}
 
 void Frissites::throughTheButton()
 {

@@ -5,6 +5,7 @@
 
 #include "app/savelist.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -49,6 +50,7 @@ class Save : public QObject {
 private slots:
     void firstAndSecondSave();
     void existingListsAreKept();
+    void savedFromTheContextMenu();
     void emptyList();
     void keysThatWriteNothing_data();
     void keysThatWriteNothing();
@@ -90,6 +92,47 @@ void Save::firstAndSecondSave()
     }
     QCOMPARE(folder.read("lista002.txt"), savedRows);
     QCOMPARE(List4(w)->model()->rowCount(), 3); // the key went on to the list, which kept its rows
+}
+
+// The context menu's "Mentés (L)" saves as L does, to the same bytes; the list's tooltip names the
+// key.
+void Save::savedFromTheContextMenu()
+{
+    AppFolder folder;
+    prepare(folder);
+    hatos w(folder.path());
+    scanned(w);
+    QCOMPARE(List4(w)->toolTip(), QString(" Click a listára, majd  L  vagy  l  megnyomására ment.  "));
+    QCOMPARE(List4(w)->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction *save = nullptr;
+    for (QAction *action : List4(w)->actions())
+        if (action->text() == QString("Mentés (L)"))
+            save = action;
+    QVERIFY(save);
+    List4(w)->setFocus();
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(List4(w), 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+    }
+    {
+        BoxCatcher boxes;
+        save->trigger();
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes.seen[0].text, doneText(folder, "lista002.txt"));
+    }
+    QCOMPARE(folder.read("lista001.txt"), savedRows);
+    QCOMPARE(folder.read("lista002.txt"), savedRows);
+    // An emptied list is saved as L saves it: an empty file.
+    click(Command3D2(w));
+    {
+        BoxCatcher boxes;
+        save->trigger();
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, doneText(folder, "lista003.txt"));
+    }
+    QCOMPARE(QFileInfo(folder.file("lista003.txt")).size(), 0);
 }
 
 void Save::existingListsAreKept()

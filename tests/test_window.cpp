@@ -22,6 +22,12 @@ const QByteArray history =
     "   9 01 02 03 04 05 06 07 08 09 10 51 52 53 54 55 56 57 58 59 60\r\n"
     "  12 61 62 63 64 65 66 67 68 69 70 71 72 73 74 75 76 77 78 79 80\r\n";
 
+// A history of three draws, as the sample folder might ship it.
+const char sampleHistory[] = "   1 01 02 03 04 05 06 07 08 09 10 21 22 23 24 25 26 27 28 29 30\r\n"
+                             "   2 11 12 13 14 15 16 17 18 19 20 31 32 33 34 35 36 37 38 39 40\r\n"
+                             "   3 01 02 03 04 05 06 07 08 09 10 41 42 43 44 45 46 47 48 49 50\r\n";
+const char sampleKeys[] = "01 02 03 04 05 06 07 08 09 10\r\n";
+
 } // namespace
 
 class Window : public QObject {
@@ -30,6 +36,8 @@ private slots:
     void initialState();
     void sampleCopiedOnlyWithoutData_data();
     void sampleCopiedOnlyWithoutData();
+    void sampleMarked_data();
+    void sampleMarked();
     void geometry_data();
     void geometry();
     void optionGroup();
@@ -597,6 +605,59 @@ void Window::sampleCopiedOnlyWithoutData()
         QCOMPARE(folder.read("dkulcs9.txt"), QByteArray("sample dkulcs9.txt"));
     else
         QCOMPARE(folder.read(own), QByteArray("the user's"));
+}
+
+void Window::sampleMarked_data()
+{
+    QTest::addColumn<QByteArray>("history"); // KENO.OLD beside the program; empty: the copied sample
+    QTest::addColumn<bool>("minta");         // whether the sample folder is there
+    QTest::addColumn<bool>("marked");
+    const QByteArray sample = QByteArray(sampleHistory);
+    QByteArray other = sample;
+    other[other.size() - 3] = '1'; // the last draw's last number: 51 for 50
+    QTest::newRow("the copied sample") << QByteArray() << true << true;
+    QTest::newRow("the sample brought on by Frissítés") << sample + "   3 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60\r\n" << true << true;
+    QTest::newRow("a history of the player's, as long") << other << true << false;
+    QTest::newRow("a history of the player's, shorter") << sample.left(sample.indexOf('\n') + 1) << true << false;
+    QTest::newRow("no sample folder") << sample << false << false;
+}
+
+// While KENO.OLD is the sample's, Label1 says so after the draw number, and its tooltip tells
+// where the player's own files belong; the mark fits into the label.
+void Window::sampleMarked()
+{
+    QFETCH(QByteArray, history);
+    QFETCH(bool, minta);
+    QFETCH(bool, marked);
+    AppFolder folder;
+    if (minta) {
+        QDir(folder.path()).mkdir("minta");
+        folder.write("minta/KENO.OLD", sampleHistory);
+        folder.write("minta/dkulcs10.txt", sampleKeys);
+    }
+    if (!history.isEmpty()) {
+        folder.write("dkulcs10.txt", sampleKeys);
+        folder.write("KENO.OLD", history);
+    }
+    hatos w(folder.path());
+    w.show();
+    const QRect formPlace = Label1(w)->geometry();
+    scanned(w);
+    const QString number = QString::number(w.drawNumber());
+    QVERIFY(w.drawNumber() > 0);
+    if (marked) {
+        QCOMPARE(Label1(w)->text(), number + " (minta)");
+        QVERIFY(Label1(w)->toolTip().contains(QDir::toNativeSeparators(folder.path())));
+        QVERIFY(Label1(w)->toolTip().contains("KITALÁLT"));
+        QVERIFY(Label1(w)->fontMetrics().horizontalAdvance(Label1(w)->text()) <= Label1(w)->contentsRect().width());
+        QVERIFY(Label1(w)->geometry().left() > List4(w)->geometry().right());
+        QVERIFY(Label1(w)->geometry().right() < w.width());
+        QVERIFY(std::abs(Label1(w)->geometry().center().x() - formPlace.center().x()) <= 1);
+    } else {
+        QCOMPARE(Label1(w)->text(), number);
+        QCOMPARE(Label1(w)->toolTip(), QString());
+        QCOMPARE(Label1(w)->geometry(), formPlace);
+    }
 }
 
 QTEST_MAIN(Window)

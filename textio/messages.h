@@ -26,6 +26,15 @@ inline constexpr const char *overviewSaveButton = "Mentés";
 inline constexpr const char *overviewCancel = "Mégse";
 inline constexpr const char *overviewWorking = "Összesítő készül…";
 inline constexpr const char *resultListTip = " Click a listára, majd  L  vagy  l  megnyomására ment.  ";
+inline constexpr const char *resultListSave = "Mentés (L)";
+// After the last draw number while KENO.OLD is the sample's; the tooltip says where the player's
+// own files belong.
+inline constexpr const char *sampleMark = " (minta)";
+inline std::string sampleTip(const std::string &folder)
+{
+    return "A KENO.OLD a programmal érkező, KITALÁLT mintaadat, csak kipróbáláshoz.\n"
+           "A saját KENO.OLD, dkulcs10.txt, dkulcs9.txt és dkulcs8.txt fájljait ide tegye:\n" + folder;
+}
 
 inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
 inline constexpr const char *noRowsLoaded = "Nincs betöltött kombináció !";
@@ -56,6 +65,25 @@ inline std::string chartDrawTip(long long draw, int count)
 {
     return std::to_string(draw) + ". húzás: " + std::to_string(count) + " szám";
 }
+// A pixel column of the strip that holds several draws: "3900–3933. húzás: legfeljebb 4 szám".
+inline std::string chartDrawsTip(long long first, long long last, int most)
+{
+    return std::to_string(first) + "–" + std::to_string(last) + ". húzás: legfeljebb " + std::to_string(most) + " szám";
+}
+// The strip's legend: the colours of a full hit and of K - 1.
+inline constexpr const char *chartFullHit = "telitalálat";
+inline std::string chartNearHit(int held) { return std::to_string(held) + " találat"; }
+// A bar of the Számok picture: "37: húzva 2436, várható 2499,8, eltérés −1,5 σ". deviation is the
+// table's Eltérés; its minus is written as the typographic one.
+inline std::string numbersBarTip(int number, unsigned long long drawn, const std::string &expected,
+                                 const std::string &deviation)
+{
+    std::string shown = deviation;
+    if (!shown.empty() && shown[0] == '-')
+        shown = "−" + shown.substr(1);
+    return std::to_string(number) + ": húzva " + std::to_string(drawn) + ", várható " + expected + ", eltérés " + shown + " σ";
+}
+inline constexpr const char *numbersChartCaption = "Eltérés szórásban (sáv: −2 … +2)";
 
 // "Összesítő – dkulcs10.txt"
 inline std::string overviewTitle(const std::string &keyFileName) { return "Összesítő – " + keyFileName; }

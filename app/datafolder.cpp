@@ -163,9 +163,8 @@ keno::SaveOutcome DataFolder::saveNumbers(int lastNumber, const keno::NumbersTab
 
 void DataFolder::removeStaleTemporaries() const { keno::removeStaleTemporaries(folder_); }
 
-void DataFolder::copySampleWhereNoData() const
+void DataFolder::copySampleWhereNoData(const std::filesystem::path &sample) const
 {
-    const std::filesystem::path sample = folderPath_ / "minta";
     std::error_code ec;
     if (!std::filesystem::is_directory(sample, ec))
         return;

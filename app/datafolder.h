@@ -120,7 +120,9 @@ public:
     void removeStaleTemporaries() const;
     // The sample data of the folder "minta" beside the program, copied beside it while none of the
     // four data files is there (whatever the case of their names); a file is never replaced.
-    void copySampleWhereNoData() const;
+    void copySampleWhereNoData() const { copySampleWhereNoData(folderPath_ / "minta"); }
+    // The same from the sample folder given (where an installed program's package put it).
+    void copySampleWhereNoData(const std::filesystem::path &sample) const;
 
 private:
     QString folder_;

@@ -26,6 +26,10 @@ inline constexpr const char *overviewSaveButton = "Mentés";
 inline constexpr const char *overviewCancel = "Mégse";
 inline constexpr const char *overviewWorking = "Összesítő készül…";
 inline constexpr const char *resultListTip = " Click a listára, majd  L  vagy  l  megnyomására ment.  ";
+// The folder of the player's files inside his documents folder, when the program is installed;
+// and the window's tooltip, naming the folder in use.
+inline constexpr const char *dataFolderName = "Keno életút";
+inline constexpr const char *dataFolderTip = "Az adatok mappája: ";
 
 inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
 inline constexpr const char *noRowsLoaded = "Nincs betöltött kombináció !";

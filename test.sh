@@ -69,6 +69,10 @@ else
         echo "lista001.txt differs between the Linux and the Windows build (both in $gui)"
         exit 1
     fi
+
+    echo "== the Windows setup under Wine: install, the installed program, install over it, uninstall; the zip over an old folder"
+    "$KENO_ROOT/tests/windows/setup_test.sh" "$(echo "$KENO_ROOT"/build-windows/package/keno-eletut-*-win64-setup.exe)" \
+        "$(echo "$KENO_ROOT"/build-windows/package/keno-eletut-*-win64.zip)" "$KENO_ROOT/build-windows/screenshots/hatos-windows-setup.png"
 fi
 
 echo "== fuzzing, ${fuzz_seconds} s a target"

@@ -19,13 +19,16 @@ export HOME="$tmp/home" WINEPREFIX="$tmp/wine" WINEDEBUG=-all
 # No menu entries for the host's desktop from the Start-menu shortcut.
 export WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$tmp"' EXIT
+fail() { echo "setup: $*"; exit 1; }
+# Waits for every process of this Wine to end, then ends the server: the next program, on another
+# X display, starts a desktop process of its own on that display.
+settle() { "$wineserver" -w; "$wineserver" -k 2>/dev/null || true; }
 # With a Documents folder in HOME, Wine's user's documents folder is that one.
 mkdir -p "$HOME/Documents"
 "$KENO_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS Shell Dlg' /d 'Liberation Sans' /f >/dev/null 2>&1
 "$KENO_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS Sans Serif' /d 'Liberation Sans' /f >/dev/null 2>&1
-"$wineserver" -w
+settle
 
-fail() { echo "setup: $*"; exit 1; }
 user=$(basename "$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | head -1 | xargs dirname)")
 profile="$WINEPREFIX/drive_c/users/$user"
 program="$profile/AppData/Local/Programs/Keno életút"
@@ -36,7 +39,7 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\keno-eletut'
 data="$HOME/Documents/Keno életút"
 
 timeout 120 "$KENO_WINE" "$setup" /S || fail "the setup failed (exit $?)"
-"$wineserver" -w
+settle
 for f in keno-eletut.exe uninstall.exe Qt6Widgets.dll platforms/qwindows.dll translations/qtbase_hu.qm \
          minta/KENO.OLD minta/dkulcs10.txt OLVASSEL.txt; do
     [ -e "$program/$f" ] || fail "not installed: $f"
@@ -48,8 +51,10 @@ version=$("$KENO_WINE" reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\
 "$KENO_WINE" reg query "$key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' || fail "Programs and Features: no uninstaller"
 echo "setup: installed $version for the user, with its shortcut and its entry in Programs and Features"
 
+settle
 before=$(cd "$program" && find . -type f | LC_ALL=C sort | xargs -d '\n' md5sum)
 "$here/gui_test.sh" "$program" "$shot" wine "$data"
+settle
 for f in KENO.OLD dkulcs10.txt dkulcs9.txt dkulcs8.txt keno.csv; do
     cmp -s "$data/$f" "$program/minta/$f" || fail "the sample's $f is not in $data"
 done
@@ -61,13 +66,13 @@ kept=$(datasum)
 # Over an installed program (its program file spoilt here), the setup lays out its own again.
 printf 'old program' >"$program/keno-eletut.exe"
 timeout 120 "$KENO_WINE" "$setup" /S || fail "the setup over the installed one failed"
-"$wineserver" -w
+settle
 [ "$(head -c 2 "$program/keno-eletut.exe")" = MZ ] || fail "the setup over the installed one left the old program"
 [ "$(datasum)" = "$kept" ] || fail "the setup over the installed one changed the data folder"
 echo "setup: installed over itself; the data folder as it was"
 
 timeout 120 "$KENO_WINE" "$program/uninstall.exe" /S || fail "the uninstaller failed"
-"$wineserver" -w
+settle
 [ ! -e "$program" ] || fail "the program's folder is still there: $(cd "$program" && find . | head)"
 [ ! -e "$shortcut" ] || fail "the shortcut is still there"
 ! "$KENO_WINE" reg query "$key" >/dev/null 2>&1 || fail "the entry in Programs and Features is still there"

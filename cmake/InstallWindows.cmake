@@ -13,6 +13,9 @@ install(FILES examples/KENO.OLD examples/dkulcs10.txt examples/dkulcs9.txt examp
 
 # Qt's own texts in Hungarian (Debian's file; the same on every platform), where the program looks.
 install(FILES ${KENO_QTBASE_HU} DESTINATION translations)
+if(EXISTS /usr/share/doc/qt6-translations-l10n/copyright)
+    install(FILES /usr/share/doc/qt6-translations-l10n/copyright DESTINATION licenses/qt-translations)
+endif()
 
 # The notes with CR LF line ends, as Notepad shows them. The marker of a portable folder goes into
 # the zip alone (the component "marker"): the setup's program keeps its data in the documents folder.

@@ -72,7 +72,7 @@ else
 
     echo "== the Windows setup under Wine: install, the installed program, install over it, uninstall; the zip over an old folder"
     "$KENO_ROOT/tests/windows/setup_test.sh" "$(echo "$KENO_ROOT"/build-windows/package/keno-eletut-*-win64-setup.exe)" \
-        "$(echo "$KENO_ROOT"/build-windows/package/keno-eletut-*-win64.zip)" "$KENO_ROOT/build-windows/screenshots/hatos-windows-setup.png"
+        "$(echo "$KENO_ROOT"/build-windows/package/keno-eletut-*-win64.zip)" "$KENO_ROOT/build-windows/screenshots/hatos-windows-setup.png" "$KENO_ROOT/build-windows"
 fi
 
 echo "== fuzzing, ${fuzz_seconds} s a target"

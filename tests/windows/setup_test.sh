@@ -9,9 +9,12 @@
 # - the silent uninstaller removes the program's folder, its shortcut and its entry, and leaves the
 #   data folder as it was (md5 before and after);
 # - the zip unpacked over an old portable folder replaces none of the player's files.
-#   setup_test.sh SETUP_EXE ZIP SCREENSHOT
+# With BUILD_DIR (the Windows build the setup came from), an older setup (0.9.0, with a library
+# the newer one lacks) is made and installed first: the newer one installs over it, and no file of
+# the older one stays.
+#   setup_test.sh SETUP_EXE ZIP SCREENSHOT [BUILD_DIR]
 set -euo pipefail
-setup=$(realpath "$1") zip=$(realpath "$2") shot=$3
+setup=$(realpath "$1") zip=$(realpath "$2") shot=$3 build=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 wineserver=$(command -v wineserver || echo "$(dirname "$KENO_WINE")/wineserver")
@@ -38,18 +41,34 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\keno-eletut'
     || fail "Wine's documents folder is not the scratch one: $(readlink -f "$profile/Documents")"
 data="$HOME/Documents/Keno életút"
 
+installed_version() {
+    "$KENO_WINE" reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' | awk '/DisplayVersion/ {print $3}'
+}
+if [ -n "$build" ]; then
+    mkdir -p "$tmp/older"
+    printf 'only in 0.9.0' >"$tmp/older/old-only.dll"
+    cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$tmp/olderpkg" -D CPACK_PACKAGE_VERSION=0.9.0 \
+        -D CPACK_PACKAGE_FILE_NAME=keno-eletut-0.9.0-win64 -D CPACK_NSIS_COMPRESSOR=zlib \
+        -D "CPACK_INSTALLED_DIRECTORIES=$tmp/older;." >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "no older setup"; }
+    timeout 120 "$KENO_WINE" "$(echo "$tmp"/olderpkg/*-setup.exe)" /S || fail "the older setup failed"
+    settle
+    [ -e "$program/old-only.dll" ] && [ "$(installed_version)" = 0.9.0 ] || fail "the older setup did not install 0.9.0"
+    settle
+fi
+
 timeout 120 "$KENO_WINE" "$setup" /S || fail "the setup failed (exit $?)"
 settle
+[ ! -e "$program/old-only.dll" ] || fail "a file of the older version stayed"
 for f in keno-eletut.exe uninstall.exe Qt6Widgets.dll platforms/qwindows.dll translations/qtbase_hu.qm \
          minta/KENO.OLD minta/dkulcs10.txt OLVASSEL.txt; do
     [ -e "$program/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$program/hordozhato.txt" ] || fail "the portable marker was installed"
 [ -e "$shortcut" ] || fail "no Start-menu shortcut"
-version=$("$KENO_WINE" reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' | awk '/DisplayVersion/ {print $3}')
+version=$(installed_version)
 [[ "$(basename "$setup")" == "keno-eletut-$version-win64-setup.exe" ]] || fail "Programs and Features: version '$version'"
 "$KENO_WINE" reg query "$key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' || fail "Programs and Features: no uninstaller"
-echo "setup: installed $version for the user, with its shortcut and its entry in Programs and Features"
+echo "setup: installed $version for the user${build:+ over 0.9.0}, with its shortcut and its entry in Programs and Features"
 
 settle
 before=$(cd "$program" && find . -type f | LC_ALL=C sort | xargs -d '\n' md5sum)

@@ -48,6 +48,16 @@ env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_DOCUMENTS_DIR H
 for f in KENO.OLD dkulcs10.txt dkulcs9.txt dkulcs8.txt keno.csv; do
     cmp -s "$data/$f" "$root/usr/share/keno-eletut/minta/$f" || { echo "deb: the sample's $f is not in $data"; exit 1; }
 done
+# The window names the folder in use (its tooltip), read by the probe of the package test.
+probe="$build/tests/libkeno-probe.so"
+if [ -f "$probe" ]; then
+    (cd / && env -u XDG_CONFIG_HOME -u XDG_DOCUMENTS_DIR HOME="$tmp/home" QT_QPA_PLATFORM=offscreen \
+        LD_PRELOAD="$(realpath "$probe")" KENO_PROBE_OUT="$tmp/probe.out" timeout 60 "$root/usr/bin/keno-eletut") \
+        || { echo "deb: the program failed under the probe"; exit 1; }
+    grep -qxF "window tip: Az adatok mappája: $data" "$tmp/probe.out" \
+        || { echo "deb: the window does not name its data folder:"; cat "$tmp/probe.out"; exit 1; }
+    echo "deb: the window names its data folder"
+fi
 listing >"$tmp/after"
 diff "$tmp/before" "$tmp/after" || { echo "deb: the program wrote into its own folders"; exit 1; }
 echo "deb: the data folder was made in the documents folder; nothing written beside the program"

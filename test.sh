@@ -14,14 +14,18 @@ jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${KENO_FUZZ_SECONDS:-4}
 
 # The Windows cross-compiler, Wine, an X server and its tools for the program under Wine, and a
-# font Wine can use for "MS Shell Dlg"; clang for the fuzz targets.
+# font Wine can use for "MS Shell Dlg"; clang for the fuzz targets; dpkg-shlibdeps and lintian for
+# the Debian package, makensis for the Windows setup.
 keno_install g++-mingw-w64-x86-64-posix wine64 xvfb xdotool x11-utils imagemagick unzip fonts-liberation \
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev dpkg-dev lintian nsis
 export QT_QPA_PLATFORM=offscreen
 
 echo "== tests"
 keno_build default
 ctest --preset default --no-tests=error --parallel "$jobs"
+
+echo "== the Debian package: lintian, and the program from it in Xvfb, its data in a scratch user's documents"
+"$KENO_ROOT/tests/deb_test.sh" "$KENO_BUILD" "$KENO_BUILD/screenshots/hatos-deb.png"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 keno_build asan
@@ -65,6 +69,10 @@ else
         echo "lista001.txt differs between the Linux and the Windows build (both in $gui)"
         exit 1
     fi
+
+    echo "== the Windows setup under Wine: install, the installed program, install over it, uninstall; the zip over an old folder"
+    "$KENO_ROOT/tests/windows/setup_test.sh" "$(echo "$KENO_ROOT"/build-windows/package/keno-eletut-*-win64-setup.exe)" \
+        "$(echo "$KENO_ROOT"/build-windows/package/keno-eletut-*-win64.zip)" "$KENO_ROOT/build-windows/screenshots/hatos-windows-setup.png" "$KENO_ROOT/build-windows"
 fi
 
 echo "== fuzzing, ${fuzz_seconds} s a target"

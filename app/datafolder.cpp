@@ -163,9 +163,8 @@ keno::SaveOutcome DataFolder::saveNumbers(int lastNumber, const keno::NumbersTab
 
 void DataFolder::removeStaleTemporaries() const { keno::removeStaleTemporaries(folder_); }
 
-void DataFolder::copySampleWhereNoData() const
+void DataFolder::copySampleWhereNoData(const std::filesystem::path &sample) const
 {
-    const std::filesystem::path sample = folderPath_ / "minta";
     std::error_code ec;
     if (!std::filesystem::is_directory(sample, ec))
         return;
@@ -185,7 +184,8 @@ bool DataFolder::historyIsSample() const
 {
     keno::InputFile shipped, history;
     keno::FileError error;
-    if (!shipped.open(keno::findIgnoringCase(folderPath_ / "minta", keno::historyFileName), error)
+    const std::filesystem::path sample = sampleFolder_.empty() ? folderPath_ / "minta" : sampleFolder_;
+    if (!shipped.open(keno::findIgnoringCase(sample, keno::historyFileName), error)
         || !history.open(dataFile(keno::historyFileName), error) || shipped.size() == 0 || history.size() < shipped.size())
         return false;
     std::vector<char> a(65536), b(65536);

@@ -120,14 +120,19 @@ public:
     void removeStaleTemporaries() const;
     // The sample data of the folder "minta" beside the program, copied beside it while none of the
     // four data files is there (whatever the case of their names); a file is never replaced.
-    void copySampleWhereNoData() const;
-    // Whether KENO.OLD is the sample's: it begins with the whole of minta/KENO.OLD (the sample as
-    // copied, or brought on by Frissítés from the sample keno.csv). A player's own history never
-    // begins with the invented draws.
+    void copySampleWhereNoData() const { copySampleWhereNoData(folderPath_ / "minta"); }
+    // The same from the sample folder given (where an installed program's package put it).
+    void copySampleWhereNoData(const std::filesystem::path &sample) const;
+    // Whether KENO.OLD is the sample's: it begins with the whole of the sample's KENO.OLD (the
+    // sample as copied, or brought on by Frissítés from the sample keno.csv). A player's own
+    // history never begins with the invented draws.
     bool historyIsSample() const;
+    // Where the sample lies, when not in "minta" beside the data (an installed program's package).
+    void setSampleFolder(std::filesystem::path sample) { sampleFolder_ = std::move(sample); }
 
 private:
     QString folder_;
     std::filesystem::path folderPath_;
+    std::filesystem::path sampleFolder_; // empty: "minta" beside the data
     std::uint64_t memoryBound_ = 0; // 0: from the machine
 };

@@ -136,6 +136,8 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     setFixedSize(client.size());
 }
 
+void hatos::setSampleFolder(const QString &sample) { dataFolder_.setSampleFolder(qtconvert::toPath(sample)); }
+
 hatos::~hatos()
 {
     // A computation still running is told to stop, and ends within a few milliseconds; an update

@@ -36,6 +36,8 @@ public:
     // For tests and tools: the memory that loads and the overview may use, in place of half of
     // what the machine has free.
     void setMemoryBound(std::uint64_t bytes) { dataFolder_.setMemoryBound(bytes); }
+    // Where the sample lies when the data folder has no "minta" of its own (an installed program).
+    void setSampleFolder(const QString &sample);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

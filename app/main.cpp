@@ -1,13 +1,27 @@
+#include "app/datalocation.h"
 #include "app/hatos.h"
 #include "app/platform.h"
+#include "app/qtconvert.h"
+#include "textio/messages.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     platform::startUp();
     QApplication app(argc, argv);
-    hatos window(QCoreApplication::applicationDirPath());
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    // Qt's own texts (the file dialog, the standard buttons) in Hungarian; the program's are its own.
+    QTranslator qtTexts;
+    if (datalocation::loadQtTranslation(qtTexts, programFolder))
+        QCoreApplication::installTranslator(&qtTexts);
+    const datalocation::Choice data = datalocation::prepare(programFolder, datalocation::documentsFolder());
+    hatos window(data.folder);
+    if (!data.sample.isEmpty())
+        window.setSampleFolder(data.sample);
+    window.setToolTip(qtconvert::text(keno::text::dataFolderTip) + QDir::toNativeSeparators(data.folder));
     window.show();
     return app.exec();
 }

@@ -9,6 +9,12 @@ find_file(KENO_WINPTHREAD libwinpthread-1.dll PATHS /usr/x86_64-w64-mingw32/lib 
 set(KENO_RUNTIME_DLLS ${KENO_LIBSTDCXX} ${KENO_LIBGCC} ${KENO_WINPTHREAD})
 set(KENO_QT_DLLS ${KENO_QT_PREFIX}/bin/Qt6Core.dll ${KENO_QT_PREFIX}/bin/Qt6Gui.dll ${KENO_QT_PREFIX}/bin/Qt6Widgets.dll)
 
+# Qt's Hungarian texts, from Debian's qt6-translations-l10n: the file does not depend on the platform.
+find_file(KENO_QTBASE_HU qtbase_hu.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT KENO_QTBASE_HU)
+    message(FATAL_ERROR "qtbase_hu.qm not found in /usr/share/qt6/translations: install qt6-translations-l10n")
+endif()
+
 # keno_windows_runtime(DIR [TEST]): the libraries and plugins into DIR, Qt Test's too with TEST.
 function(keno_windows_runtime dir)
     set(dlls ${KENO_RUNTIME_DLLS} ${KENO_QT_DLLS})
@@ -19,6 +25,7 @@ function(keno_windows_runtime dir)
     file(COPY ${KENO_QT_PREFIX}/plugins/platforms/qwindows.dll ${KENO_QT_PREFIX}/plugins/platforms/qoffscreen.dll
          DESTINATION ${dir}/platforms)
     file(COPY ${KENO_QT_PREFIX}/plugins/styles/qwindowsvistastyle.dll DESTINATION ${dir}/styles)
+    file(COPY ${KENO_QTBASE_HU} DESTINATION ${dir}/translations)
 endfunction()
 
 keno_windows_runtime(${CMAKE_BINARY_DIR})

@@ -7,7 +7,9 @@ KENO_BUILD="$KENO_ROOT/build"
 KENO_APP="$KENO_ROOT/keno-eletut"
 
 # Debian packages the build and the tests need; the commands are how to tell they are there.
-keno_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev fonts-dejavu-core desktop-file-utils strace)
+# qt6-translations-l10n holds Qt's own texts in Hungarian (qtbase_hu.qm), which the program loads.
+keno_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev fonts-dejavu-core desktop-file-utils strace
+    qt6-translations-l10n)
 
 keno_missing_packages() {
     local missing=() p

@@ -10,12 +10,12 @@ probe=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-cpack --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >/dev/null
+cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$tmp/pkg" >/dev/null
 mkdir "$tmp/unpacked" "$tmp/elsewhere"
 tar xzf "$tmp"/pkg/keno-eletut-*.tar.gz -C "$tmp/unpacked"
 folder=$(echo "$tmp"/unpacked/keno-eletut-*)
 
-files="keno-eletut minta/KENO.OLD minta/dkulcs10.txt minta/dkulcs9.txt minta/dkulcs8.txt minta/keno.csv keno-eletut.desktop keno-eletut.xpm README.txt OLVASSEL.txt add-to-menu.sh"
+files="keno-eletut hordozhato.txt minta/KENO.OLD minta/dkulcs10.txt minta/dkulcs9.txt minta/dkulcs8.txt minta/keno.csv keno-eletut.desktop keno-eletut.xpm README.txt OLVASSEL.txt add-to-menu.sh"
 for f in $files; do
     [ -e "$folder/$f" ] || { echo "missing in the package: $f"; exit 1; }
 done
@@ -35,8 +35,9 @@ run() {
     local out="$tmp/$name.out"
     (cd / && env QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" KENO_PROBE_OUT="$out" timeout 60 "$@") \
         || { echo "$name: the program failed (exit $?)"; exit 1; }
-    cat "$out" | sed "s|^|$name: |" | head -n 8
+    cat "$out" | sed "s|^|$name: |" | head -n 9
     grep -qxF "folder: $(realpath "$expected")" "$out" || { echo "$name: wrong folder"; exit 1; }
+    grep -qxF "window tip: Az adatok mappája: $(realpath "$expected")" "$out" || { echo "$name: the window does not name its data folder"; exit 1; }
     grep -qxF "tooltip:  200" "$out" || { echo "$name: key file not loaded"; exit 1; }
     # The copied sample, and the window says so.
     grep -qxF "label: 3000 (minta)" "$out" || { echo "$name: history not read, or not marked as the sample"; exit 1; }

@@ -35,6 +35,10 @@ inline std::string sampleTip(const std::string &folder)
     return "A KENO.OLD a programmal érkező, KITALÁLT mintaadat, csak kipróbáláshoz.\n"
            "A saját KENO.OLD, dkulcs10.txt, dkulcs9.txt és dkulcs8.txt fájljait ide tegye:\n" + folder;
 }
+// The folder of the player's files inside his documents folder, when the program is installed;
+// and the window's tooltip, naming the folder in use.
+inline constexpr const char *dataFolderName = "Keno életút";
+inline constexpr const char *dataFolderTip = "Az adatok mappája: ";
 
 inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
 inline constexpr const char *noRowsLoaded = "Nincs betöltött kombináció !";

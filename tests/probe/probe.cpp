@@ -54,6 +54,7 @@ void drive()
         QTextStream s(&out);
         s << "folder: " << QCoreApplication::applicationDirPath() << '\n';
         s << "tooltip: " << list1->toolTip() << '\n';
+        s << "window tip: " << window->toolTip() << '\n';
         s << "label: " << window->findChild<QLabel *>(QStringLiteral("Label1"))->text() << '\n';
         for (const QString &row : rows(list4))
             s << "result: " << row << '\n';

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The program as a player meets it: unpacked from its package, on the real platform in an X
 # server of its own (Xvfb, no window manager), driven by clicks and keys. It must copy its sample
-# beside itself, load it, scan the first combination and save lista001.txt; then its window is
-# photographed.
-#   gui_test.sh PROGRAM_FOLDER SCREENSHOT [wine]
-# With "wine", PROGRAM_FOLDER holds keno-eletut.exe and runs under Wine.
+# into its data folder, load it, scan the first combination and save lista001.txt there; then its
+# window is photographed.
+#   gui_test.sh PROGRAM_FOLDER SCREENSHOT [wine|native] [DATA_FOLDER]
+# With "wine", PROGRAM_FOLDER holds keno-eletut.exe and runs under Wine. DATA_FOLDER is where the
+# program keeps its files: PROGRAM_FOLDER for a portable folder (the default), the user's
+# documents folder's "Keno életút" for an installed program.
 set -euo pipefail
 folder=$1 shot=$2 runner=${3:-}
+data=${4:-$1}
 program=./keno-eletut
 [ "$runner" = wine ] && program=keno-eletut.exe
 
@@ -64,7 +67,7 @@ for _ in $(seq 1 40); do
     sleep 0.25
 done
 sleep 2
-[ -f "$folder/lista001.txt" ] || { echo "gui: no lista001.txt"; exit 1; }
+[ -f "$data/lista001.txt" ] || { echo "gui: no lista001.txt in $data"; exit 1; }
 mkdir -p "$(dirname "$shot")"
 import -window "$window" "$shot"
-echo "gui: loaded, scanned and saved lista001.txt ($(wc -l <"$folder/lista001.txt") rows); window in $shot"
+echo "gui: loaded, scanned and saved lista001.txt ($(wc -l <"$data/lista001.txt") rows); window in $shot"

@@ -1,0 +1,67 @@
+#include "datalocation.h"
+
+#include "app/datafolder.h"
+#include "app/qtconvert.h"
+#include "textio/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTranslator>
+
+namespace datalocation {
+
+namespace {
+
+// The sample as the packages lay it out: minta/ beside the program (the portable folders and the
+// Windows setup), or share/keno-eletut/minta beside bin/ (the .deb's /usr/share/keno-eletut/minta,
+// found relative to the program so that an unpacked package finds its own).
+QString sampleFolder(const QString &programFolder)
+{
+    const QDir program(programFolder);
+    for (const QString &candidate : {program.filePath(QStringLiteral("minta")),
+                                     program.filePath(QStringLiteral("../share/keno-eletut/minta"))}) {
+        if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
+    }
+    return {};
+}
+
+} // namespace
+
+Choice choose(const QString &programFolder, const QString &documents)
+{
+    Choice choice;
+    choice.sample = sampleFolder(programFolder);
+    if (QFileInfo(QDir(programFolder).filePath(QString::fromLatin1(portableMarker))).isFile()) {
+        choice.folder = programFolder;
+        choice.portable = true;
+    } else {
+        // No documents folder known (no home either): the home folder, as the last writable place.
+        const QString base = documents.isEmpty() ? QDir::homePath() : documents;
+        choice.folder = QDir(base).filePath(qtconvert::text(keno::text::dataFolderName));
+    }
+    return choice;
+}
+
+Choice prepare(const QString &programFolder, const QString &documents)
+{
+    Choice choice = choose(programFolder, documents);
+    if (!choice.portable)
+        QDir().mkpath(choice.folder);
+    if (!choice.sample.isEmpty())
+        DataFolder(choice.folder).copySampleWhereNoData(qtconvert::toPath(choice.sample));
+    return choice;
+}
+
+QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+bool loadQtTranslation(QTranslator &translator, const QString &programFolder)
+{
+    const QString name = QStringLiteral("qtbase_hu");
+    return translator.load(name, QDir(programFolder).filePath(QStringLiteral("translations")))
+        || translator.load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+} // namespace datalocation

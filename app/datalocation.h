@@ -1,0 +1,36 @@
+#pragma once
+// Where the program keeps the player's files, and Qt's own texts in Hungarian. A portable folder
+// (the zip, the tgz, ./run.sh's keno-eletut/) holds the marker file and keeps its data beside the
+// program; an installed program (the setup, the .deb) cannot write beside itself and keeps them in
+// the user's documents folder. The folder chosen is handed to the window, never looked up later.
+
+#include <QString>
+
+class QTranslator;
+
+namespace datalocation {
+
+// The marker file of a portable folder.
+inline constexpr const char *portableMarker = "hordozhato.txt";
+
+struct Choice {
+    QString folder;        // where the history, the key files and the saved lists lie
+    QString sample;        // the sample data to copy there while it holds none; empty: none found
+    bool portable = false; // the folder is the program's own
+};
+
+// The rule for a program in programFolder and a user whose documents folder is documents. Looks
+// at the files only; makes nothing.
+Choice choose(const QString &programFolder, const QString &documents);
+
+// The folder chosen made when missing, and the sample copied into it while it holds none of the
+// data files. A folder that cannot be made stays chosen: the loads and saves there say why.
+Choice prepare(const QString &programFolder, const QString &documents);
+
+// The user's documents folder as the system names it ("Dokumentumok", "Documents").
+QString documentsFolder();
+
+// qtbase_hu.qm from translations/ beside the program (Windows), else from Qt's translations path.
+bool loadQtTranslation(QTranslator &translator, const QString &programFolder);
+
+} // namespace datalocation

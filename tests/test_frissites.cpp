@@ -203,7 +203,7 @@ void Frissites::failedWriteKeepsBoth()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !\n"
-                           + QString::fromLocal8Bit(std::strerror(EFBIG)));
+                           + QString("a file nagyobb lenne, mint amit a rendszer megenged"));
     QCOMPARE(folder.read("KENO.OLD"), history);
     QCOMPARE(folder.read("KENO.BAK"), QByteArray("older backup"));
     QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD"}));

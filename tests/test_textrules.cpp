@@ -253,7 +253,7 @@ TEST(TextRules, UnreadableFiles)
     }
 }
 
-// The usual causes in the program's words, for a read as for a write; any other in the system's.
+// The usual causes in the program's words, for a read as for a write; any other as its number.
 TEST(TextRules, FailureReasons)
 {
     struct Case {

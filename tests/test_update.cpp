@@ -9,6 +9,7 @@
 #include "textio/messages.h"
 
 #include <optional>
+#include <random>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -67,9 +68,37 @@ struct Case {
     std::size_t count = 0;
     long long lastDraw = 0;
     std::optional<std::string> after = {}; // KENO.OLD after (as before when not given)
-    std::size_t badLine = 0;
+    std::size_t badLine = 0; // the line a refusal names
     const char *historyName = "KENO.OLD";
+    long long drawNumber = 0; // the history's draw a conflict names
 };
+
+// The bytes of text as UTF-16 (little or big endian), each byte a character, with no mark.
+std::string utf16(const std::string &text, bool big)
+{
+    std::string wide;
+    for (char c : text) {
+        if (big)
+            wide += '\0';
+        wide += c;
+        if (!big)
+            wide += '\0';
+    }
+    return wide;
+}
+
+// The twenty numbers of draw k alone on a line, as some pages give them.
+std::string bare(int k) { return line(k, "", "\r\n").substr(1); }
+
+// Bytes of no meaning, the same every run.
+std::string noise(std::size_t n)
+{
+    std::mt19937 random(2012);
+    std::string bytes;
+    while (bytes.size() < n)
+        bytes += static_cast<char>(random());
+    return bytes;
+}
 
 std::vector<Case> cases()
 {
@@ -126,8 +155,62 @@ std::vector<Case> cases()
          Outcome::Written, 2, 105, kept + records(104, 4, 2)},
         {"the history under another case of its name", newestFirst, kept, Outcome::Written, 2, 105, kept + records(104, 4, 2), 0,
          "Keno.old"},
-        {"a file with no draw line and no history", header + "\r\n", std::nullopt, Outcome::NothingNew},
-        {"a file with no draw line and a history", header, kept, Outcome::LastDrawMissing},
+        // Not a single draw: said so, whether there is a history or not.
+        {"a file with no draw line and no history", header + "\r\n", std::nullopt, Outcome::NoDraws},
+        {"a file with no draw line and a history", header, kept, Outcome::NoDraws},
+        {"an empty file", "", kept, Outcome::NoDraws},
+        {"a web page", "<!DOCTYPE html>\r\n<html><head><title>Keno</title></head>\r\n<body><p>Nincs adat</p></body></html>\r\n",
+         kept, Outcome::NoDraws},
+        {"UTF-16 without a mark, little endian", utf16(newestFirst, false), kept, Outcome::NoDraws},
+        {"UTF-16 without a mark, big endian", utf16(newestFirst, true), std::nullopt, Outcome::NoDraws},
+        {"random bytes", noise(3000), kept, Outcome::NoDraws},
+        // The draws the history holds must be its records, draw for draw, as far back as both go.
+        {"a conflict right before the last record",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(9, 8, 26) + dated(1, 8, 25), kept,
+         Outcome::OverlapConflict, 0, 0, {}, 5, "KENO.OLD", 102},
+        {"a conflict at the oldest draw both hold",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 26) + dated(9, 8, 25), kept,
+         Outcome::OverlapConflict, 0, 0, {}, 6, "KENO.OLD", 101},
+        {"the file going back further than the history", newestFirst, records(102, 2, 2), Outcome::Written, 2, 105,
+         records(102, 2, 2) + records(104, 4, 2)},
+        {"the history going back further than the file", header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27), kept,
+         Outcome::Written, 2, 105, kept + records(104, 4, 2)},
+        {"only valid records are compared", newestFirst, records(101, 1, 2) + "Sorsz\xE1m\r\n" + records(103, 3, 1),
+         Outcome::Written, 2, 105, records(101, 1, 2) + "Sorsz\xE1m\r\n" + records(103, 3, 1) + records(104, 4, 2)},
+        // A new draw that repeats the one before it, or goes back in date.
+        {"a doubled new line",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 26) + dated(1, 8, 25), kept,
+         Outcome::DoubledLine, 0, 0, {}, 3},
+        {"the history's last draw doubled",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(3, 8, 27) + dated(2, 8, 26) + dated(1, 8, 25), kept,
+         Outcome::DoubledLine, 0, 0, {}, 4},
+        {"a doubled line and no history", dated(2, 8, 26) + dated(2, 8, 26) + dated(1, 8, 25), std::nullopt, Outcome::DoubledLine,
+         0, 0, {}, 1},
+        {"the newer draw dated earlier", header + dated(5, 8, 29) + dated(4, 8, 30) + dated(3, 8, 27) + dated(2, 8, 26), kept,
+         Outcome::DatesOutOfOrder, 0, 0, {}, 2},
+        {"two new draws of one date", header + dated(5, 8, 28) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 26), kept,
+         Outcome::DatesOutOfOrder, 0, 0, {}, 2},
+        {"dates going back among draws the history holds are not new ones' concern",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 28) + dated(1, 8, 25), kept, Outcome::Written,
+         2, 105, kept + records(104, 4, 2)},
+        // Without years, the history tells the order of the file.
+        {"no years, oldest first by the history", bare(1) + bare(2) + bare(3) + bare(4) + bare(5), kept, Outcome::Written, 2, 105,
+         kept + records(104, 4, 2)},
+        {"no years, newest first by the history", bare(5) + bare(4) + bare(3) + bare(2) + bare(1), kept, Outcome::Written, 2, 105,
+         kept + records(104, 4, 2)},
+        {"no years and no history: newest first", bare(3) + bare(2) + bare(1), std::nullopt, Outcome::Written, 3, 3,
+         records(1, 1, 3)},
+        // A last line without a line end is a cut download when it is a new draw.
+        {"oldest first, the newest draw without a line end",
+         dated(1, 8, 25) + dated(2, 8, 26) + dated(3, 8, 27) + dated(4, 8, 28) + dated(5, 8, 29, 2025, ""), kept,
+         Outcome::CutShort, 0, 0, {}, 5},
+        {"newest first, the oldest draw without a line end",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 26) + dated(1, 8, 25, 2025, ""), kept,
+         Outcome::Written, 2, 105, kept + records(104, 4, 2)},
+        // Five digits at most.
+        {"a history at draw 99,998", newestFirst, recordText("99998", drawNumbers(3)), Outcome::PastLastNumber},
+        {"the last number 99,999", header + dated(4, 8, 28) + dated(3, 8, 27), recordText("99998", drawNumbers(3)),
+         Outcome::Written, 1, 99999, recordText("99998", drawNumbers(3)) + recordText("99999", drawNumbers(4))},
         {"a five-number lottery line", header + "2025;35;5;2025.08.29.;1;2;3;4;5\r\n", kept, Outcome::BadLine, 0, 0, {}, 2},
         {"a truncated line", dated(2, 8, 26) + line(1, "2025;35;4;2025.08.25.").substr(0, 40) + "\r\n", kept, Outcome::BadLine, 0,
          0, {}, 2},
@@ -178,7 +261,11 @@ TEST(Update, OperatorFiles)
         if (c.outcome == Outcome::BadLine) {
             EXPECT_EQ(r.badLine, c.badLine);
         }
-        if (c.outcome == Outcome::BadLine || c.outcome == Outcome::NothingNew || c.outcome == Outcome::LastDrawMissing) {
+        if (c.badLine) {
+            EXPECT_EQ(r.line, c.badLine);
+        }
+        EXPECT_EQ(r.drawNumber, c.drawNumber);
+        if (c.outcome != Outcome::Written) {
             EXPECT_EQ(r.path, source);
         }
         // Nothing else is left in the folder.

@@ -7,9 +7,13 @@
 #include "analysis/historyupdate.h"
 #include "analysis/scan.h"
 #include "textio/messages.h"
+#include "textio/outputfile.h"
+#include "textio/progress.h"
 
 #include <optional>
 #include <random>
+#include <atomic>
+#include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -424,3 +428,195 @@ TEST(Update, AppendedHistoryScans)
     EXPECT_EQ(scan.rows.toStrings(), (std::vector<std::string>{" 9998  9998", " 10001  3", "*  2   0"}));
     EXPECT_EQ(scan.drawNumber, 10001);
 }
+
+// Two updates of one folder at once, many times over, with the same file and with two files of
+// different lengths: each either writes or is refused (or finds nothing new after the other);
+// KENO.OLD ends as one of them made it, never with a draw twice or one lost, and the new draws
+// the two report add up to those in it.
+TEST(Update, TwoAtOnce)
+{
+    const std::string before = records(101, 1, 3);
+    const std::string shorter = header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27);
+    const std::string longer = header + dated(7, 8, 31) + dated(6, 8, 30) + shorter.substr(header.size());
+    for (const bool same : {true, false}) {
+        int bothRan = 0;
+        for (int round = 0; round < 100; ++round) {
+            SCOPED_TRACE((same ? "the same file, round " : "two files, round ") + std::to_string(round));
+            TempDir dir;
+            const auto first = dir.write("a.csv", shorter);
+            const auto second = dir.write("b.csv", same ? shorter : longer);
+            dir.write("KENO.OLD", before);
+            std::atomic<int> ready{0};
+            UpdateResult results[2];
+            const auto run = [&](int k, const std::filesystem::path &file) {
+                ++ready;
+                while (ready < 2) {
+                }
+                results[k] = updateHistory(file, dir.path());
+            };
+            std::thread a(run, 0, first), b(run, 1, second);
+            a.join();
+            b.join();
+            std::size_t added = 0;
+            for (const UpdateResult &r : results) {
+                ASSERT_TRUE(r.outcome == Outcome::Written || r.outcome == Outcome::Busy || r.outcome == Outcome::NothingNew)
+                    << int(r.outcome) << " " << r.reason;
+                if (r.outcome == Outcome::Written)
+                    added += r.count;
+                if (r.outcome == Outcome::Busy)
+                    EXPECT_EQ(r.path, dir.path());
+            }
+            bothRan += results[0].outcome != Outcome::Busy && results[1].outcome != Outcome::Busy;
+            ASSERT_GE(added, 2u);
+            const auto after = contentOf(dir.file("KENO.OLD"));
+            EXPECT_EQ(after, before + records(104, 4, static_cast<int>(added)));
+            // Whichever wrote last kept what it read as KENO.BAK.
+            const auto backup = contentOf(dir.file("KENO.BAK"));
+            EXPECT_TRUE(backup == before || backup == before + records(104, 4, 2)) << backup.value_or("(none)");
+            EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"KENO.BAK", "KENO.OLD", "a.csv", "b.csv"}));
+        }
+        RecordProperty(same ? "sameFileBothRan" : "twoFilesBothRan", bothRan);
+    }
+}
+
+// The update's lock held elsewhere: the update is refused and changes nothing.
+TEST(Update, RefusedWhileAnotherRuns)
+{
+    TempDir dir;
+    const auto source = dir.write("keno.csv", newestFirst);
+    const std::string before = records(101, 1, 3);
+    dir.write("KENO.OLD", before);
+    UpdateLock other;
+    bool busy = false;
+    std::string reason;
+    ASSERT_TRUE(other.acquire(dir.path(), busy, reason)) << reason;
+    const UpdateResult r = updateHistory(source, dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::Busy));
+    EXPECT_EQ(r.path, dir.path());
+    EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before);
+    EXPECT_FALSE(contentOf(dir.file("KENO.BAK")));
+}
+
+// KENO.OLD changed by another program while the update copies it: nothing is replaced, and the
+// change is kept.
+TEST(Update, HistoryChangedMeanwhile)
+{
+    TempDir dir;
+    const auto source = dir.write("keno.csv", newestFirst);
+    std::string before;
+    for (int i = 0; i < 300000; ++i)
+        before += "Sorsz\xE1m 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20\r\n";
+    before += records(101, 1, 3);
+    dir.write("KENO.OLD", before);
+    const std::string added = "added by another program\r\n";
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        // As soon as the update's temporary is there, the history gets a line more.
+        while (!done) {
+            for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+                if (isUpdateTemporary(entry.path().filename().string())) {
+                    std::ofstream(dir.file("KENO.OLD"), std::ios::binary | std::ios::app) << added;
+                    return;
+                }
+            }
+        }
+    });
+    const UpdateResult r = updateHistory(source, dir.path());
+    done = true;
+    other.join();
+    EXPECT_EQ(int(r.outcome), int(Outcome::HistoryChanged));
+    EXPECT_EQ(r.path, dir.file("KENO.OLD"));
+    EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before + added);
+    EXPECT_FALSE(contentOf(dir.file("KENO.BAK")));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"KENO.OLD", "keno.csv"}));
+}
+
+// What a killed update left goes, whatever its age: its temporary copy, and KENO.BAK as a second
+// name of KENO.OLD. A save's temporary is not the update's to remove.
+TEST(Update, LeftByAKilledRun)
+{
+    TempDir dir;
+    const auto source = dir.write("keno.csv", newestFirst);
+    const std::string before = records(101, 1, 3);
+    dir.write("KENO.OLD", before);
+    dir.write(".keno-eletut-update-0123456789abcdef.tmp", before + "half");
+    dir.write(".keno-eletut-update-fedcba9876543210.tmp", "");
+    dir.write(".keno-eletut-00112233445566ff.tmp", "a save's");
+    std::error_code ec;
+    std::filesystem::create_hard_link(dir.file("KENO.OLD"), dir.file("KENO.BAK"), ec);
+    if (ec)
+        dir.write("KENO.BAK", before);
+    const UpdateResult r = updateHistory(source, dir.path());
+    ASSERT_EQ(int(r.outcome), int(Outcome::Written)) << r.reason;
+    EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before + records(104, 4, 2));
+    EXPECT_EQ(contentOf(dir.file("KENO.BAK")), before);
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{".keno-eletut-00112233445566ff.tmp", "KENO.BAK", "KENO.OLD", "keno.csv"}));
+}
+
+// Mégse while the operator's file is read stops the update there: a file whose bad line comes
+// only at its end is never told about.
+TEST(Update, CancelledWhileReadingTheFile)
+{
+    TempDir dir;
+    std::string big = header;
+    while (big.size() < (std::size_t{3} << 20))
+        big += dated(5, 8, 29);
+    const auto source = dir.write("keno.csv", big + "2025;35;4;2025.08.25.;1;2;3\r\n");
+    Progress progress;
+    progress.cancel = true;
+    const UpdateResult r = updateHistory(source, dir.path(), &progress);
+    EXPECT_EQ(int(r.outcome), int(Outcome::Cancelled));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keno.csv"});
+}
+
+// A file far larger than the operator's, or with a line far longer than a draw's, is refused, and
+// the refusal names the line.
+TEST(Update, FileTooLarge)
+{
+    TempDir dir;
+    dir.write("KENO.OLD", records(101, 1, 3));
+    const auto large = dir.write("large.csv", newestFirst);
+    std::filesystem::resize_file(large, operatorFileLimit + 1);
+    UpdateResult r = updateHistory(large, dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::TooLarge));
+    EXPECT_EQ(r.path, large);
+    const auto wide = dir.write("wide.csv", header + dated(5, 8, 29) + std::string(operatorLineLimit + 1, ';') + "\r\n" + dated(4, 8, 28));
+    r = updateHistory(wide, dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::LineTooLong));
+    EXPECT_EQ(r.line, 3u);
+    // A line just within the bound is read as any other.
+    const auto within = dir.write("within.csv", header + dated(5, 8, 29) + std::string(operatorLineLimit, ';') + "\r\n" + dated(4, 8, 28) + dated(3, 8, 27));
+    r = updateHistory(within, dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::Written)) << r.reason;
+    EXPECT_EQ(contentOf(dir.file("KENO.OLD")), records(101, 1, 3) + records(104, 4, 2));
+}
+
+#if !defined(_WIN32)
+// A KENO.OLD that is a symbolic link: the file it names is updated where it is, the link stays,
+// and KENO.BAK beside the link holds what it held; the file's permissions are kept, linked or not.
+TEST(Update, LinkedHistoryAndItsMode)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked" : "a file");
+        TempDir dir, elsewhere("keno-linked");
+        const auto source = dir.write("keno.csv", newestFirst);
+        const std::string before = records(101, 1, 3);
+        const auto real = linked ? elsewhere.write("history.txt", before) : dir.write("KENO.OLD", before);
+        if (linked)
+            std::filesystem::create_symlink(real, dir.file("KENO.OLD"));
+        std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const UpdateResult r = updateHistory(source, dir.path());
+        ASSERT_EQ(int(r.outcome), int(Outcome::Written)) << r.reason;
+        EXPECT_EQ(r.path, dir.file("KENO.OLD"));
+        EXPECT_EQ(std::filesystem::is_symlink(std::filesystem::symlink_status(dir.file("KENO.OLD"))), linked);
+        EXPECT_EQ(contentOf(real), before + records(104, 4, 2));
+        EXPECT_EQ(contentOf(dir.file("KENO.BAK")), before);
+        EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        if (linked) {
+            EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"history.txt"});
+        }
+    }
+}
+#endif

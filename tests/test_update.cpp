@@ -246,8 +246,16 @@ std::vector<std::string> namesIn(const std::filesystem::path &folder)
 
 TEST(Update, OperatorFiles)
 {
+    // KENO_UPDATE_SEEDS=folder writes each case there as a seed of fuzz_update.
+    const char *seeds = std::getenv("KENO_UPDATE_SEEDS");
+    int seed = 0;
     for (const Case &c : cases()) {
         SCOPED_TRACE(c.name);
+        if (seeds && (!c.history || c.history->size() < 0xFFFF)) {
+            const std::size_t n = c.history ? c.history->size() : 0xFFFF;
+            std::ofstream(std::filesystem::path(seeds) / ("case" + std::to_string(seed++)), std::ios::binary)
+                << static_cast<char>(n & 0xFF) << static_cast<char>(n >> 8) << c.history.value_or("") << c.operatorFile;
+        }
         TempDir dir;
         const auto source = dir.write("keno.csv", c.operatorFile);
         if (c.history)
@@ -463,8 +471,9 @@ TEST(Update, TwoAtOnce)
                     << int(r.outcome) << " " << r.reason;
                 if (r.outcome == Outcome::Written)
                     added += r.count;
-                if (r.outcome == Outcome::Busy)
+                if (r.outcome == Outcome::Busy) {
                     EXPECT_EQ(r.path, dir.path());
+                }
             }
             bothRan += results[0].outcome != Outcome::Busy && results[1].outcome != Outcome::Busy;
             ASSERT_GE(added, 2u);

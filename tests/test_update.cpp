@@ -365,36 +365,30 @@ TEST(Update, LastRecordFarBack)
 }
 
 #if defined(_WIN32)
-// On Windows, another program holding KENO.OLD open never makes the update fail silently: it
-// either replaces the file, or says why not and leaves KENO.OLD as it was, with KENO.BAK holding
-// what it held; a reader that does not let the file be deleted stops it before anything changes.
-// No temporary file is left either way.
+// On Windows, a KENO.OLD or KENO.BAK that another program holds open cannot be replaced, even when
+// it lets the file be deleted: the update says so, naming the file, before anything changes, and
+// leaves no temporary behind.
 TEST(Update, HistoryHeldOpen)
 {
-    for (const DWORD share : {DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
-        SCOPED_TRACE(share);
-        TempDir dir;
-        const auto source = dir.write("keno.csv", newestFirst);
-        const std::string before = records(101, 1, 3);
-        dir.write("KENO.OLD", before);
-        dir.write("KENO.BAK", "older backup");
-        HANDLE reader = CreateFileW(dir.file("KENO.OLD").c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-        const UpdateResult r = updateHistory(source, dir.path());
-        CloseHandle(reader);
-        if (r.outcome == Outcome::Written) {
-            EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before + records(104, 4, 2));
-            EXPECT_EQ(contentOf(dir.file("KENO.BAK")), before);
-        } else {
+    for (const char *held : {"KENO.OLD", "KENO.BAK"}) {
+        for (const DWORD share : {DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
+            SCOPED_TRACE(std::string(held) + " " + std::to_string(share));
+            TempDir dir;
+            const auto source = dir.write("keno.csv", newestFirst);
+            const std::string before = records(101, 1, 3);
+            dir.write("KENO.OLD", before);
+            dir.write("KENO.BAK", "older backup");
+            HANDLE reader = CreateFileW(dir.file(held).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+            const UpdateResult r = updateHistory(source, dir.path());
+            CloseHandle(reader);
             EXPECT_EQ(int(r.outcome), int(Outcome::SaveFailed));
-            EXPECT_FALSE(r.reason.empty());
+            EXPECT_EQ(r.reason, text::reasonBusy);
+            EXPECT_EQ(r.path, dir.file(held));
             EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before);
-            if (!(share & FILE_SHARE_DELETE)) {
-                EXPECT_EQ(r.reason, text::reasonBusy);
-                EXPECT_EQ(contentOf(dir.file("KENO.BAK")), std::string("older backup"));
-            }
+            EXPECT_EQ(contentOf(dir.file("KENO.BAK")), std::string("older backup"));
+            EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"KENO.BAK", "KENO.OLD", "keno.csv"}));
         }
-        EXPECT_EQ(namesIn(dir.path()).size(), 3u); // keno.csv, KENO.BAK, KENO.OLD
     }
 }
 #endif

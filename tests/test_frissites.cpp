@@ -5,6 +5,9 @@
 #include "support.h"
 #include "windowdriver.h"
 
+#include "app/qtconvert.h"
+#include "textio/outputfile.h"
+
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMimeData>
@@ -277,6 +280,23 @@ void Frissites::refusedFiles()
         QCOMPARE(folder.read("KENO.BAK"), QByteArray("older backup"));
         QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD"}));
     }
+
+    // Another update of the folder running (its lock held here): refused, nothing written.
+    AppFolder folder;
+    folder.write("KENO.OLD", history);
+    Downloads downloads;
+    keno::UpdateLock other;
+    bool busy = false;
+    std::string reason;
+    QVERIFY(other.acquire(qtconvert::toPath(folder.path()), busy, reason));
+    hatos w(folder.path());
+    w.show();
+    const BoxCatcher::Box box = dropped(w, downloads.file());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, "Ebben a mappában már fut egy Frissítés: " + QDir::toNativeSeparators(folder.path())
+                           + " !\nVárja meg a végét, és próbálja újra.");
+    QCOMPARE(folder.read("KENO.OLD"), history);
+    QCOMPARE(folder.entries(), QStringList{"KENO.OLD"});
 }
 
 QTEST_MAIN(Frissites)

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <memory>
 #include <cerrno>
 #include <cstring>
 #if defined(Q_OS_UNIX)
@@ -285,10 +286,10 @@ void Frissites::refusedFiles()
     AppFolder folder;
     folder.write("KENO.OLD", history);
     Downloads downloads;
-    keno::UpdateLock other;
+    auto other = std::make_unique<keno::UpdateLock>();
     bool busy = false;
     std::string reason;
-    QVERIFY(other.acquire(qtconvert::toPath(folder.path()), busy, reason));
+    QVERIFY(other->acquire(qtconvert::toPath(folder.path()), busy, reason));
     hatos w(folder.path());
     w.show();
     const BoxCatcher::Box box = dropped(w, downloads.file());
@@ -296,6 +297,7 @@ void Frissites::refusedFiles()
     QCOMPARE(box.text, "Ebben a mappában már fut egy Frissítés: " + QDir::toNativeSeparators(folder.path())
                            + " !\nVárja meg a végét, és próbálja újra.");
     QCOMPARE(folder.read("KENO.OLD"), history);
+    other.reset(); // on Windows its lock file goes with it
     QCOMPARE(folder.entries(), QStringList{"KENO.OLD"});
 }
 

@@ -97,16 +97,15 @@ Numbers numbersOf(const std::array<int, 20> &numbers)
     return set;
 }
 
-// The last record of KENO.OLD whose draw number converts and whose fields are 20 different
-// numbers from 1 to 80, read as the scan reads records.
-struct LastRecord {
-    bool found = false;
+// A record of KENO.OLD whose draw number converts and whose fields are 20 different numbers from 1
+// to 80, read as the scan reads records.
+struct HistoryRecord {
     std::int32_t drawNumber = 0;
     Numbers numbers;
 };
 
 // What a record reads as, when it is a valid one.
-bool validRecord(std::string_view head, LastRecord &record, const std::uint8_t *pairValue)
+bool validRecord(std::string_view head, HistoryRecord &record, const std::uint8_t *pairValue)
 {
     const PaddedRecord padded(head.substr(0, historyHeadWidth), historyHeadWidth);
     const char *r = padded.data();
@@ -123,35 +122,41 @@ bool validRecord(std::string_view head, LastRecord &record, const std::uint8_t *
         const std::int32_t v = fieldOf(r, i, shift, pairValue);
         (v < 64 ? set.low : set.high) |= std::uint64_t{1} << (v % 64);
     }
-    record = {true, number, set};
+    record = {number, set};
     return true;
 }
 
-// Only the end of the history is read, as far back as its last valid record: the tail in blocks
-// that double until one holds such a record after its first item end (an item before that may be
-// cut). A UTF-16 history is read whole from the start.
-bool lastValidRecord(const std::filesystem::path &file, bool utf16, LastRecord &last, FileError &error)
+// The history's last `want` valid records (all of them when it holds fewer), oldest first. Only
+// the end of the history is read, as far back as those records: the tail in blocks that double
+// until one holds them after its first item end (an item before that may be cut). A UTF-16
+// history comes decoded, whole.
+bool recordsAtEnd(InputFile &in, const std::string *decoded, std::size_t want, std::vector<HistoryRecord> &records,
+                  std::string &reason)
 {
     const std::uint8_t *pairValue = pairValues();
-    if (utf16) {
-        ItemStream stream;
-        return stream.forEachItemHead(file, historyHeadWidth, [&](std::string_view head) {
-            LastRecord record;
-            if (validRecord(head, record, pairValue))
-                last = record;
-        }, error);
+    const auto keepLast = [&] {
+        if (records.size() > want)
+            records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(want));
+    };
+    records.clear();
+    if (decoded) {
+        ItemReader reader(*decoded);
+        while (!reader.atEnd()) {
+            HistoryRecord record;
+            if (validRecord(reader.readItem(), record, pairValue))
+                records.push_back(record);
+        }
+        keepLast();
+        return true;
     }
-    InputFile in;
-    if (!in.open(file, error))
-        return false;
     const std::uint64_t size = in.size();
     std::string tail;
-    for (std::uint64_t want = std::uint64_t{1} << 16;; want *= 2) {
-        const std::uint64_t start = size > want ? size - want : 0;
+    for (std::uint64_t span = std::uint64_t{1} << 16;; span *= 2) {
+        const std::uint64_t start = size > span ? size - span : 0;
         tail.resize(static_cast<std::size_t>(size - start));
         tail.resize(in.readAt(start, tail.data(), tail.size()));
         if (in.failed()) {
-            error = {file, in.reason()};
+            reason = in.reason();
             return false;
         }
         std::string_view text = tail;
@@ -160,13 +165,16 @@ bool lastValidRecord(const std::filesystem::path &file, bool utf16, LastRecord &
         ItemReader reader(text);
         if (start > 0 && !reader.atEnd())
             reader.readItem();
+        records.clear();
         while (!reader.atEnd()) {
-            LastRecord record;
+            HistoryRecord record;
             if (validRecord(reader.readItem(), record, pairValue))
-                last = record;
+                records.push_back(record);
         }
-        if (last.found || start == 0)
+        if (records.size() >= want || start == 0) {
+            keepLast();
             return true;
+        }
     }
 }
 
@@ -181,7 +189,7 @@ UpdateResult result(UpdateResult::Outcome outcome, const std::filesystem::path &
 
 } // namespace
 
-OperatorFile readOperatorFile(std::string_view text)
+OperatorFile readOperatorFile(std::string_view text, const Progress *progress)
 {
     OperatorFile file;
     std::vector<OperatorDraw> draws;
@@ -193,6 +201,7 @@ OperatorFile readOperatorFile(std::string_view text)
         while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             ++end;
         const std::string_view line = text.substr(at, end - at);
+        const bool ended = end < text.size();
         at = end;
         if (at < text.size() && text[at] == '\r') {
             ++at;
@@ -202,6 +211,14 @@ OperatorFile readOperatorFile(std::string_view text)
             ++at; // LF
         }
         ++lineNumber;
+        if (line.size() > operatorLineLimit) {
+            file.longLine = lineNumber;
+            return file;
+        }
+        if (progress && lineNumber % 65536 == 0 && progress->cancelled()) {
+            file.cancelled = true;
+            return file;
+        }
 
         fields.clear();
         for (std::size_t from = 0;;) {
@@ -216,6 +233,7 @@ OperatorFile readOperatorFile(std::string_view text)
         if (std::none_of(fields.begin(), fields.end(), [](const std::string &f) { return wholeNumber(f).has_value(); }))
             continue; // a blank line, a header
         OperatorDraw draw;
+        draw.line = lineNumber;
         bool ok = fields.size() >= 20;
         Numbers seen;
         for (std::size_t k = 0; ok && k < 20; ++k) {
@@ -240,12 +258,15 @@ OperatorFile readOperatorFile(std::string_view text)
         for (std::size_t k = 0; k < before && !draw.date; ++k)
             draw.date = dateOf(fields[k]);
         draws.push_back(draw);
+        if (!ended)
+            file.unendedLine = lineNumber;
     }
     // Newest first, as the operator writes it, unless the first draw is plainly the older one.
     bool oldestFirst = false;
     if (draws.size() >= 2) {
         const OperatorDraw &first = draws.front(), &last = draws.back();
         if (first.year && last.year) {
+            file.orderByYears = true;
             if (*first.year < *last.year)
                 oldestFirst = true;
             else if (*first.year == *last.year && first.date && last.date && *first.date < *last.date)
@@ -269,115 +290,280 @@ std::string historyRecord(long long drawNumber, const std::array<int, 20> &numbe
     return record + "\r\n";
 }
 
+namespace {
+
+// The operator's file as text, read in blocks that the cancel flag is checked between; a file over
+// the limit is refused by the size its descriptor tells, before a byte is read.
+UpdateResult::Outcome readOperatorText(const std::filesystem::path &path, std::string &text, std::string &reason,
+                                       Progress *progress)
+{
+    using Outcome = UpdateResult::Outcome;
+    InputFile in;
+    FileError error;
+    if (!in.open(path, error)) {
+        reason = error.reason;
+        return Outcome::Unreadable;
+    }
+    if (in.size() > operatorFileLimit)
+        return Outcome::TooLarge;
+    constexpr std::size_t block = std::size_t{1} << 20;
+    text.clear();
+    text.reserve(static_cast<std::size_t>(in.size()) + block);
+    TextDecoder decoder(in);
+    for (;;) {
+        const std::size_t had = text.size();
+        text.resize(had + block);
+        const std::size_t got = decoder.read(text.data() + had, block);
+        text.resize(had + got);
+        if (got == 0)
+            break;
+        if (text.size() > operatorFileLimit) // grown since it was opened
+            return Outcome::TooLarge;
+        if (progress && progress->cancelled())
+            return Outcome::Cancelled;
+    }
+    if (decoder.bad()) {
+        reason = in.reason();
+        return Outcome::Unreadable;
+    }
+    return Outcome::Written;
+}
+
+// Where the history's last two valid records stand next to each other among the draws, in either
+// order, they tell the order of a file whose years do not: the draws, taken newest first, are
+// turned round when only the rising order is found.
+void orderByHistory(std::vector<OperatorDraw> &draws, const std::vector<HistoryRecord> &records)
+{
+    if (records.size() < 2 || draws.size() < 2)
+        return;
+    const Numbers &last = records.back().numbers, &before = records[records.size() - 2].numbers;
+    bool asTaken = false, turned = false;
+    for (std::size_t i = 0; i + 1 < draws.size(); ++i) {
+        const Numbers a = numbersOf(draws[i].numbers), b = numbersOf(draws[i + 1].numbers);
+        asTaken = asTaken || (a == before && b == last);
+        turned = turned || (a == last && b == before);
+    }
+    if (turned && !asTaken)
+        std::reverse(draws.begin(), draws.end());
+}
+
+} // namespace
+
 UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std::filesystem::path &folder, Progress *progress)
 {
+    using Outcome = UpdateResult::Outcome;
+    const auto cancelled = [progress] { return progress && progress->cancelled(); };
     try {
+        // One update of the folder at a time, from the first read to the last rename.
+        std::string reason;
+        bool busy = false;
+        UpdateLock lock;
+        if (!lock.acquire(folder, busy, reason))
+            return result(busy ? Outcome::Busy : Outcome::SaveFailed, folder, reason);
+
         std::string text;
-        FileError error;
-        if (!readWholeFile(operatorFile, text, error))
-            return result(UpdateResult::Outcome::Unreadable, operatorFile, error.reason);
-        const OperatorFile parsed = readOperatorFile(text);
+        const Outcome read = readOperatorText(operatorFile, text, reason, progress);
+        if (read != Outcome::Written)
+            return result(read, operatorFile, reason);
+        OperatorFile parsed = readOperatorFile(text, progress);
         std::string().swap(text);
-        if (parsed.badLine) {
-            UpdateResult r = result(UpdateResult::Outcome::BadLine, operatorFile);
-            r.badLine = parsed.badLine;
+        if (parsed.cancelled)
+            return result(Outcome::Cancelled, operatorFile);
+        if (parsed.longLine) {
+            UpdateResult r = result(Outcome::LineTooLong, operatorFile);
+            r.line = parsed.longLine;
             return r;
         }
+        if (parsed.badLine) {
+            UpdateResult r = result(Outcome::BadLine, operatorFile);
+            r.badLine = r.line = parsed.badLine;
+            return r;
+        }
+        if (parsed.draws.empty())
+            return result(Outcome::NoDraws, operatorFile);
+        std::vector<OperatorDraw> &draws = parsed.draws;
 
+        // KENO.OLD as the user sees it, and the file it stands for: where it is a symbolic link,
+        // the file the link names is the one updated, in its own folder.
         const std::filesystem::path history = findIgnoringCase(folder, historyFileName);
         std::error_code ec;
         const bool haveHistory = std::filesystem::exists(std::filesystem::status(history, ec));
-        LastRecord last;
-        bool utf16 = false;
-        if (haveHistory) {
-            // A history there that cannot be read is never taken for a missing one.
-            InputFile probe;
-            if (!probe.open(history, error))
-                return result(UpdateResult::Outcome::Unreadable, history, error.reason);
-            char head[2] = {};
-            const std::size_t got = probe.read(head, 2);
-            utf16 = got == 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
-            if (!lastValidRecord(history, utf16, last, error))
-                return result(UpdateResult::Outcome::Unreadable, history, error.reason);
+        std::filesystem::path target = haveHistory ? history : folder / historyFileName;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
+            const std::filesystem::path named = std::filesystem::weakly_canonical(target, ec);
+            if (!ec)
+                target = named;
         }
+        const std::filesystem::path workFolder = target.parent_path();
+        UpdateLock workLock;
+        if (!std::filesystem::equivalent(workFolder, folder, ec) && !workLock.acquire(workFolder, busy, reason))
+            return result(busy ? Outcome::Busy : Outcome::SaveFailed, workFolder, reason);
+        // What a killed update left; no update is running here but this one.
+        removeUpdateTemporaries(folder);
+        if (workFolder != folder)
+            removeUpdateTemporaries(workFolder);
 
-        std::size_t first = 0;     // the first draw of the file to append
-        long long number = 1;      // its draw number
-        if (last.found) {
-            std::size_t at = parsed.draws.size();
-            for (std::size_t i = parsed.draws.size(); i-- > 0;) {
-                if (numbersOf(parsed.draws[i].numbers) == last.numbers) {
+        // The history is opened once: its last records are found and its bytes copied through
+        // this one descriptor, and its identity then is what the rename checks.
+        InputFile in;
+        std::string wide; // a UTF-16 history, decoded
+        bool utf16 = false;
+        std::vector<HistoryRecord> records;
+        if (haveHistory) {
+            FileError error;
+            if (!in.open(target, error))
+                return result(Outcome::Unreadable, history, error.reason);
+            char head[2] = {};
+            const std::size_t got = in.readAt(0, head, 2);
+            utf16 = got == 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
+            if (utf16 && in.rewind()) {
+                TextDecoder decoder(in);
+                std::string block(std::size_t{1} << 20, '\0');
+                while (const std::size_t n = decoder.read(block.data(), block.size())) {
+                    wide.append(block.data(), n);
+                    if (cancelled())
+                        return result(Outcome::Cancelled, history);
+                }
+            }
+            if (in.failed())
+                return result(Outcome::Unreadable, history, in.reason());
+            if (!recordsAtEnd(in, utf16 ? &wide : nullptr, 2, records, reason))
+                return result(Outcome::Unreadable, history, reason);
+        }
+        if (!parsed.orderByYears)
+            orderByHistory(draws, records);
+
+        std::size_t first = 0; // the first draw of the file to append
+        long long number = 1;  // its draw number
+        if (!records.empty()) {
+            const Numbers last = records.back().numbers;
+            // Its first place: a doubled last draw is then the first new one, refused below.
+            std::size_t at = draws.size();
+            for (std::size_t i = 0; i < draws.size(); ++i) {
+                if (numbersOf(draws[i].numbers) == last) {
                     at = i;
                     break;
                 }
             }
-            if (at == parsed.draws.size())
-                return result(UpdateResult::Outcome::LastDrawMissing, operatorFile);
+            if (at == draws.size())
+                return result(Outcome::LastDrawMissing, operatorFile);
+            // The draws before it repeat the history's records before its last, as far back as
+            // both go.
+            if (at > 0 && !recordsAtEnd(in, utf16 ? &wide : nullptr, at + 1, records, reason))
+                return result(Outcome::Unreadable, history, reason);
+            for (std::size_t j = 1; j <= at && j < records.size(); ++j) {
+                const HistoryRecord &kept = records[records.size() - 1 - j];
+                if (numbersOf(draws[at - j].numbers) != kept.numbers) {
+                    UpdateResult r = result(Outcome::OverlapConflict, operatorFile);
+                    r.line = draws[at - j].line;
+                    r.drawNumber = kept.drawNumber;
+                    return r;
+                }
+            }
             first = at + 1;
-            number = std::int64_t{last.drawNumber} + 1;
+            number = std::int64_t{records.back().drawNumber} + 1;
+            std::vector<HistoryRecord>().swap(records);
         }
-        if (first >= parsed.draws.size())
-            return result(UpdateResult::Outcome::NothingNew, operatorFile);
+        if (first >= draws.size())
+            return result(Outcome::NothingNew, operatorFile);
+
+        // The new draws: whole, each a draw of its own, in the order of their dates.
+        if (parsed.unendedLine && std::any_of(draws.begin() + static_cast<std::ptrdiff_t>(first), draws.end(),
+                                              [&](const OperatorDraw &d) { return d.line == parsed.unendedLine; })) {
+            UpdateResult r = result(Outcome::CutShort, operatorFile);
+            r.line = parsed.unendedLine;
+            return r;
+        }
+        for (std::size_t i = std::max<std::size_t>(first, 1); i < draws.size(); ++i) {
+            const OperatorDraw &draw = draws[i], &before = draws[i - 1];
+            Outcome refused = Outcome::Written;
+            if (numbersOf(draw.numbers) == numbersOf(before.numbers))
+                refused = Outcome::DoubledLine;
+            else if (i > first && draw.date && before.date && !(*before.date < *draw.date))
+                refused = Outcome::DatesOutOfOrder;
+            if (refused != Outcome::Written) {
+                UpdateResult r = result(refused, operatorFile);
+                r.line = draw.line;
+                return r;
+            }
+        }
+        const std::size_t count = draws.size() - first;
+        if (number + static_cast<long long>(count) - 1 > lastDrawNumber)
+            return result(Outcome::PastLastNumber, operatorFile);
 
         OutputFile out;
-        std::string reason;
-        if (!out.create(folder, reason))
-            return result(UpdateResult::Outcome::SaveFailed, history.empty() ? folder / historyFileName : history, reason);
+        if (!out.create(workFolder, reason, updateTemporaryTag))
+            return result(Outcome::SaveFailed, target, reason);
         const auto saveFailed = [&](const std::filesystem::path &path, const std::string &why) {
-            return result(UpdateResult::Outcome::SaveFailed, path, why);
+            return result(Outcome::SaveFailed, path, why);
         };
+        if (haveHistory && in.mode() && !out.setMode(in.mode()))
+            return saveFailed(history, out.reason());
 
         // The bytes of the history as they are (its 8-bit twin for a UTF-16 one), and a line end
         // where its last line has none.
-        if (last.found) {
-            InputFile in;
-            if (!in.open(history, error))
-                return result(UpdateResult::Outcome::Unreadable, history, error.reason);
-            TextDecoder decoder(in);
-            std::string block(std::size_t{1} << 20, '\0');
+        if (first > 0) {
             char lastByte = '\n';
-            for (;;) {
-                const std::size_t got = utf16 ? decoder.read(block.data(), block.size()) : in.read(block.data(), block.size());
-                if (got == 0)
-                    break;
-                lastByte = block[got - 1];
-                if (!out.write(std::string_view(block.data(), got)))
+            if (utf16) {
+                if (!wide.empty())
+                    lastByte = wide.back();
+                if (!out.write(wide))
                     return saveFailed(history, out.reason());
-                if (progress && progress->cancelled())
-                    return result(UpdateResult::Outcome::Cancelled, history);
+                std::string().swap(wide);
+            } else {
+                std::string block(std::size_t{1} << 20, '\0');
+                for (std::uint64_t offset = 0;;) {
+                    const std::size_t got = in.readAt(offset, block.data(), block.size());
+                    if (got == 0)
+                        break;
+                    offset += got;
+                    lastByte = block[got - 1];
+                    if (!out.write(std::string_view(block.data(), got)))
+                        return saveFailed(history, out.reason());
+                    if (cancelled())
+                        return result(Outcome::Cancelled, history);
+                }
+                if (in.failed())
+                    return result(Outcome::Unreadable, history, in.reason());
             }
-            if (in.failed())
-                return result(UpdateResult::Outcome::Unreadable, history, in.reason());
             if (lastByte != '\n' && lastByte != '\r' && !out.write("\r\n"))
                 return saveFailed(history, out.reason());
         }
-        for (std::size_t i = first; i < parsed.draws.size(); ++i, ++number)
-            if (!out.write(historyRecord(number, parsed.draws[i].numbers)))
+        for (std::size_t i = first; i < draws.size(); ++i, ++number)
+            if (!out.write(historyRecord(number, draws[i].numbers)))
                 return saveFailed(history, out.reason());
-        const std::filesystem::path target = haveHistory ? history : folder / historyFileName;
         if (!out.finish())
             return saveFailed(target, out.reason());
-        if (progress && progress->cancelled())
-            return result(UpdateResult::Outcome::Cancelled, history);
+        if (cancelled())
+            return result(Outcome::Cancelled, history);
+
+        // KENO.OLD must still be the file that was read (or still be missing): whatever changed it
+        // meanwhile is not overwritten.
+        const FileIdentity wasRead = in.identity();
+        in.close();
+        FileIdentity now;
+        if (haveHistory ? !identityOf(target, now) || !(now == wasRead)
+                        : std::filesystem::exists(std::filesystem::status(findIgnoringCase(folder, historyFileName), ec)))
+            return result(Outcome::HistoryChanged, history.empty() ? target : history);
 
         // From here on nothing is cancelled: the history as it was goes to KENO.BAK first, so
         // that it is never lost, then the new one takes its place.
-        if (haveHistory && !replaceable(history, reason))
+        const std::filesystem::path backup = findIgnoringCase(folder, backupFileName);
+        if (haveHistory && !replaceable(target, reason))
             return saveFailed(history, reason);
-        if (haveHistory) {
-            const std::filesystem::path backup = findIgnoringCase(folder, backupFileName);
-            if (!replaceWithCopyOf(history, backup, reason))
-                return saveFailed(backup, reason);
-        }
+        if (haveHistory && !replaceable(backup, reason))
+            return saveFailed(backup, reason);
+        if (haveHistory && !replaceWithCopyOf(target, backup, reason))
+            return saveFailed(backup, reason);
         if (!out.replace(target))
             return saveFailed(target, out.reason());
 
-        UpdateResult r = result(UpdateResult::Outcome::Written, target);
-        r.count = parsed.draws.size() - first;
+        UpdateResult r = result(Outcome::Written, haveHistory ? history : target);
+        r.count = count;
         r.lastDraw = number - 1;
         return r;
     } catch (const std::bad_alloc &) {
-        return result(UpdateResult::Outcome::Unreadable, operatorFile, text::reasonNoMemory);
+        return result(Outcome::Unreadable, operatorFile, text::reasonNoMemory);
     }
 }
 

@@ -389,6 +389,36 @@ void hatos::updateEnded()
         break;
     case Outcome::Cancelled:
         break;
+    case Outcome::NoDraws:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::noDraws(path)));
+        break;
+    case Outcome::TooLarge:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::operatorFileTooLarge(path)));
+        break;
+    case Outcome::LineTooLong:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::lineTooLong(r.line, path)));
+        break;
+    case Outcome::OverlapConflict:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::overlapConflict(r.line, r.drawNumber, path)));
+        break;
+    case Outcome::DoubledLine:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::doubledLine(r.line, path)));
+        break;
+    case Outcome::DatesOutOfOrder:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::datesOutOfOrder(r.line, path)));
+        break;
+    case Outcome::CutShort:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::cutShort(path)));
+        break;
+    case Outcome::PastLastNumber:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::pastLastDrawNumber(path)));
+        break;
+    case Outcome::Busy:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::updateBusy(path)));
+        break;
+    case Outcome::HistoryChanged:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::historyChanged(path)));
+        break;
     }
 }
 

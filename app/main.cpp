@@ -8,9 +8,16 @@
 #include <QDir>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
     platform::startUp();
+#if defined(SIGXFSZ)
+    // A write past the file-size limit then fails with EFBIG, which the save's box tells, instead
+    // of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication app(argc, argv);
     const QString programFolder = QCoreApplication::applicationDirPath();
     // Qt's own texts (the file dialog, the standard buttons) in Hungarian; the program's are its own.

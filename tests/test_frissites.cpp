@@ -5,6 +5,9 @@
 #include "support.h"
 #include "windowdriver.h"
 
+#include "app/qtconvert.h"
+#include "textio/outputfile.h"
+
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <memory>
 #include <cerrno>
 #include <cstring>
 #if defined(Q_OS_UNIX)
@@ -79,6 +83,7 @@ private slots:
     void cancelledDialog();
     void droppedFile();
     void failedWriteKeepsBoth();
+    void refusedFiles();
 };
 
 // Every case starts with nothing remembered.
@@ -302,13 +307,97 @@ void Frissites::failedWriteKeepsBoth()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !\n"
-                           + QString::fromLocal8Bit(std::strerror(EFBIG)));
+                           + QString("a file nagyobb lenne, mint amit a rendszer megenged"));
     QCOMPARE(folder.read("KENO.OLD"), history);
     QCOMPARE(folder.read("KENO.BAK"), QByteArray("older backup"));
     QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD"}));
 #else
     QSKIP("needs a file size limit");
 #endif
+}
+
+namespace {
+
+// Drops the file on the window and returns the box the update ended with.
+BoxCatcher::Box dropped(hatos &w, const QString &file)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    return updateBox(w);
+}
+
+} // namespace
+
+// Each file that would write wrong draws is refused with a box that says why, and nothing is
+// written: KENO.OLD and KENO.BAK stay as they were, and no other file is left.
+void Frissites::refusedFiles()
+{
+    const QList<int> d4 = {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40};
+    const QByteArray head = "Év;Hét;Nap;Dátum;Szám1\r\n";
+    const QByteArray line4 = csvLine("2025;35;4;2025.08.28.", d4);
+    const QByteArray line3 = csvLine("2025;35;3;2025.08.27.", d3), line2 = csvLine("2025;35;2;2025.08.26.", d2),
+                     line1 = csvLine("2025;35;1;2025.08.25.", d1);
+    const QByteArray twoKept = record(9997, d1) + record(9998, d2); // ends at d2, the file's second draw
+    const struct {
+        const char *name;
+        QByteArray file;
+        QByteArray history;
+        QString text; // the path of the file follows each
+    } cases[] = {
+        {"no draw", "<html><body>Keno</body></html>\r\n", history, "A fileban nincs Keno húzás: %1 !"},
+        {"a conflict in the overlap", head + line3 + line2 + csvLine("2025;35;1;2025.08.25.", d4), twoKept,
+         "A file 4. sora nem egyezik a KENO.OLD 9997. húzásával: %1 !\nA KENO.OLD nem változott."},
+        {"a doubled line", head + line4 + line3 + line3 + line2 + line1, twoKept,
+         "Kétszer szereplő húzás a fileban (3. sor): %1 !\nA KENO.OLD nem változott."},
+        {"dates out of order", head + csvLine("2025;35;4;2025.08.26.", d4) + line3 + line2 + line1, twoKept,
+         "A húzások dátuma nem követi a sorrendjüket (2. sor): %1 !\nA KENO.OLD nem változott."},
+        {"a cut last line", line1 + line2 + line3 + line4.chopped(2), twoKept,
+         "A file csonkának látszik (az utolsó sora nem ér véget): %1 !\nA KENO.OLD nem változott."},
+        {"past draw 99,999", operatorFile, record("99998", d1),
+         "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: %1 !\nA KENO.OLD nem változott."},
+        {"a line over 4 KB", head + QByteArray(5000, ';') + "\r\n" + line1, history,
+         "Túl hosszú sor a fileban (2. sor, 4 KB fölött): %1 !"},
+    };
+    for (const auto &c : cases) {
+        AppFolder folder;
+        folder.write("KENO.OLD", c.history);
+        folder.write("KENO.BAK", "older backup");
+        QTemporaryDir downloads;
+        const QString file = downloads.filePath("keno.csv");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(c.file) == c.file.size());
+        f.close();
+        hatos w(folder.path());
+        w.show();
+        const BoxCatcher::Box box = dropped(w, file);
+        QVERIFY2(box.icon == QMessageBox::Critical, c.name);
+        QCOMPARE(box.text, c.text.arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(folder.read("KENO.OLD"), c.history);
+        QCOMPARE(folder.read("KENO.BAK"), QByteArray("older backup"));
+        QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD"}));
+    }
+
+    // Another update of the folder running (its lock held here): refused, nothing written.
+    AppFolder folder;
+    folder.write("KENO.OLD", history);
+    Downloads downloads;
+    auto other = std::make_unique<keno::UpdateLock>();
+    bool busy = false;
+    std::string reason;
+    QVERIFY(other->acquire(qtconvert::toPath(folder.path()), busy, reason));
+    hatos w(folder.path());
+    w.show();
+    const BoxCatcher::Box box = dropped(w, downloads.file());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, "Ebben a mappában már fut egy Frissítés: " + QDir::toNativeSeparators(folder.path())
+                           + " !\nVárja meg a végét, és próbálja újra.");
+    QCOMPARE(folder.read("KENO.OLD"), history);
+    other.reset(); // on Windows its lock file goes with it
+    QCOMPARE(folder.entries(), QStringList{"KENO.OLD"});
 }
 
 QTEST_MAIN(Frissites)

@@ -291,7 +291,7 @@ void Save::failedWriteLeavesNothing()
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         // The reason is the failing write's own (EFBIG), not a guess made after it.
         QCOMPARE(boxes.seen[0].text, "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("lista002.txt"))
-                                         + " !\n" + QString::fromLocal8Bit(std::strerror(EFBIG)));
+                                         + " !\n" + QString("a file nagyobb lenne, mint amit a rendszer megenged"));
     }
     QCOMPARE(folder.entries(), before);
     QCOMPARE(folder.read("lista001.txt"), QByteArray("kept\r\n"));

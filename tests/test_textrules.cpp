@@ -253,13 +253,13 @@ TEST(TextRules, UnreadableFiles)
     }
 }
 
-// The usual causes in the program's words, for a read as for a write; any other in the system's.
+// The usual causes in the program's words, for a read as for a write; any other as its number.
 TEST(TextRules, FailureReasons)
 {
     struct Case {
         int code;
         FileAccess access;
-        const char *reason;
+        std::string reason;
     };
     const Case cases[] = {
         {ENOSPC, FileAccess::Write, "nincs elég hely a lemezen"},
@@ -274,11 +274,23 @@ TEST(TextRules, FailureReasons)
         {ENOENT, FileAccess::Read, "nincs ilyen file"},
         {EISDIR, FileAccess::Read, "ez egy mappa, nem file"},
         {ENOMEM, FileAccess::Read, "nincs elég memória"},
+        {EIO, FileAccess::Read, "a lemez írása vagy olvasása nem sikerült (I/O hiba)"},
+        {EIO, FileAccess::Write, "a lemez írása vagy olvasása nem sikerült (I/O hiba)"},
+        {EFBIG, FileAccess::Write, "a file nagyobb lenne, mint amit a rendszer megenged"},
+#if defined(ELOOP)
+        {ELOOP, FileAccess::Read, "túl sok szimbolikus hivatkozás az elérési úton"},
+#endif
+#if defined(ETXTBSY)
+        {ETXTBSY, FileAccess::Write, "egy futó program fileja"},
+#endif
+        {EBUSY, FileAccess::Write, "egy másik program használja"},
+        {ENOENT, FileAccess::Write, "nincs ilyen mappa"},
+        // Any other cause: its number in a Hungarian sentence, never the system's English text.
+        {EXDEV, FileAccess::Write, "rendszerhiba (errno " + std::to_string(EXDEV) + ")"},
+        {ESPIPE, FileAccess::Read, "rendszerhiba (errno " + std::to_string(ESPIPE) + ")"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(errnoReason(c.code, c.access), c.reason) << c.code;
-    EXPECT_EQ(errnoReason(EFBIG, FileAccess::Write), std::strerror(EFBIG));
-    EXPECT_EQ(errnoReason(EIO, FileAccess::Read), std::strerror(EIO));
 }
 
 #if !defined(_WIN32)

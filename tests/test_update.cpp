@@ -7,8 +7,13 @@
 #include "analysis/historyupdate.h"
 #include "analysis/scan.h"
 #include "textio/messages.h"
+#include "textio/outputfile.h"
+#include "textio/progress.h"
 
 #include <optional>
+#include <random>
+#include <atomic>
+#include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -67,9 +72,37 @@ struct Case {
     std::size_t count = 0;
     long long lastDraw = 0;
     std::optional<std::string> after = {}; // KENO.OLD after (as before when not given)
-    std::size_t badLine = 0;
+    std::size_t badLine = 0; // the line a refusal names
     const char *historyName = "KENO.OLD";
+    long long drawNumber = 0; // the history's draw a conflict names
 };
+
+// The bytes of text as UTF-16 (little or big endian), each byte a character, with no mark.
+std::string utf16(const std::string &text, bool big)
+{
+    std::string wide;
+    for (char c : text) {
+        if (big)
+            wide += '\0';
+        wide += c;
+        if (!big)
+            wide += '\0';
+    }
+    return wide;
+}
+
+// The twenty numbers of draw k alone on a line, as some pages give them.
+std::string bare(int k) { return line(k, "", "\r\n").substr(1); }
+
+// Bytes of no meaning, the same every run.
+std::string noise(std::size_t n)
+{
+    std::mt19937 random(2012);
+    std::string bytes;
+    while (bytes.size() < n)
+        bytes += static_cast<char>(random());
+    return bytes;
+}
 
 std::vector<Case> cases()
 {
@@ -126,8 +159,62 @@ std::vector<Case> cases()
          Outcome::Written, 2, 105, kept + records(104, 4, 2)},
         {"the history under another case of its name", newestFirst, kept, Outcome::Written, 2, 105, kept + records(104, 4, 2), 0,
          "Keno.old"},
-        {"a file with no draw line and no history", header + "\r\n", std::nullopt, Outcome::NothingNew},
-        {"a file with no draw line and a history", header, kept, Outcome::LastDrawMissing},
+        // Not a single draw: said so, whether there is a history or not.
+        {"a file with no draw line and no history", header + "\r\n", std::nullopt, Outcome::NoDraws},
+        {"a file with no draw line and a history", header, kept, Outcome::NoDraws},
+        {"an empty file", "", kept, Outcome::NoDraws},
+        {"a web page", "<!DOCTYPE html>\r\n<html><head><title>Keno</title></head>\r\n<body><p>Nincs adat</p></body></html>\r\n",
+         kept, Outcome::NoDraws},
+        {"UTF-16 without a mark, little endian", utf16(newestFirst, false), kept, Outcome::NoDraws},
+        {"UTF-16 without a mark, big endian", utf16(newestFirst, true), std::nullopt, Outcome::NoDraws},
+        {"random bytes", noise(3000), kept, Outcome::NoDraws},
+        // The draws the history holds must be its records, draw for draw, as far back as both go.
+        {"a conflict right before the last record",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(9, 8, 26) + dated(1, 8, 25), kept,
+         Outcome::OverlapConflict, 0, 0, {}, 5, "KENO.OLD", 102},
+        {"a conflict at the oldest draw both hold",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 26) + dated(9, 8, 25), kept,
+         Outcome::OverlapConflict, 0, 0, {}, 6, "KENO.OLD", 101},
+        {"the file going back further than the history", newestFirst, records(102, 2, 2), Outcome::Written, 2, 105,
+         records(102, 2, 2) + records(104, 4, 2)},
+        {"the history going back further than the file", header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27), kept,
+         Outcome::Written, 2, 105, kept + records(104, 4, 2)},
+        {"only valid records are compared", newestFirst, records(101, 1, 2) + "Sorsz\xE1m\r\n" + records(103, 3, 1),
+         Outcome::Written, 2, 105, records(101, 1, 2) + "Sorsz\xE1m\r\n" + records(103, 3, 1) + records(104, 4, 2)},
+        // A new draw that repeats the one before it, or goes back in date.
+        {"a doubled new line",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 26) + dated(1, 8, 25), kept,
+         Outcome::DoubledLine, 0, 0, {}, 3},
+        {"the history's last draw doubled",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(3, 8, 27) + dated(2, 8, 26) + dated(1, 8, 25), kept,
+         Outcome::DoubledLine, 0, 0, {}, 4},
+        {"a doubled line and no history", dated(2, 8, 26) + dated(2, 8, 26) + dated(1, 8, 25), std::nullopt, Outcome::DoubledLine,
+         0, 0, {}, 1},
+        {"the newer draw dated earlier", header + dated(5, 8, 29) + dated(4, 8, 30) + dated(3, 8, 27) + dated(2, 8, 26), kept,
+         Outcome::DatesOutOfOrder, 0, 0, {}, 2},
+        {"two new draws of one date", header + dated(5, 8, 28) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 26), kept,
+         Outcome::DatesOutOfOrder, 0, 0, {}, 2},
+        {"dates going back among draws the history holds are not new ones' concern",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 28) + dated(1, 8, 25), kept, Outcome::Written,
+         2, 105, kept + records(104, 4, 2)},
+        // Without years, the history tells the order of the file.
+        {"no years, oldest first by the history", bare(1) + bare(2) + bare(3) + bare(4) + bare(5), kept, Outcome::Written, 2, 105,
+         kept + records(104, 4, 2)},
+        {"no years, newest first by the history", bare(5) + bare(4) + bare(3) + bare(2) + bare(1), kept, Outcome::Written, 2, 105,
+         kept + records(104, 4, 2)},
+        {"no years and no history: newest first", bare(3) + bare(2) + bare(1), std::nullopt, Outcome::Written, 3, 3,
+         records(1, 1, 3)},
+        // A last line without a line end is a cut download when it is a new draw.
+        {"oldest first, the newest draw without a line end",
+         dated(1, 8, 25) + dated(2, 8, 26) + dated(3, 8, 27) + dated(4, 8, 28) + dated(5, 8, 29, 2025, ""), kept,
+         Outcome::CutShort, 0, 0, {}, 5},
+        {"newest first, the oldest draw without a line end",
+         header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27) + dated(2, 8, 26) + dated(1, 8, 25, 2025, ""), kept,
+         Outcome::Written, 2, 105, kept + records(104, 4, 2)},
+        // Five digits at most.
+        {"a history at draw 99,998", newestFirst, recordText("99998", drawNumbers(3)), Outcome::PastLastNumber},
+        {"the last number 99,999", header + dated(4, 8, 28) + dated(3, 8, 27), recordText("99998", drawNumbers(3)),
+         Outcome::Written, 1, 99999, recordText("99998", drawNumbers(3)) + recordText("99999", drawNumbers(4))},
         {"a five-number lottery line", header + "2025;35;5;2025.08.29.;1;2;3;4;5\r\n", kept, Outcome::BadLine, 0, 0, {}, 2},
         {"a truncated line", dated(2, 8, 26) + line(1, "2025;35;4;2025.08.25.").substr(0, 40) + "\r\n", kept, Outcome::BadLine, 0,
          0, {}, 2},
@@ -159,8 +246,16 @@ std::vector<std::string> namesIn(const std::filesystem::path &folder)
 
 TEST(Update, OperatorFiles)
 {
+    // KENO_UPDATE_SEEDS=folder writes each case there as a seed of fuzz_update.
+    const char *seeds = std::getenv("KENO_UPDATE_SEEDS");
+    int seed = 0;
     for (const Case &c : cases()) {
         SCOPED_TRACE(c.name);
+        if (seeds && (!c.history || c.history->size() < 0xFFFF)) {
+            const std::size_t n = c.history ? c.history->size() : 0xFFFF;
+            std::ofstream(std::filesystem::path(seeds) / ("case" + std::to_string(seed++)), std::ios::binary)
+                << static_cast<char>(n & 0xFF) << static_cast<char>(n >> 8) << c.history.value_or("") << c.operatorFile;
+        }
         TempDir dir;
         const auto source = dir.write("keno.csv", c.operatorFile);
         if (c.history)
@@ -178,7 +273,11 @@ TEST(Update, OperatorFiles)
         if (c.outcome == Outcome::BadLine) {
             EXPECT_EQ(r.badLine, c.badLine);
         }
-        if (c.outcome == Outcome::BadLine || c.outcome == Outcome::NothingNew || c.outcome == Outcome::LastDrawMissing) {
+        if (c.badLine) {
+            EXPECT_EQ(r.line, c.badLine);
+        }
+        EXPECT_EQ(r.drawNumber, c.drawNumber);
+        if (c.outcome != Outcome::Written) {
             EXPECT_EQ(r.path, source);
         }
         // Nothing else is left in the folder.
@@ -266,36 +365,30 @@ TEST(Update, LastRecordFarBack)
 }
 
 #if defined(_WIN32)
-// On Windows, another program holding KENO.OLD open never makes the update fail silently: it
-// either replaces the file, or says why not and leaves KENO.OLD as it was, with KENO.BAK holding
-// what it held; a reader that does not let the file be deleted stops it before anything changes.
-// No temporary file is left either way.
+// On Windows, a KENO.OLD or KENO.BAK that another program holds open cannot be replaced, even when
+// it lets the file be deleted: the update says so, naming the file, before anything changes, and
+// leaves no temporary behind.
 TEST(Update, HistoryHeldOpen)
 {
-    for (const DWORD share : {DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
-        SCOPED_TRACE(share);
-        TempDir dir;
-        const auto source = dir.write("keno.csv", newestFirst);
-        const std::string before = records(101, 1, 3);
-        dir.write("KENO.OLD", before);
-        dir.write("KENO.BAK", "older backup");
-        HANDLE reader = CreateFileW(dir.file("KENO.OLD").c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-        const UpdateResult r = updateHistory(source, dir.path());
-        CloseHandle(reader);
-        if (r.outcome == Outcome::Written) {
-            EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before + records(104, 4, 2));
-            EXPECT_EQ(contentOf(dir.file("KENO.BAK")), before);
-        } else {
+    for (const char *held : {"KENO.OLD", "KENO.BAK"}) {
+        for (const DWORD share : {DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
+            SCOPED_TRACE(std::string(held) + " " + std::to_string(share));
+            TempDir dir;
+            const auto source = dir.write("keno.csv", newestFirst);
+            const std::string before = records(101, 1, 3);
+            dir.write("KENO.OLD", before);
+            dir.write("KENO.BAK", "older backup");
+            HANDLE reader = CreateFileW(dir.file(held).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+            const UpdateResult r = updateHistory(source, dir.path());
+            CloseHandle(reader);
             EXPECT_EQ(int(r.outcome), int(Outcome::SaveFailed));
-            EXPECT_FALSE(r.reason.empty());
+            EXPECT_EQ(r.reason, text::reasonBusy);
+            EXPECT_EQ(r.path, dir.file(held));
             EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before);
-            if (!(share & FILE_SHARE_DELETE)) {
-                EXPECT_EQ(r.reason, text::reasonBusy);
-                EXPECT_EQ(contentOf(dir.file("KENO.BAK")), std::string("older backup"));
-            }
+            EXPECT_EQ(contentOf(dir.file("KENO.BAK")), std::string("older backup"));
+            EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"KENO.BAK", "KENO.OLD", "keno.csv"}));
         }
-        EXPECT_EQ(namesIn(dir.path()).size(), 3u); // keno.csv, KENO.BAK, KENO.OLD
     }
 }
 #endif
@@ -337,3 +430,196 @@ TEST(Update, AppendedHistoryScans)
     EXPECT_EQ(scan.rows.toStrings(), (std::vector<std::string>{" 9998  9998", " 10001  3", "*  2   0"}));
     EXPECT_EQ(scan.drawNumber, 10001);
 }
+
+// Two updates of one folder at once, many times over, with the same file and with two files of
+// different lengths: each either writes or is refused (or finds nothing new after the other);
+// KENO.OLD ends as one of them made it, never with a draw twice or one lost, and the new draws
+// the two report add up to those in it.
+TEST(Update, TwoAtOnce)
+{
+    const std::string before = records(101, 1, 3);
+    const std::string shorter = header + dated(5, 8, 29) + dated(4, 8, 28) + dated(3, 8, 27);
+    const std::string longer = header + dated(7, 8, 31) + dated(6, 8, 30) + shorter.substr(header.size());
+    for (const bool same : {true, false}) {
+        int bothRan = 0;
+        for (int round = 0; round < 100; ++round) {
+            SCOPED_TRACE((same ? "the same file, round " : "two files, round ") + std::to_string(round));
+            TempDir dir;
+            const auto first = dir.write("a.csv", shorter);
+            const auto second = dir.write("b.csv", same ? shorter : longer);
+            dir.write("KENO.OLD", before);
+            std::atomic<int> ready{0};
+            UpdateResult results[2];
+            const auto run = [&](int k, const std::filesystem::path &file) {
+                ++ready;
+                while (ready < 2) {
+                }
+                results[k] = updateHistory(file, dir.path());
+            };
+            std::thread a(run, 0, first), b(run, 1, second);
+            a.join();
+            b.join();
+            std::size_t added = 0;
+            for (const UpdateResult &r : results) {
+                ASSERT_TRUE(r.outcome == Outcome::Written || r.outcome == Outcome::Busy || r.outcome == Outcome::NothingNew)
+                    << int(r.outcome) << " " << r.reason;
+                if (r.outcome == Outcome::Written)
+                    added += r.count;
+                if (r.outcome == Outcome::Busy) {
+                    EXPECT_EQ(r.path, dir.path());
+                }
+            }
+            bothRan += results[0].outcome != Outcome::Busy && results[1].outcome != Outcome::Busy;
+            ASSERT_GE(added, 2u);
+            const auto after = contentOf(dir.file("KENO.OLD"));
+            EXPECT_EQ(after, before + records(104, 4, static_cast<int>(added)));
+            // Whichever wrote last kept what it read as KENO.BAK.
+            const auto backup = contentOf(dir.file("KENO.BAK"));
+            EXPECT_TRUE(backup == before || backup == before + records(104, 4, 2)) << backup.value_or("(none)");
+            EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"KENO.BAK", "KENO.OLD", "a.csv", "b.csv"}));
+        }
+        RecordProperty(same ? "sameFileBothRan" : "twoFilesBothRan", bothRan);
+    }
+}
+
+// The update's lock held elsewhere: the update is refused and changes nothing.
+TEST(Update, RefusedWhileAnotherRuns)
+{
+    TempDir dir;
+    const auto source = dir.write("keno.csv", newestFirst);
+    const std::string before = records(101, 1, 3);
+    dir.write("KENO.OLD", before);
+    UpdateLock other;
+    bool busy = false;
+    std::string reason;
+    ASSERT_TRUE(other.acquire(dir.path(), busy, reason)) << reason;
+    const UpdateResult r = updateHistory(source, dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::Busy));
+    EXPECT_EQ(r.path, dir.path());
+    EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before);
+    EXPECT_FALSE(contentOf(dir.file("KENO.BAK")));
+}
+
+// KENO.OLD changed by another program while the update copies it: nothing is replaced, and the
+// change is kept.
+TEST(Update, HistoryChangedMeanwhile)
+{
+    TempDir dir;
+    const auto source = dir.write("keno.csv", newestFirst);
+    std::string before;
+    for (int i = 0; i < 300000; ++i)
+        before += "Sorsz\xE1m 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20\r\n";
+    before += records(101, 1, 3);
+    dir.write("KENO.OLD", before);
+    const std::string added = "added by another program\r\n";
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        // As soon as the update's temporary is there, the history gets a line more.
+        while (!done) {
+            for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+                if (isUpdateTemporary(entry.path().filename().string())) {
+                    std::ofstream(dir.file("KENO.OLD"), std::ios::binary | std::ios::app) << added;
+                    return;
+                }
+            }
+        }
+    });
+    const UpdateResult r = updateHistory(source, dir.path());
+    done = true;
+    other.join();
+    EXPECT_EQ(int(r.outcome), int(Outcome::HistoryChanged));
+    EXPECT_EQ(r.path, dir.file("KENO.OLD"));
+    EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before + added);
+    EXPECT_FALSE(contentOf(dir.file("KENO.BAK")));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"KENO.OLD", "keno.csv"}));
+}
+
+// What a killed update left goes, whatever its age: its temporary copy, and KENO.BAK as a second
+// name of KENO.OLD. A save's temporary is not the update's to remove.
+TEST(Update, LeftByAKilledRun)
+{
+    TempDir dir;
+    const auto source = dir.write("keno.csv", newestFirst);
+    const std::string before = records(101, 1, 3);
+    dir.write("KENO.OLD", before);
+    dir.write(".keno-eletut-update-0123456789abcdef.tmp", before + "half");
+    dir.write(".keno-eletut-update-fedcba9876543210.tmp", "");
+    dir.write(".keno-eletut-00112233445566ff.tmp", "a save's");
+    std::error_code ec;
+    std::filesystem::create_hard_link(dir.file("KENO.OLD"), dir.file("KENO.BAK"), ec);
+    if (ec)
+        dir.write("KENO.BAK", before);
+    const UpdateResult r = updateHistory(source, dir.path());
+    ASSERT_EQ(int(r.outcome), int(Outcome::Written)) << r.reason;
+    EXPECT_EQ(contentOf(dir.file("KENO.OLD")), before + records(104, 4, 2));
+    EXPECT_EQ(contentOf(dir.file("KENO.BAK")), before);
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{".keno-eletut-00112233445566ff.tmp", "KENO.BAK", "KENO.OLD", "keno.csv"}));
+}
+
+// Mégse while the operator's file is read stops the update there: a file whose bad line comes
+// only at its end is never told about.
+TEST(Update, CancelledWhileReadingTheFile)
+{
+    TempDir dir;
+    std::string big = header;
+    while (big.size() < (std::size_t{3} << 20))
+        big += dated(5, 8, 29);
+    const auto source = dir.write("keno.csv", big + "2025;35;4;2025.08.25.;1;2;3\r\n");
+    Progress progress;
+    progress.cancel = true;
+    const UpdateResult r = updateHistory(source, dir.path(), &progress);
+    EXPECT_EQ(int(r.outcome), int(Outcome::Cancelled));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keno.csv"});
+}
+
+// A file far larger than the operator's, or with a line far longer than a draw's, is refused, and
+// the refusal names the line.
+TEST(Update, FileTooLarge)
+{
+    TempDir dir;
+    dir.write("KENO.OLD", records(101, 1, 3));
+    const auto large = dir.write("large.csv", newestFirst);
+    std::filesystem::resize_file(large, operatorFileLimit + 1);
+    UpdateResult r = updateHistory(large, dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::TooLarge));
+    EXPECT_EQ(r.path, large);
+    const auto wide = dir.write("wide.csv", header + dated(5, 8, 29) + std::string(operatorLineLimit + 1, ';') + "\r\n" + dated(4, 8, 28));
+    r = updateHistory(wide, dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::LineTooLong));
+    EXPECT_EQ(r.line, 3u);
+    // A line just within the bound is read as any other.
+    const auto within = dir.write("within.csv", header + dated(5, 8, 29) + std::string(operatorLineLimit, ';') + "\r\n" + dated(4, 8, 28) + dated(3, 8, 27));
+    r = updateHistory(within, dir.path());
+    EXPECT_EQ(int(r.outcome), int(Outcome::Written)) << r.reason;
+    EXPECT_EQ(contentOf(dir.file("KENO.OLD")), records(101, 1, 3) + records(104, 4, 2));
+}
+
+#if !defined(_WIN32)
+// A KENO.OLD that is a symbolic link: the file it names is updated where it is, the link stays,
+// and KENO.BAK beside the link holds what it held; the file's permissions are kept, linked or not.
+TEST(Update, LinkedHistoryAndItsMode)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked" : "a file");
+        TempDir dir, elsewhere("keno-linked");
+        const auto source = dir.write("keno.csv", newestFirst);
+        const std::string before = records(101, 1, 3);
+        const auto real = linked ? elsewhere.write("history.txt", before) : dir.write("KENO.OLD", before);
+        if (linked)
+            std::filesystem::create_symlink(real, dir.file("KENO.OLD"));
+        std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const UpdateResult r = updateHistory(source, dir.path());
+        ASSERT_EQ(int(r.outcome), int(Outcome::Written)) << r.reason;
+        EXPECT_EQ(r.path, dir.file("KENO.OLD"));
+        EXPECT_EQ(std::filesystem::is_symlink(std::filesystem::symlink_status(dir.file("KENO.OLD"))), linked);
+        EXPECT_EQ(contentOf(real), before + records(104, 4, 2));
+        EXPECT_EQ(contentOf(dir.file("KENO.BAK")), before);
+        EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        if (linked) {
+            EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"history.txt"});
+        }
+    }
+}
+#endif

@@ -107,6 +107,13 @@ inline constexpr const char *reasonNoReadRight = "nincs jogosultság";
 inline constexpr const char *reasonReadOnlyDisk = "a lemez csak olvasható";
 inline constexpr const char *reasonPathTooLong = "túl hosszú az elérési út";
 inline constexpr const char *reasonBusy = "egy másik program használja";
+inline constexpr const char *reasonIoError = "a lemez írása vagy olvasása nem sikerült (I/O hiba)";
+inline constexpr const char *reasonFileSizeLimit = "a file nagyobb lenne, mint amit a rendszer megenged";
+inline constexpr const char *reasonLinkLoop = "túl sok szimbolikus hivatkozás az elérési úton";
+inline constexpr const char *reasonRunningProgram = "egy futó program fileja";
+inline constexpr const char *reasonNoFolder = "nincs ilyen mappa";
+// Any other cause the system names only by its number.
+inline std::string reasonSystemError(int code) { return "rendszerhiba (errno " + std::to_string(code) + ")"; }
 
 // The reason follows on a second line, as in the save's box.
 inline std::string unreadableFile(const std::string &fullPath, const std::string &reason)
@@ -132,6 +139,49 @@ inline std::string nothingNew(const std::string &fullPath) { return "Nincs új h
 inline std::string lastDrawMissing(const std::string &fullPath)
 {
     return "A KENO.OLD utolsó húzása nincs a fileban: " + fullPath + " !";
+}
+inline std::string noDraws(const std::string &fullPath)
+{
+    return "A fileban nincs Keno húzás: " + fullPath + " !";
+}
+inline std::string operatorFileTooLarge(const std::string &fullPath)
+{
+    return "A file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei: " + fullPath + " !";
+}
+inline std::string lineTooLong(std::size_t line, const std::string &fullPath)
+{
+    return "Túl hosszú sor a fileban (" + std::to_string(line) + ". sor, 4 KB fölött): " + fullPath + " !";
+}
+inline std::string overlapConflict(std::size_t line, long long drawNumber, const std::string &fullPath)
+{
+    return "A file " + std::to_string(line) + ". sora nem egyezik a KENO.OLD " + std::to_string(drawNumber)
+         + ". húzásával: " + fullPath + " !\nA KENO.OLD nem változott.";
+}
+inline std::string doubledLine(std::size_t line, const std::string &fullPath)
+{
+    return "Kétszer szereplő húzás a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !\nA KENO.OLD nem változott.";
+}
+inline std::string datesOutOfOrder(std::size_t line, const std::string &fullPath)
+{
+    return "A húzások dátuma nem követi a sorrendjüket (" + std::to_string(line) + ". sor): " + fullPath
+         + " !\nA KENO.OLD nem változott.";
+}
+inline std::string cutShort(const std::string &fullPath)
+{
+    return "A file csonkának látszik (az utolsó sora nem ér véget): " + fullPath + " !\nA KENO.OLD nem változott.";
+}
+inline std::string pastLastDrawNumber(const std::string &fullPath)
+{
+    return "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: " + fullPath
+         + " !\nA KENO.OLD nem változott.";
+}
+inline std::string updateBusy(const std::string &folder)
+{
+    return "Ebben a mappában már fut egy Frissítés: " + folder + " !\nVárja meg a végét, és próbálja újra.";
+}
+inline std::string historyChanged(const std::string &fullPath)
+{
+    return "A KENO.OLD megváltozott a frissítés közben: " + fullPath + " !\nA frissítés nem írt semmit; próbálja újra.";
 }
 inline std::string updateDone(std::size_t count, long long lastDraw)
 {

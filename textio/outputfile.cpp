@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -24,7 +27,7 @@ constexpr std::string_view temporaryPrefix = ".keno-eletut-";
 constexpr std::string_view temporarySuffix = ".tmp";
 constexpr std::size_t bufferSize = std::size_t{1} << 20;
 
-std::string temporaryName()
+std::string temporaryName(std::string_view tag = {})
 {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     char hex[17];
@@ -32,7 +35,7 @@ std::string temporaryName()
     for (int i = 0; i < 16; ++i)
         hex[i] = "0123456789abcdef"[(n >> (4 * i)) & 0xF];
     hex[16] = 0;
-    return std::string(temporaryPrefix) + hex + std::string(temporarySuffix);
+    return std::string(temporaryPrefix) + std::string(tag) + hex + std::string(temporarySuffix);
 }
 
 #if !defined(_WIN32)
@@ -59,6 +62,74 @@ bool isProgramTemporary(std::string_view fileName)
         && fileName.substr(fileName.size() - temporarySuffix.size()) == temporarySuffix;
 }
 
+bool isUpdateTemporary(std::string_view fileName)
+{
+    return isProgramTemporary(fileName) && fileName.substr(temporaryPrefix.size(), updateTemporaryTag.size()) == updateTemporaryTag;
+}
+
+void removeUpdateTemporaries(const std::filesystem::path &folder)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (isUpdateTemporary(it->path().filename().string()))
+            found.push_back(it->path());
+    for (const auto &path : found)
+        std::filesystem::remove(path, ec);
+}
+
+UpdateLock::~UpdateLock()
+{
+#if defined(_WIN32)
+    if (handle_)
+        CloseHandle(static_cast<HANDLE>(handle_));
+#else
+    if (fd_ >= 0)
+        ::close(fd_); // the lock goes with the descriptor
+#endif
+}
+
+bool UpdateLock::acquire(const std::filesystem::path &folder, bool &busy, std::string &reason)
+{
+    busy = false;
+#if defined(_WIN32)
+    const std::filesystem::path lockFile = folder / ".keno-eletut-update.lock";
+    HANDLE h = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        // Held, or being deleted by the holder that has just closed it.
+        busy = code == ERROR_SHARING_VIOLATION || (code == ERROR_ACCESS_DENIED && std::filesystem::exists(lockFile));
+        if (!busy)
+            reason = windowsReason(code, FileAccess::Write);
+        return false;
+    }
+    handle_ = h;
+    return true;
+#else
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = errnoReason(errno, FileAccess::Write);
+        return false;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        const int code = errno;
+        if (code == EWOULDBLOCK) {
+            ::close(fd);
+            busy = true;
+            return false;
+        }
+        // A file system without locks (some network and FUSE ones): an update alone, as before.
+        ::close(fd);
+        return true;
+    }
+    fd_ = fd;
+    return true;
+#endif
+}
+
 OutputFile::~OutputFile()
 {
     close();
@@ -81,10 +152,25 @@ void OutputFile::close()
 #endif
 }
 
-bool OutputFile::create(const std::filesystem::path &folder, std::string &reason)
+bool OutputFile::setMode(unsigned mode)
+{
+#if defined(_WIN32)
+    (void)mode;
+    return true;
+#else
+    if (fd_ < 0 || ::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
+        reason_ = errnoReason(fd_ < 0 ? EBADF : errno, FileAccess::Write);
+        failed_ = true;
+        return false;
+    }
+    return true;
+#endif
+}
+
+bool OutputFile::create(const std::filesystem::path &folder, std::string &reason, std::string_view tag)
 {
     for (;;) {
-        const std::filesystem::path candidate = folder / temporaryName();
+        const std::filesystem::path candidate = folder / temporaryName(tag);
 #if defined(_WIN32)
         HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
@@ -251,8 +337,9 @@ bool OutputFile::publish(const std::filesystem::path &target, bool &exists)
 bool replaceable(const std::filesystem::path &target, std::string &reason)
 {
 #if defined(_WIN32)
-    HANDLE h = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Opened for deletion without sharing: refused while any other handle reads, writes or deletes
+    // it. A file held open even with sharing for deletion cannot be replaced by a rename.
+    HANDLE h = CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND)
@@ -317,9 +404,13 @@ bool copyIfAbsent(const std::filesystem::path &original, const std::filesystem::
 bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason)
 {
     const std::filesystem::path folder = copy.parent_path();
-    // A second name of the same file: exactly its bytes, at no cost.
-    const std::filesystem::path link = folder / temporaryName();
     std::error_code ec;
+    // Already a second name of it (a run killed between its two renames leaves that): a rename of
+    // one name onto another of the same file does nothing, and would leave the link behind.
+    if (std::filesystem::equivalent(original, copy, ec) && !ec)
+        return true;
+    // A second name of the same file: exactly its bytes, at no cost.
+    const std::filesystem::path link = folder / temporaryName(updateTemporaryTag);
     std::filesystem::create_hard_link(original, link, ec);
     if (!ec) {
 #if defined(_WIN32)
@@ -336,7 +427,7 @@ bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesys
     }
     // No hard links here: a copy, written and flushed like any new file.
     OutputFile out;
-    if (!out.create(folder, reason) || !copyInto(out, original, reason))
+    if (!out.create(folder, reason, updateTemporaryTag) || !copyInto(out, original, reason))
         return false;
     if (!out.replace(copy)) {
         reason = out.reason();

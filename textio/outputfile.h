@@ -45,8 +45,12 @@ public:
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    // Creates a new file of a temporary name of the program's own in folder.
-    bool create(const std::filesystem::path &folder, std::string &reason);
+    // Creates a new file of a temporary name of the program's own in folder; a tag (see
+    // updateTemporaryTag) goes into the name.
+    bool create(const std::filesystem::path &folder, std::string &reason, std::string_view tag = {});
+    // Gives the file these permission bits (an existing file's, kept by its replacement); nothing
+    // where files have none.
+    bool setMode(unsigned mode);
     bool write(std::string_view bytes);
     // Writes what is buffered and flushes the file to the disk.
     bool finish();
@@ -76,20 +80,49 @@ private:
     bool placed_ = false;
 };
 
-// Whether target could be replaced now: on Windows a file that another program holds open without
-// letting it be deleted cannot be, and that is told before anything is changed. Always true
-// elsewhere, where a rename replaces an open file.
+// Whether target could be replaced now: on Windows a file that another program holds open cannot
+// be (with or without sharing for deletion), and that is told before anything is changed. Always
+// true elsewhere, where a rename replaces an open file.
 bool replaceable(const std::filesystem::path &target, std::string &reason);
 
 // Writes a copy of `original` as `copy`, complete, unless a file of that name exists: a file is
 // never replaced. False when the copy could not be made (reason) or the name was taken.
 bool copyIfAbsent(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason);
 
-// The temporary names OutputFile uses: ".keno-eletut-" + hex + ".tmp".
+// The temporary names OutputFile uses: ".keno-eletut-" + tag + hex + ".tmp".
 bool isProgramTemporary(std::string_view fileName);
 
+// The tag of the update's temporaries. Only an update makes them, and only while it holds the
+// folder's UpdateLock, so any found by the holder are a killed run's and go.
+inline constexpr std::string_view updateTemporaryTag = "update-";
+bool isUpdateTemporary(std::string_view fileName);
+void removeUpdateTemporaries(const std::filesystem::path &folder);
+
+// One update of a folder at a time: an exclusive lock held while the object lives (flock on the
+// folder itself; on Windows a lock file opened without sharing and deleted on close, so nothing is
+// left behind even when the program is killed).
+class UpdateLock {
+public:
+    UpdateLock() = default;
+    ~UpdateLock();
+    UpdateLock(const UpdateLock &) = delete;
+    UpdateLock &operator=(const UpdateLock &) = delete;
+
+    // False with busy set when another update holds it, else with reason. Where the file system
+    // has no locks at all, the update goes on without one.
+    bool acquire(const std::filesystem::path &folder, bool &busy, std::string &reason);
+
+private:
+#if defined(_WIN32)
+    void *handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
 // Makes `copy` a file of exactly the bytes of `original` (a hard link where the file system has
-// them, else a flushed copy), put in place by a rename that replaces what was there.
+// them, else a flushed copy), put in place by a rename that replaces what was there. Where copy is
+// already a second name of original, nothing is done.
 bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason);
 
 } // namespace keno

@@ -3,7 +3,6 @@
 #include "textio/messages.h"
 
 #include <cerrno>
-#include <cstring>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -28,16 +27,31 @@ std::string errnoReason(int code, FileAccess access)
 #endif
     case ENAMETOOLONG:
         return text::reasonPathTooLong;
+    case EIO:
+        return text::reasonIoError;
+    case EFBIG:
+        return text::reasonFileSizeLimit;
+#if defined(ELOOP)
+    case ELOOP:
+        return text::reasonLinkLoop;
+#endif
+#if defined(ETXTBSY)
+    case ETXTBSY:
+        return text::reasonRunningProgram;
+#endif
+    case EBUSY:
+        return text::reasonBusy;
     case ENOENT:
-        return access == FileAccess::Read ? text::reasonMissing : std::strerror(code);
+        return access == FileAccess::Read ? text::reasonMissing : text::reasonNoFolder;
     case EISDIR:
         return text::reasonFolder;
     case ENOMEM:
         return text::reasonNoMemory;
     case 0:
-        return access == FileAccess::Read ? text::reasonReadError : std::strerror(EIO);
+        return access == FileAccess::Read ? text::reasonReadError : text::reasonIoError;
     default:
-        return std::strerror(code);
+        // The system's own wording would be English; its number still helps whoever looks it up.
+        return text::reasonSystemError(code);
     }
 }
 

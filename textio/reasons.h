@@ -1,6 +1,6 @@
 #pragma once
 // Why a file operation failed, as the user reads it: the usual causes in the program's own words,
-// any other in the system's.
+// any other as a Hungarian sentence with the system's number for it.
 
 #include <string>
 

@@ -20,10 +20,51 @@ namespace keno {
 
 #if defined(_WIN32)
 
-InputFile::~InputFile()
+InputFile::~InputFile() { close(); }
+
+void InputFile::close()
 {
     if (handle_)
         CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+}
+
+bool InputFile::rewind()
+{
+    LARGE_INTEGER zero{};
+    if (!handle_ || !SetFilePointerEx(static_cast<HANDLE>(handle_), zero, nullptr, FILE_BEGIN)) {
+        failed_ = true;
+        reason_ = windowsReason(GetLastError(), FileAccess::Read);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool identityOfHandle(HANDLE h, FileIdentity &identity)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info))
+        return false;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    identity.modified = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+} // namespace
+
+bool identityOf(const std::filesystem::path &path, FileIdentity &identity)
+{
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool ok = identityOfHandle(h, identity);
+    CloseHandle(h);
+    return ok;
 }
 
 bool InputFile::open(const std::filesystem::path &path, FileError &error)
@@ -48,6 +89,7 @@ bool InputFile::open(const std::filesystem::path &path, FileError &error)
     }
     handle_ = h;
     size_ = static_cast<std::uint64_t>(size.QuadPart);
+    identityOfHandle(h, identity_);
     return true;
 }
 
@@ -93,10 +135,42 @@ std::size_t InputFile::readAt(std::uint64_t offset, char *out, std::size_t n)
 
 #else
 
-InputFile::~InputFile()
+InputFile::~InputFile() { close(); }
+
+void InputFile::close()
 {
     if (fd_ >= 0)
         ::close(fd_);
+    fd_ = -1;
+}
+
+bool InputFile::rewind()
+{
+    if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+        failed_ = true;
+        reason_ = errnoReason(errno, FileAccess::Read);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+FileIdentity identityOfStat(const struct stat &st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
+}
+
+} // namespace
+
+bool identityOf(const std::filesystem::path &path, FileIdentity &identity)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    identity = identityOfStat(st);
+    return true;
 }
 
 bool InputFile::open(const std::filesystem::path &path, FileError &error)
@@ -126,6 +200,8 @@ bool InputFile::open(const std::filesystem::path &path, FileError &error)
     }
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(st.st_size);
+    identity_ = identityOfStat(st);
+    mode_ = static_cast<unsigned>(st.st_mode & 07777);
     return true;
 }
 

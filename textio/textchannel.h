@@ -20,6 +20,15 @@ struct FileError {
     std::string reason;
 };
 
+// Which file a name stood for, and its state: two equal identities are one file, unchanged.
+struct FileIdentity {
+    std::uint64_t device = 0, file = 0, size = 0, modified = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// The identity of the file path names now (false when there is none or it cannot be looked at).
+bool identityOf(const std::filesystem::path &path, FileIdentity &identity);
+
 // A regular file open for reading. The file is opened first, without waiting for a writer (a pipe
 // put in place of a data file would block an ordinary open for ever), and what was opened is then
 // checked through the descriptor itself: a folder, a pipe or a device is refused, whatever was at
@@ -41,6 +50,12 @@ public:
     const std::string &reason() const { return reason_; }
     // The size the file had when it was opened.
     std::uint64_t size() const { return size_; }
+    // The file's identity when it was opened, and its permission bits (0 where there are none).
+    const FileIdentity &identity() const { return identity_; }
+    unsigned mode() const { return mode_; }
+    // Reading goes on from the start again.
+    bool rewind();
+    void close();
 
 private:
 #if defined(_WIN32)
@@ -49,6 +64,8 @@ private:
     int fd_ = -1;
 #endif
     std::uint64_t size_ = 0;
+    FileIdentity identity_;
+    unsigned mode_ = 0;
     bool failed_ = false;
     std::string reason_;
 };

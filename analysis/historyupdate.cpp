@@ -374,7 +374,9 @@ UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std:
 
         UpdateResult r = result(UpdateResult::Outcome::Written, target);
         r.count = parsed.draws.size() - first;
+        r.firstDraw = number - static_cast<long long>(r.count);
         r.lastDraw = number - 1;
+        r.lastDate = parsed.draws.back().date;
         return r;
     } catch (const std::bad_alloc &) {
         return result(UpdateResult::Outcome::Unreadable, operatorFile, text::reasonNoMemory);

@@ -35,7 +35,7 @@ OperatorFile readOperatorFile(std::string_view text);
 
 struct UpdateResult {
     enum class Outcome {
-        Written,         // count new draws appended, the last numbered lastDraw
+        Written,         // count new draws appended, numbered firstDraw to lastDraw
         NothingNew,      // the file has no draw after KENO.OLD's last one (or none at all)
         Unreadable,      // path could not be read: the operator's file or KENO.OLD
         BadLine,         // the operator's file has a line that is no draw, line badLine
@@ -48,7 +48,9 @@ struct UpdateResult {
     std::string reason;
     std::size_t badLine = 0;
     std::size_t count = 0;
+    long long firstDraw = 0;
     long long lastDraw = 0;
+    std::optional<std::array<int, 3>> lastDate; // the last new draw's date in the operator's file
 };
 
 // The new history record: the draw number right-aligned to 4 (a longer number whole), then " nn"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-class OverviewRun;
+class BackgroundRun;
 class QFocusFrame;
 class QLabel;
 class osszesito;
@@ -37,6 +37,10 @@ public:
     // what the machine has free.
     void setMemoryBound(std::uint64_t bytes) { dataFolder_.setMemoryBound(bytes); }
 
+signals:
+    // Frissítés wrote a new KENO.OLD; update: what it added.
+    void historyChanged(const keno::UpdateResult &update);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -51,10 +55,15 @@ private slots:
     void Command3D7_Click();
 
 private:
-    void overviewFinished();
-    void overviewFailed();
+    // Computes the overview of rows on a run of its own; keepLines: the same rows again on a
+    // changed history, shown in the open window with its tab, sorts and lines kept.
+    void startOverview(std::shared_ptr<const keno::RowBuffer> rows, int size, bool keepLines);
+    void overviewEnded(OverviewOfHistory result, bool keepLines);
     void startUpdate(const QString &operatorFile);
-    void updateEnded();
+    void updateEnded(const keno::UpdateResult &result);
+    void showChangedHistory(const keno::UpdateResult &update);
+    // Scans keyRow and shows its track record in List4 and the last draw number in Label1.
+    void scanRow(const std::string &keyRow);
     void showRowOfOverview(std::size_t row);
     void chosenRowChanged();
 
@@ -83,7 +92,8 @@ private:
     std::int32_t DrawNumber = 0;
 
     std::string loadedKeyFile_; // name of the file List1 was loaded from
+    std::string scannedRow_;    // the row whose track record List4 shows, if any
     osszesito *overview_ = nullptr;
-    OverviewRun *overviewRun_;
-    OverviewRun *updateRun_;
+    BackgroundRun *overviewRun_;
+    BackgroundRun *updateRun_;
 };

@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,9 @@ private:
     QTemporaryDir dir_;
 };
 
-// Closes every modal message box that opens while it lives, and remembers what each said.
+// Closes every message box that opens while it lives, and remembers what each said. It hears each
+// box as it is shown, through an event filter on the whole application (as cmake-gui's GUI tests
+// catch their dialogs), and closes it from the box's own event loop.
 class BoxCatcher : public QObject {
 public:
     struct Box {
@@ -43,26 +47,33 @@ public:
         QMessageBox::Icon icon;
     };
 
-    BoxCatcher()
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen.push_back({box->windowTitle(), box->text(), box->icon()});
-            if (onBox)
-                onBox();
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
-        });
-        timer_.start(5);
-    }
+    BoxCatcher() { QApplication::instance()->installEventFilter(this); }
+    ~BoxCatcher() override { QApplication::instance()->removeEventFilter(this); }
 
     std::vector<Box> seen;
     std::function<void()> onBox; // runs while the box is open
 
-private:
-    QTimer timer_;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                QPointer<QMessageBox> shown(box);
+                QMetaObject::invokeMethod(this, [this, shown] {
+                    if (!shown || !shown->isVisible())
+                        return;
+                    seen.push_back({shown->windowTitle(), shown->text(), shown->icon()});
+                    if (onBox)
+                        onBox();
+                    if (!shown)
+                        return;
+                    if (QAbstractButton *ok = shown->button(QMessageBox::Ok))
+                        ok->click();
+                    else
+                        shown->reject();
+                }, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };

@@ -10,6 +10,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +41,39 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+#if defined(Q_OS_UNIX)
+// A limit on the size of the files this process writes, while it lives or until lifted, however
+// the test ends: a write past it fails with EFBIG (SIGXFSZ is ignored). The tests run as root,
+// which ignores a read-only folder; this makes a write fail for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(RLIMIT_FSIZE, &old_) != 0)
+            return;
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() { lift(); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active() const { return active_; }
+    void lift()
+    {
+        if (active_ && setrlimit(RLIMIT_FSIZE, &old_) != 0)
+            qFatal("cannot restore the file size limit");
+        active_ = false;
+    }
+
+private:
+    rlimit old_{};
+    bool active_ = false;
+};
+#endif
 
 // Closes every message box that opens while it lives, and remembers what each said. It hears each
 // box as it is shown, through an event filter on the whole application (as cmake-gui's GUI tests

@@ -253,12 +253,8 @@ void Frissites::failedWriteKeepsBoth()
     Downloads downloads;
     hatos w(folder.path());
     w.show();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 70;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(70);
+    QVERIFY(limit.active());
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(downloads.file())});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
@@ -266,7 +262,7 @@ void Frissites::failedWriteKeepsBoth()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(&w, &drop);
     const BoxCatcher::Box box = updateBox(w);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    limit.lift();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !\n"
                            + QString::fromLocal8Bit(std::strerror(EFBIG)));

@@ -86,13 +86,14 @@ std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const
     };
 }
 
-keno::SaveOutcome DataFolder::saveList(int lastNumber, const keno::RowBuffer &rows) const
+keno::SaveOutcome DataFolder::saveList(int lastNumber, const keno::RowBuffer &rows, bool flushToDisk) const
 {
-    return keno::saveList(folder_, lastNumber, rows);
+    return keno::saveList(folder_, lastNumber, rows, flushToDisk);
 }
 
 keno::SaveOutcome DataFolder::saveOverview(int lastNumber, const keno::Overview &overview, const keno::RowBuffer &rows,
-                                           const std::function<std::size_t(std::size_t)> &rowOfLine) const
+                                           const std::function<std::size_t(std::size_t)> &rowOfLine,
+                                           bool flushToDisk) const
 {
     return keno::saveNumbered(folder_, QStringLiteral("osszesito"), QStringLiteral(".csv"), lastNumber,
                               [&](const keno::ByteSink &sink) {
@@ -109,7 +110,7 @@ keno::SaveOutcome DataFolder::saveOverview(int lastNumber, const keno::Overview 
             }
         }
         return sink(chunk);
-    });
+    }, keno::SaveWay::Best, flushToDisk);
 }
 
 QStringList DataFolder::overviewHeaders(int gameSize)

@@ -77,11 +77,13 @@ public:
     // The overview table's column headers.
     static QStringList overviewHeaders(int gameSize);
 
-    // The result list as the next free list file numbered above lastNumber.
-    keno::SaveOutcome saveList(int lastNumber, const keno::RowBuffer &rows) const;
+    // The result list as the next free list file numbered above lastNumber. flushToDisk false
+    // leaves out the flushes, for the benchmark to tell what they cost.
+    keno::SaveOutcome saveList(int lastNumber, const keno::RowBuffer &rows, bool flushToDisk = true) const;
     // The overview table, in the order given by rowOfLine, as the next free osszesito file.
     keno::SaveOutcome saveOverview(int lastNumber, const keno::Overview &overview, const keno::RowBuffer &rows,
-                                   const std::function<std::size_t(std::size_t)> &rowOfLine) const;
+                                   const std::function<std::size_t(std::size_t)> &rowOfLine,
+                                   bool flushToDisk = true) const;
     // The numbers' table, in the order given by lineOf, as the next free szamok file.
     keno::SaveOutcome saveNumbers(int lastNumber, const keno::NumbersTable &table,
                                   const std::function<std::size_t(std::size_t)> &lineOf) const;

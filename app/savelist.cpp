@@ -53,14 +53,14 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
     return out;
 }
 
-SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows)
+SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows, bool flushToDisk)
 {
     return saveNumbered(folder, QStringLiteral("lista"), QStringLiteral(".txt"), lastNumber, [&rows](const ByteSink &sink) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!sink(rows.row(i)) || !sink("\r\n"))
                 return false;
         return true;
-    });
+    }, SaveWay::Best, flushToDisk);
 }
 
 void removeStaleTemporaries(const QString &folder)

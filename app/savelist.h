@@ -39,7 +39,7 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
                          bool flushToDisk = true);
 
 // Every row followed by CR LF, as the next free list file.
-SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows);
+SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows, bool flushToDisk = true);
 
 // Removes the save's temporary files in folder that are older than an hour: what a save cut short
 // by a crash left behind, where no file without a name could be written.

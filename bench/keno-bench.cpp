@@ -328,7 +328,7 @@ struct OverviewWindow {
             if (auto *progress = window.findChild<QProgressDialog *>())
                 progressShown = progressShown || progress->isVisible();
         }
-        auto *table = window.findChild<QWidget *>(QStringLiteral("osszesito"))->findChild<QTableView *>();
+        auto *table = window.findChild<QWidget *>(QStringLiteral("osszesito"))->findChild<QTableView *>(QStringLiteral("Table"));
         QCoreApplication::processEvents();
         const double ms = seconds(Clock::now() - start) * 1000.0;
         if (static_cast<std::size_t>(table->model()->rowCount()) != rows)

@@ -436,9 +436,11 @@ bool replaceable(const std::filesystem::path &target, std::string &reason)
 
 namespace {
 
-// Hands the bytes of original to sink; false with reason when it could not be read, false with no
-// reason when the sink refused them.
-bool copyBytes(const std::filesystem::path &original, const ByteSink &sink, std::string &reason)
+enum class Copied { All, ReadFailed, NotTaken };
+
+// Hands the bytes of original to sink: ReadFailed (with reason) when it could not be read,
+// NotTaken when the sink refused them.
+Copied copyBytes(const std::filesystem::path &original, const ByteSink &sink, std::string &reason)
 {
     std::FILE *in = nullptr;
 #if defined(_WIN32)
@@ -448,7 +450,7 @@ bool copyBytes(const std::filesystem::path &original, const ByteSink &sink, std:
 #endif
     if (!in) {
         reason = errnoReason(errno, FileAccess::Read);
-        return false;
+        return Copied::ReadFailed;
     }
     std::string block(bufferSize, '\0');
     bool ok = true;
@@ -458,16 +460,18 @@ bool copyBytes(const std::filesystem::path &original, const ByteSink &sink, std:
     std::fclose(in);
     if (readFailed) {
         reason = errnoReason(EIO, FileAccess::Read);
-        return false;
+        return Copied::ReadFailed;
     }
-    return ok;
+    return ok ? Copied::All : Copied::NotTaken;
 }
 
 bool copyInto(OutputFile &out, const std::filesystem::path &original, std::string &reason)
 {
-    if (!copyBytes(original, [&out](std::string_view bytes) { return out.write(bytes); }, reason) || !out.finish()) {
-        if (reason.empty())
-            reason = out.reason();
+    const Copied copied = copyBytes(original, [&out](std::string_view bytes) { return out.write(bytes); }, reason);
+    if (copied == Copied::ReadFailed)
+        return false;
+    if (copied == Copied::NotTaken || !out.finish()) {
+        reason = out.reason();
         return false;
     }
     return true;
@@ -478,6 +482,7 @@ bool copyInto(OutputFile &out, const std::filesystem::path &original, std::strin
 bool copyIfAbsent(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason)
 {
     bool offered = false;
+    Copied copied = Copied::NotTaken;
     std::string readReason;
     const NewFile made = writeNewFile(
         copy.parent_path(),
@@ -487,10 +492,11 @@ bool copyIfAbsent(const std::filesystem::path &original, const std::filesystem::
             offered = true;
             return copy.filename();
         },
-        [&](const ByteSink &sink) { return copyBytes(original, sink, readReason); });
+        [&](const ByteSink &sink) { return (copied = copyBytes(original, sink, readReason)) == Copied::All; });
     if (made.ok)
         return true;
-    reason = !readReason.empty() ? readReason : made.namesUsedUp ? std::string() : made.reason;
+    // The name taken: no reason, as the caller leaves such a file alone.
+    reason = copied == Copied::ReadFailed ? readReason : made.namesUsedUp ? std::string() : made.reason;
     return false;
 }
 

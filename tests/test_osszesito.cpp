@@ -363,6 +363,9 @@ void Osszesito::cancelLongOverview()
     QVERIFY(!Command3D6(w)->isEnabled());
     QProgressDialog *progress = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((progress = w.findChild<QProgressDialog *>()) && progress->isVisible(), 10000);
+    // Wide enough for its whole title beside the title bar's icon and buttons.
+    QCOMPARE(progress->windowTitle(), QString("Korvanex/2012"));
+    QVERIFY(progress->width() >= progress->fontMetrics().horizontalAdvance(progress->windowTitle()) + 120);
     QVERIFY(!Command3D6(w)->isEnabled()); // still at work
     // The main window still answers meanwhile.
     QTest::keyClick(List1(w), Qt::Key_Down);

@@ -176,18 +176,19 @@ void CombinationsTab::showOverview(OverviewOfHistory &result, bool keepLine)
     }
     Varhato->setTexts(texts);
     const int keptLine = keptRow && *keptRow < shown.lines.size() ? model_->shownLineOf(*keptRow) : -1;
+    // The new figures may be wider; the picture keeps the width it was given.
+    fitColumns(keptLine < 0);
     if (keptLine >= 0) {
         const QModelIndex line = model_->index(keptLine, 0);
         Table->setCurrentIndex(line);
         Table->scrollTo(line);
         return;
     }
-    fitColumns();
     Table->scrollToTop();
     Table->horizontalScrollBar()->setValue(0);
 }
 
-void CombinationsTab::fitColumns()
+void CombinationsTab::fitColumns(bool placeSplit)
 {
     QHeaderView *header = Table->horizontalHeader();
     if (header->count() == 0)
@@ -231,7 +232,8 @@ void CombinationsTab::fitColumns()
     const int wanted = total + margins + Chart->sizeHint().width() + split_->handleWidth();
     if (!frame->isVisible())
         frame->resize(std::min(wanted, available), frame->height());
-    split_->setSizes({total + margins, Chart->sizeHint().width()});
+    if (placeSplit)
+        split_->setSizes({total + margins, Chart->sizeHint().width()});
 }
 
 void CombinationsTab::lineSelected()

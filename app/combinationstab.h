@@ -39,7 +39,8 @@ signals:
 
 private:
     void sortBy(int column);
-    void fitColumns();
+    // Each column as wide as its widest text; placeSplit: the picture at its own width beside them.
+    void fitColumns(bool placeSplit);
     void lineSelected();
 
     Module1 &saves_;

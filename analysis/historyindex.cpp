@@ -158,15 +158,15 @@ bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber
         if (!ok)
             return false;
         if (cancelled) {
-            error = {file, {}};
+            error = {file, {}, Failure::Cancelled};
             return false;
         }
         index = builder.finish();
         return true;
     } catch (const OutOfBound &) {
-        error = {file, text::reasonNoMemory};
+        error = {file, text::reasonNoMemory, Failure::NoMemory};
     } catch (const std::bad_alloc &) {
-        error = {file, text::reasonNoMemory};
+        error = {file, text::reasonNoMemory, Failure::NoMemory};
     }
     return false;
 }

@@ -66,7 +66,7 @@ std::uint64_t historyIndexMemory(std::size_t counted);
 HistoryIndex indexHistory(std::string_view history, std::int32_t drawNumber);
 
 // Indexes a history file in one pass. False when it cannot be read, when the index would need
-// more than memoryLimit bytes (reason text::reasonNoMemory), or when cancelled (reason empty).
+// more than memoryLimit bytes (Failure::NoMemory), or when cancelled (Failure::Cancelled).
 bool indexHistoryFile(const std::filesystem::path &file, std::int32_t drawNumber, HistoryIndex &index,
                       FileError &error, const Progress *progress = nullptr, std::uint64_t memoryLimit = UINT64_MAX);
 

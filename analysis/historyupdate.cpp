@@ -560,7 +560,9 @@ UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std:
 
         UpdateResult r = result(Outcome::Written, haveHistory ? history : target);
         r.count = count;
+        r.firstDraw = number - static_cast<long long>(count);
         r.lastDraw = number - 1;
+        r.lastDate = draws.back().date;
         return r;
     } catch (const std::bad_alloc &) {
         return result(Outcome::Unreadable, operatorFile, text::reasonNoMemory);

@@ -49,7 +49,7 @@ OperatorFile readOperatorFile(std::string_view text, const Progress *progress = 
 
 struct UpdateResult {
     enum class Outcome {
-        Written,         // count new draws appended, the last numbered lastDraw
+        Written,         // count new draws appended, numbered firstDraw to lastDraw
         NothingNew,      // the file has no draw after KENO.OLD's last one
         Unreadable,      // path could not be read: the operator's file or KENO.OLD
         BadLine,         // the operator's file has a line that is no draw, line badLine
@@ -76,7 +76,9 @@ struct UpdateResult {
     std::size_t line = 0;      // the line of the operator's file a refusal names
     long long drawNumber = 0;  // OverlapConflict: the history's draw the line differs from
     std::size_t count = 0;
+    long long firstDraw = 0;
     long long lastDraw = 0;
+    std::optional<std::array<int, 3>> lastDate; // the last new draw's date in the operator's file
 };
 
 // The new history record: the draw number right-aligned to 4 (a longer number whole), then " nn"

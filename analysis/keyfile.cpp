@@ -219,11 +219,11 @@ bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (!ec && size > RowBuffer::maxBytes) {
-        error = {file, text::reasonTooLarge};
+        error = {file, text::reasonTooLarge, Failure::TooLarge};
         return false;
     }
     if (!ec && keyFileMemory(size, 0) + readBufferMemory > memoryLimit) {
-        error = {file, text::reasonNoMemory};
+        error = {file, text::reasonNoMemory, Failure::NoMemory};
         return false;
     }
     try {
@@ -231,7 +231,7 @@ bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &
         if (!readWholeFile(file, bytes, error))
             return false;
         if (bytes.size() > RowBuffer::maxBytes) {
-            error = {file, text::reasonTooLarge};
+            error = {file, text::reasonTooLarge, Failure::TooLarge};
             return false;
         }
 
@@ -240,7 +240,7 @@ bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &
         for (ItemReader counter(bytes); !counter.atEnd(); counter.readItem())
             ++count;
         if (keyFileMemory(bytes.size(), count) > memoryLimit) {
-            error = {file, text::reasonNoMemory};
+            error = {file, text::reasonNoMemory, Failure::NoMemory};
             return false;
         }
         RowBuffer loaded(std::move(bytes));
@@ -256,7 +256,7 @@ bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &
         rows = std::move(loaded);
         return true;
     } catch (const std::bad_alloc &) {
-        error = {file, text::reasonNoMemory};
+        error = {file, text::reasonNoMemory, Failure::NoMemory};
     }
     rows.clear();
     return false;

@@ -37,78 +37,63 @@ bool DataFolder::scanHistory(std::string_view keyRow, int gameSize, std::int32_t
     return keno::scanHistoryFile(dataFile(keno::historyFileName), keyRow, gameSize, drawNumber, result, error);
 }
 
-std::shared_ptr<OverviewJob> DataFolder::overviewJob(std::shared_ptr<const keno::RowBuffer> rows, int gameSize,
-                                                     std::int32_t drawNumber) const
+std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr<const keno::RowBuffer> rows,
+                                                               int gameSize, std::int32_t drawNumber) const
 {
     const std::uint64_t bound = memoryBound();
     const std::uint64_t table = keno::overviewTableMemory(rows->size());
     if (table > bound)
-        return nullptr;
-    auto job = std::make_shared<OverviewJob>();
-    job->rows = std::move(rows);
-    job->gameSize = gameSize;
-    job->drawNumber = drawNumber;
-    job->history = dataFile(keno::historyFileName);
-    job->memoryLimit = bound - table;
-    return job;
-}
-
-void OverviewJob::run()
-{
-    try {
-        auto built = std::make_shared<keno::HistoryIndex>();
-        keno::HistoryIndex &index = *built;
-        if (!keno::indexHistoryFile(history, drawNumber, index, error, &progress, memoryLimit)) {
-            outcome = error.reason.empty() ? Outcome::Cancelled
-                    : error.reason == keno::text::reasonNoMemory ? Outcome::NoMemory
-                                                                 : Outcome::Unreadable;
-            return;
+        return std::nullopt;
+    return [rows = std::move(rows), gameSize, drawNumber, history = dataFile(keno::historyFileName),
+            memoryLimit = bound - table](keno::Progress &progress) {
+        OverviewOfHistory out;
+        out.rows = rows;
+        try {
+            auto built = std::make_shared<keno::HistoryIndex>();
+            if (!keno::indexHistoryFile(history, drawNumber, *built, out.error, &progress, memoryLimit)) {
+                out.failure = out.error.kind;
+                return out;
+            }
+            if (!keno::computeOverview(*built, *rows, gameSize, out.overview, &progress)) {
+                out.failure = keno::Failure::Cancelled;
+                return out;
+            }
+            out.numbers = keno::numbersTable(*built);
+            out.index = std::move(built);
+            out.failure = keno::Failure::None;
+        } catch (const std::bad_alloc &) {
+            out.overview = {};
+            out.index = nullptr;
+            out.failure = keno::Failure::NoMemory;
         }
-        outcome = keno::computeOverview(index, *rows, gameSize, overview, &progress) ? Outcome::Done : Outcome::Cancelled;
-        numbers = keno::numbersTable(index);
-        this->index = std::move(built);
-    } catch (const std::bad_alloc &) {
-        overview = {};
-        outcome = Outcome::NoMemory;
-    }
+        return out;
+    };
 }
 
-std::shared_ptr<SeriesJob> DataFolder::seriesJob(std::shared_ptr<const keno::HistoryIndex> index, std::string row,
-                                                 int gameSize)
+std::optional<std::vector<std::uint8_t>> DataFolder::rowSeries(const keno::HistoryIndex &index, std::string_view row,
+                                                               int gameSize, keno::Progress &progress)
 {
-    auto job = std::make_shared<SeriesJob>();
-    job->index = std::move(index);
-    job->row = std::move(row);
-    job->gameSize = gameSize;
-    return job;
+    std::vector<std::uint8_t> series;
+    if (!keno::rowSeries(index, row, gameSize, series, &progress))
+        return std::nullopt;
+    return series;
 }
 
-void SeriesJob::run()
+std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const QString &operatorFile) const
 {
-    try {
-        done = keno::rowSeries(*index, row, gameSize, series, &progress);
-    } catch (const std::bad_alloc &) {
-        done = false;
-    }
+    return [file = qtconvert::toPath(operatorFile), folder = folderPath_](keno::Progress &progress) {
+        return keno::updateHistory(file, folder, &progress);
+    };
 }
 
-std::shared_ptr<UpdateJob> DataFolder::updateJob(const QString &operatorFile) const
+keno::SaveOutcome DataFolder::saveList(int lastNumber, const keno::RowBuffer &rows, bool flushToDisk) const
 {
-    auto job = std::make_shared<UpdateJob>();
-    job->operatorFile = qtconvert::toPath(operatorFile);
-    job->folder = folderPath_;
-    return job;
-}
-
-void UpdateJob::run() { result = keno::updateHistory(operatorFile, folder, &progress); }
-
-keno::SaveOutcome DataFolder::saveList(int lastNumber, const keno::RowBuffer &rows) const
-{
-    return keno::saveList(folder_, lastNumber, rows);
+    return keno::saveList(folder_, lastNumber, rows, flushToDisk);
 }
 
 keno::SaveOutcome DataFolder::saveOverview(int lastNumber, const keno::Overview &overview, const keno::RowBuffer &rows,
-                                           const std::function<std::size_t(std::size_t)> &rowOfLine) const
+                                           const std::function<std::size_t(std::size_t)> &rowOfLine,
+                                           bool flushToDisk) const
 {
     return keno::saveNumbered(folder_, QStringLiteral("osszesito"), QStringLiteral(".csv"), lastNumber,
                               [&](const keno::ByteSink &sink) {
@@ -125,7 +110,7 @@ keno::SaveOutcome DataFolder::saveOverview(int lastNumber, const keno::Overview 
             }
         }
         return sink(chunk);
-    });
+    }, keno::SaveWay::Best, flushToDisk);
 }
 
 QStringList DataFolder::overviewHeaders(int gameSize)

@@ -8,7 +8,6 @@
 #include "analysis/numberstable.h"
 #include "analysis/overview.h"
 #include "analysis/scan.h"
-#include "app/overviewrun.h"
 #include "app/savelist.h"
 #include "textio/rowbuffer.h"
 #include "textio/textchannel.h"
@@ -20,51 +19,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// One overview computation, run by an OverviewRun and read back when it has ended.
-struct OverviewJob : RunJob {
-    enum class Outcome { Cancelled, Done, Unreadable, NoMemory };
-
+// An overview of the rows against the history, as its run hands it back.
+struct OverviewOfHistory {
+    keno::Failure failure = keno::Failure::Cancelled; // None when it was computed
+    keno::FileError error;                            // when the history could not be read
     std::shared_ptr<const keno::RowBuffer> rows;
-    int gameSize = 10;
-    std::int32_t drawNumber = 0;
-    std::filesystem::path history;
-    std::uint64_t memoryLimit = UINT64_MAX; // for the index; the table's part is checked before
-
-    // After run():
-    Outcome outcome = Outcome::Cancelled;
-    keno::FileError error; // when the history could not be read
     keno::Overview overview;
     std::shared_ptr<const keno::HistoryIndex> index; // kept for the picture of a line
     keno::NumbersTable numbers;
-
-    void run() override;
-    bool succeeded() const override { return outcome == Outcome::Done; }
-};
-
-// The draw-by-draw counts of one row, for the overview's picture.
-struct SeriesJob : RunJob {
-    std::shared_ptr<const keno::HistoryIndex> index;
-    std::string row;
-    int gameSize = 10;
-    std::vector<std::uint8_t> series; // after run()
-    bool done = false;
-
-    void run() override;
-    bool succeeded() const override { return done; }
-};
-
-// One update of KENO.OLD from the operator's file.
-struct UpdateJob : RunJob {
-    std::filesystem::path operatorFile;
-    std::filesystem::path folder;
-    keno::UpdateResult result; // after run()
-
-    void run() override;
-    bool succeeded() const override { return result.outcome == keno::UpdateResult::Outcome::Written; }
 };
 
 class DataFolder {
@@ -88,16 +55,18 @@ public:
     // The track record of keyRow in KENO.OLD.
     bool scanHistory(std::string_view keyRow, int gameSize, std::int32_t drawNumber, keno::ScanResult &result,
                      keno::FileError &error) const;
-    // An overview of rows against KENO.OLD, ready to run; nothing when its table alone would not fit
-    // into the memory bound.
-    std::shared_ptr<OverviewJob> overviewJob(std::shared_ptr<const keno::RowBuffer> rows, int gameSize,
+    // The work of an overview of rows against KENO.OLD, for a BackgroundRun (it may run on any
+    // thread); nothing when its table alone would not fit into the memory bound.
+    using OverviewWork = std::function<OverviewOfHistory(keno::Progress &)>;
+    std::optional<OverviewWork> overviewWork(std::shared_ptr<const keno::RowBuffer> rows, int gameSize,
                                              std::int32_t drawNumber) const;
 
-    // An update of KENO.OLD from the operator's file, ready to run.
-    std::shared_ptr<UpdateJob> updateJob(const QString &operatorFile) const;
+    // The work of an update of KENO.OLD from the operator's file, for a BackgroundRun.
+    std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QString &operatorFile) const;
 
-    static std::shared_ptr<SeriesJob> seriesJob(std::shared_ptr<const keno::HistoryIndex> index, std::string row,
-                                                int gameSize);
+    // The draw-by-draw counts of one row, for the overview's picture; nothing when cancelled.
+    static std::optional<std::vector<std::uint8_t>> rowSeries(const keno::HistoryIndex &index, std::string_view row,
+                                                              int gameSize, keno::Progress &progress);
 
     // The 80 numbers' table of the history the overview read.
     static keno::NumbersTable numbersTable(const keno::HistoryIndex &index);
@@ -108,11 +77,13 @@ public:
     // The overview table's column headers.
     static QStringList overviewHeaders(int gameSize);
 
-    // The result list as the next free list file numbered above lastNumber.
-    keno::SaveOutcome saveList(int lastNumber, const keno::RowBuffer &rows) const;
+    // The result list as the next free list file numbered above lastNumber. flushToDisk false
+    // leaves out the flushes, for the benchmark to tell what they cost.
+    keno::SaveOutcome saveList(int lastNumber, const keno::RowBuffer &rows, bool flushToDisk = true) const;
     // The overview table, in the order given by rowOfLine, as the next free osszesito file.
     keno::SaveOutcome saveOverview(int lastNumber, const keno::Overview &overview, const keno::RowBuffer &rows,
-                                   const std::function<std::size_t(std::size_t)> &rowOfLine) const;
+                                   const std::function<std::size_t(std::size_t)> &rowOfLine,
+                                   bool flushToDisk = true) const;
     // The numbers' table, in the order given by lineOf, as the next free szamok file.
     keno::SaveOutcome saveNumbers(int lastNumber, const keno::NumbersTable &table,
                                   const std::function<std::size_t(std::size_t)> &lineOf) const;

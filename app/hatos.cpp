@@ -3,7 +3,7 @@
 #include "app/messagebox.h"
 #include "app/osszesito.h"
 #include "app/overviewmodel.h"
-#include "app/overviewrun.h"
+#include "app/backgroundrun.h"
 #include "app/qtconvert.h"
 #include "app/rowlistmodel.h"
 #include "app/rowlistview.h"
@@ -67,12 +67,9 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     initResources();
     dataFolder_.removeStaleTemporaries();
     dataFolder_.copySampleWhereNoData();
-    overviewRun_ = new OverviewRun(this);
-    connect(overviewRun_, &OverviewRun::finished, this, &hatos::overviewFinished);
-    connect(overviewRun_, &OverviewRun::failed, this, &hatos::overviewFailed);
-    updateRun_ = new OverviewRun(this);
-    connect(updateRun_, &OverviewRun::finished, this, &hatos::updateEnded);
-    connect(updateRun_, &OverviewRun::failed, this, &hatos::updateEnded);
+    overviewRun_ = new BackgroundRun(this);
+    updateRun_ = new BackgroundRun(this);
+    connect(this, &hatos::historyChanged, this, &hatos::showChangedHistory);
     setObjectName(QStringLiteral("hatos"));
     setWindowTitle(qtconvert::text(keno::text::windowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/keno-eletut.xpm")));
@@ -201,6 +198,7 @@ void hatos::Command3D2_Click()
 {
     List1Rows->clear();
     List4Rows->clear();
+    scannedRow_.clear();
     loadedKeyFile_ = qtconvert::utf8(QString::fromStdU16String(dataFolder_.keyFile(gameSize()).filename().u16string()));
 
     keno::RowBuffer rows;
@@ -225,10 +223,15 @@ void hatos::SSCommand1_Click()
         return;
     }
     // The row's own bytes, so the scan reads exactly what the file holds.
-    const std::string keyRow(List1Rows->rowBytes(selected.first().row()));
+    scanRow(std::string(List1Rows->rowBytes(selected.first().row())));
+}
+
+void hatos::scanRow(const std::string &keyRow)
+{
     const int size = gameSize();
 
     List4Rows->clear();
+    scannedRow_.clear();
     Label1->clear();
     Label1->repaint();
 
@@ -241,6 +244,7 @@ void hatos::SSCommand1_Click()
         if (ok) {
             DrawNumber = result.drawNumber;
             List4Rows->setRows(std::move(result.rows));
+            scannedRow_ = keyRow;
         }
     }
     showDrawNumber();
@@ -282,54 +286,55 @@ void hatos::Command3D6_Click()
     }
     if (overviewRun_->running())
         return;
+    startOverview(List1Rows->sharedRows(), gameSize(), false);
+}
 
+void hatos::startOverview(std::shared_ptr<const keno::RowBuffer> rows, int size, bool keepLines)
+{
     // The table shown so far goes now, so that the old and the new one are never both held.
     if (overview_)
-        overview_->showOverview({}, List1Rows->sharedRows());
+        overview_->clearTables();
 
-    auto job = dataFolder_.overviewJob(List1Rows->sharedRows(), gameSize(), DrawNumber);
-    if (!job) {
+    const std::size_t total = rows->size();
+    auto work = dataFolder_.overviewWork(std::move(rows), size, DrawNumber);
+    if (!work) {
         showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::overviewNoMemory));
         return;
     }
     Command3D6->setEnabled(false);
     // The work runs on a thread of its own; the window goes on answering, with a dialog of its
     // progress and "Mégse" once the run looks like taking longer than half a second.
-    const std::size_t total = job->rows->size();
-    overviewRun_->start(std::move(job), RunDialog{qtconvert::text(keno::text::overviewWorking),
-                                                  qtconvert::text(keno::text::overviewCancel), total});
+    overviewRun_->start(std::move(*work),
+                        [this, keepLines](OverviewOfHistory result) { overviewEnded(std::move(result), keepLines); },
+                        RunDialog{qtconvert::text(keno::text::overviewWorking), qtconvert::text(keno::text::overviewCancel), total});
 }
 
-void hatos::overviewFailed()
+void hatos::overviewEnded(OverviewOfHistory result, bool keepLines)
 {
     Command3D6->setEnabled(true);
-    const auto &job = static_cast<const OverviewJob &>(*overviewRun_->job());
-    if (job.outcome == OverviewJob::Outcome::NoMemory)
+    switch (result.failure) {
+    case keno::Failure::None:
+        break;
+    case keno::Failure::NoMemory:
         showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::overviewNoMemory));
-    else if (job.outcome == OverviewJob::Outcome::Unreadable)
-        showMessage(this, BoxIcon::Error, qtconvert::unreadable(job.error));
-    // cancelled: no overview, no word
-}
-
-void hatos::overviewFinished()
-{
-    Command3D6->setEnabled(true);
-    auto &job = static_cast<OverviewJob &>(*overviewRun_->job());
-    if (!overview_) {
-        overview_ = new osszesito(this);
-        connect(overview_, &osszesito::rowChosen, this, &hatos::showRowOfOverview);
-        connect(overview_, &osszesito::saveRequested, this, [this] {
-            module1_.SaveOverview(overview_->model(), overview_);
-            overview_->focusTable();
-        });
-        connect(overview_, &osszesito::numbersSaveRequested, this, [this] {
-            module1_.SaveNumbers(overview_->numbersModel(), overview_);
-            overview_->focusTable();
-        });
+        return;
+    case keno::Failure::Cancelled:
+        return; // Mégse: no overview, no word
+    case keno::Failure::Unreadable:
+    case keno::Failure::TooLarge:
+        showMessage(this, BoxIcon::Error, qtconvert::unreadable(result.error));
+        return;
     }
-    overview_->setWindowTitle(qtconvert::text(keno::text::overviewTitle(loadedKeyFile_)));
-    overview_->showOverview(std::move(job.overview), job.rows, std::move(job.index), std::move(job.numbers));
+    if (!overview_) {
+        overview_ = new osszesito(module1_, this);
+        connect(overview_, &osszesito::rowChosen, this, &hatos::showRowOfOverview);
+    }
+    if (!keepLines)
+        overview_->setWindowTitle(qtconvert::text(keno::text::overviewTitle(loadedKeyFile_)));
+    overview_->showOverview(result, keepLines);
     chosenRowChanged();
+    if (keepLines)
+        return; // recomputed in its open window, which stays where it is among the windows
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
@@ -358,19 +363,18 @@ void hatos::startUpdate(const QString &operatorFile)
         return;
     Command3D7->setEnabled(false);
     programSettings().setValue(updateFolderKey, QFileInfo(operatorFile).absolutePath());
-    updateRun_->start(dataFolder_.updateJob(operatorFile),
+    updateRun_->start(dataFolder_.updateWork(operatorFile), [this](const keno::UpdateResult &r) { updateEnded(r); },
                       RunDialog{qtconvert::text(keno::text::updateWorking), qtconvert::text(keno::text::overviewCancel), 0});
 }
 
-void hatos::updateEnded()
+void hatos::updateEnded(const keno::UpdateResult &r)
 {
     Command3D7->setEnabled(true);
-    const keno::UpdateResult &r = static_cast<const UpdateJob &>(*updateRun_->job()).result;
     const std::string path = qtconvert::utf8(qtconvert::shownPath(r.path));
     using Outcome = keno::UpdateResult::Outcome;
     switch (r.outcome) {
     case Outcome::Written:
-        showMessage(this, BoxIcon::Information, qtconvert::text(keno::text::updateDone(r.count, r.lastDraw)));
+        emit historyChanged(r);
         break;
     case Outcome::NothingNew:
         showMessage(this, BoxIcon::Information, qtconvert::text(keno::text::nothingNew(path)));
@@ -420,6 +424,24 @@ void hatos::updateEnded()
         showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::historyChanged(path)));
         break;
     }
+}
+
+void hatos::showChangedHistory(const keno::UpdateResult &update)
+{
+    // The window shows the new history at once: the last draw number, the track record in view
+    // scanned again, and an open overview computed again on it (after the box, so that the box
+    // comes first and the overview's progress is not hidden behind it).
+    DrawNumber = static_cast<std::int32_t>(std::clamp<long long>(update.lastDraw, INT32_MIN, INT32_MAX));
+    showDrawNumber();
+    if (!scannedRow_.empty()) {
+        const std::string row = scannedRow_;
+        scanRow(row);
+    }
+    showMessage(this, BoxIcon::Information,
+                qtconvert::text(keno::text::updateDone(update.count, update.firstDraw, update.lastDraw,
+                                                       update.lastDate ? update.lastDate->data() : nullptr)));
+    if (overview_ && overview_->isVisible() && !overviewRun_->running() && !overview_->model().overview().lines.empty())
+        startOverview(overview_->model().sharedRows(), overview_->model().overview().gameSize, true);
 }
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-class OverviewRun;
+class BackgroundRun;
 class QFocusFrame;
 class QLabel;
 class osszesito;
@@ -39,6 +39,10 @@ public:
     // Where the sample lies when the data folder has no "minta" of its own (an installed program).
     void setSampleFolder(const QString &sample);
 
+signals:
+    // Frissítés wrote a new KENO.OLD; update: what it added.
+    void historyChanged(const keno::UpdateResult &update);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -53,10 +57,15 @@ private slots:
     void Command3D7_Click();
 
 private:
-    void overviewFinished();
-    void overviewFailed();
+    // Computes the overview of rows on a run of its own; keepLines: the same rows again on a
+    // changed history, shown in the open window with its tab, sorts and lines kept.
+    void startOverview(std::shared_ptr<const keno::RowBuffer> rows, int size, bool keepLines);
+    void overviewEnded(OverviewOfHistory result, bool keepLines);
     void startUpdate(const QString &operatorFile);
-    void updateEnded();
+    void updateEnded(const keno::UpdateResult &result);
+    void showChangedHistory(const keno::UpdateResult &update);
+    // Scans keyRow and shows its track record in List4 and the last draw number in Label1.
+    void scanRow(const std::string &keyRow);
     void showRowOfOverview(std::size_t row);
     void chosenRowChanged();
 
@@ -87,7 +96,8 @@ private:
     std::int32_t DrawNumber = 0;
 
     std::string loadedKeyFile_; // name of the file List1 was loaded from
+    std::string scannedRow_;    // the row whose track record List4 shows, if any
     osszesito *overview_ = nullptr;
-    OverviewRun *overviewRun_;
-    OverviewRun *updateRun_;
+    BackgroundRun *overviewRun_;
+    BackgroundRun *updateRun_;
 };

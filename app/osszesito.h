@@ -1,78 +1,58 @@
 #pragma once
-// The overview window: every combination row of the main window's list with its full hits and how
-// close the other draws came, sortable by any column, with the line "Várható" of what chance alone
-// gives under it and, beside it, the picture of the selected line. Enter or a double-click on a
-// line shows that row's track record in the main window; L, l or "Mentés" saves the table as shown.
-
-#include "analysis/historyindex.h"
-#include "analysis/numberstable.h"
-#include "analysis/overview.h"
-#include "textio/rowbuffer.h"
+// The overview window: a frame of tabs around what one overview computed (Kombinációk, Számok),
+// with its title and "Mentés", which saves the table of the tab in view. Ctrl+Tab and
+// Ctrl+Shift+Tab switch the tabs; L or l in a table saves it. Each tab is a class of its own
+// (app/overviewtab.h) that owns its table, its model, its picture and its save.
 
 #include <QWidget>
 
-#include <memory>
+#include <cstddef>
 #include <vector>
 
-class ExpectedRow;
-class NumbersChart;
-class NumbersModel;
+struct OverviewOfHistory;
+class CombinationsTab;
+class Module1;
+class NumbersTab;
 class OverviewModel;
-class QTabWidget;
-class OverviewRun;
+class OverviewTab;
 class QPushButton;
-class QSplitter;
-class QTableView;
-class TrackChart;
+class QTabWidget;
 
 class osszesito : public QWidget {
     Q_OBJECT
 public:
-    explicit osszesito(QWidget *parent = nullptr);
+    // saves: the numbered saves and their counters, which live as long as the program.
+    osszesito(Module1 &saves, QWidget *parent = nullptr);
 
-    OverviewModel &model() { return *model_; }
-    NumbersModel &numbersModel() { return *numbers_; }
-    // Shows a new table, sorted as the one before, scrolled to its top left, with the keyboard
-    // focus in it; index is the history it was computed from, for the picture of a line.
-    void showOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows,
-                      std::shared_ptr<const keno::HistoryIndex> index = nullptr, keno::NumbersTable numbers = {});
+    // The Kombinációk tab's table model: its rows, sort and lines.
+    OverviewModel &model();
+    // Shows a new overview in every tab, the combinations sorted as the ones before, scrolled to
+    // their top left, with the keyboard focus in the tab in view. keepLines: the same rows
+    // computed again on a changed history; the tab, the sorts and the selected lines stay.
+    void showOverview(OverviewOfHistory &result, bool keepLines = false);
+    // The table shown so far goes, so that the old and the new one are never both held.
+    void clearTables();
     // The numbers of the row chosen in the main window, for the Számok tab's picture.
     void setChosenNumbers(std::vector<int> numbers);
-    // The table takes the keyboard focus (after a box, say).
+    // The table of the tab in view takes the keyboard focus (after a box, say).
     void focusTable();
 
 signals:
     // A line was chosen: the row of the key list it shows.
     void rowChosen(std::size_t row);
-    void saveRequested();
-    void numbersSaveRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
-private slots:
-    void sortBy(int column);
-
 private:
-    void fitColumns();
-    void lineSelected();
-    void seriesDone();
-    void sortNumbersBy(int column);
-    // The table of the tab in view.
-    QTableView *tableInView() const;
+    void addTab(OverviewTab *tab, const QString &title);
+    OverviewTab *tabInView() const;
+    void saveTabInView();
 
-    OverviewModel *model_;
-    QTableView *Table;
-    ExpectedRow *Varhato;
-    TrackChart *Chart;
-    QSplitter *split_;
     QTabWidget *Tabs;
-    NumbersModel *numbers_;
-    QTableView *Szamok;
-    QSplitter *numbersSplit_;
-    NumbersChart *SzamokChart;
+    CombinationsTab *combinations_;
+    NumbersTab *numbers_;
+    std::vector<OverviewTab *> tabs_;
     QPushButton *Mentes;
-    OverviewRun *chartRun_;
-    std::shared_ptr<const keno::HistoryIndex> index_;
 };

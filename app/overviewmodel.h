@@ -25,6 +25,7 @@ public:
 
     const keno::Overview &overview() const { return overview_; }
     const keno::RowBuffer &rows() const { return *rows_; }
+    const std::shared_ptr<const keno::RowBuffer> &sharedRows() const { return rows_; }
     // Digits (and sign) of the widest number each column holds, all columns in one pass.
     std::vector<int> widestDigits() const;
     // The row of the key list shown on a line of the table, as it stands now.

@@ -2,6 +2,7 @@
 // Saving as the next numbered file: lista001.txt, lista002.txt, ... for result lists and
 // osszesito001.csv, ... for the overview.
 
+#include "textio/outputfile.h"
 #include "textio/rowbuffer.h"
 
 #include <QString>
@@ -23,14 +24,8 @@ QString numberedFileName(const QString &stem, int n, const QString &suffix);
 // Name of list file number n: "lista" + three digits + ".txt".
 QString listFileName(int n);
 
-// Hands the file's bytes on, in pieces; false when they could not be written.
-using ByteSink = std::function<bool(std::string_view)>;
-
-// How the file is written before it gets its name. On Linux it is written as a file without a name
-// in the folder and then linked to its name, so that a save cut short by a crash leaves nothing
-// behind; where the file system has no such files, it is written under a temporary name of the
-// program's own (see removeStaleTemporaries). Tests choose the second way to try it.
-enum class SaveWay { Best, NamedTemporary };
+// How the file gets its name: see keno::NewFileWay. Tests choose the later ways to try them.
+using SaveWay = NewFileWay;
 
 // Writes what produce hands to the sink into the first file stem + number + suffix numbered above
 // lastNumber that does not exist yet. The file is written aside, flushed to the disk, then given
@@ -44,10 +39,8 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
                          bool flushToDisk = true);
 
 // Every row followed by CR LF, as the next free list file.
-SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows);
+SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows, bool flushToDisk = true);
 
-// Whether a file name is one of the save's temporary names.
-bool isSaveTemporary(const QString &fileName);
 // Removes the save's temporary files in folder that are older than an hour: what a save cut short
 // by a crash left behind, where no file without a name could be written.
 void removeStaleTemporaries(const QString &folder);

@@ -1,5 +1,7 @@
 #include "sortedtablemodel.h"
 
+#include <algorithm>
+
 void SortedTableModel::sort(int column, Qt::SortOrder order)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -20,4 +22,18 @@ void SortedTableModel::sort(int column, Qt::SortOrder order)
         after << index(static_cast<int>(shownAt[linesBefore[static_cast<std::size_t>(i)]]), before[i].column());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void SortedTableModel::sortByClick(int column)
+{
+    if (column == sortColumn_)
+        sort(column, sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    else
+        sort(column, column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+int SortedTableModel::shownLineOf(std::size_t line) const
+{
+    const auto at = std::find(order_.begin(), order_.end(), line);
+    return at == order_.end() ? -1 : static_cast<int>(at - order_.begin());
 }

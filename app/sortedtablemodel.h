@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,12 @@ public:
 
     // Column -1 restores the lines' own order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A click on a column's header: a new column sorts the most first (the first column, a row or
+    // a number, from its beginning); the same column again reverses the order.
+    void sortByClick(int column);
     int sortColumn() const { return sortColumn_; }
+    // The line of the view where a line of the table is shown; -1 when there is none.
+    int shownLineOf(std::size_t line) const;
     Qt::SortOrder sortOrder() const { return sortOrder_; }
 
 protected:

@@ -425,27 +425,10 @@ int saveCase(const Options &o, const std::filesystem::path &folder)
         const std::string tag = flush ? "_fsync" : "_no_fsync";
         std::vector<double> listMs, csvMs;
         for (int i = 0; i < o.runs; ++i) {
-            listMs.push_back(timeOnce([&] {
-                keno::saveNumbered(out.path(), "lista", ".txt", 0, [&](const keno::ByteSink &sink) {
-                    for (std::size_t r = 0; r < list.size(); ++r)
-                        if (!sink(list.row(r)) || !sink("\r\n"))
-                            return false;
-                    return true;
-                }, keno::SaveWay::Best, flush);
-            }));
+            // The program's own saves, as Module1 calls them.
+            listMs.push_back(timeOnce([&] { data.saveList(0, list, flush); }));
             csvMs.push_back(timeOnce([&] {
-                keno::saveNumbered(out.path(), "osszesito", ".csv", 0, [&](const keno::ByteSink &sink) {
-                    std::string chunk = keno::overviewCsvHeader(10);
-                    for (std::size_t line = 0; line < overview.lines.size(); ++line) {
-                        chunk += keno::overviewCsvLine(overview, line, rows.row(line));
-                        if (chunk.size() >= (std::size_t{1} << 16)) {
-                            if (!sink(chunk))
-                                return false;
-                            chunk.clear();
-                        }
-                    }
-                    return sink(chunk);
-                }, keno::SaveWay::Best, flush);
+                data.saveOverview(0, overview, rows, [](std::size_t line) { return line; }, flush);
             }));
         }
         report(("save_list" + tag).c_str(), listMs);

@@ -7,9 +7,17 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QSettings>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +51,42 @@ struct TestSettingsFolder {
 };
 inline TestSettingsFolder testSettingsFolder;
 
-// Closes every modal message box that opens while it lives, and remembers what each said.
+#if defined(Q_OS_UNIX)
+// A limit on the size of the files this process writes, while it lives or until lifted, however
+// the test ends: a write past it fails with EFBIG (SIGXFSZ is ignored). The tests run as root,
+// which ignores a read-only folder; this makes a write fail for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(RLIMIT_FSIZE, &old_) != 0)
+            return;
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() { lift(); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active() const { return active_; }
+    void lift()
+    {
+        if (active_ && setrlimit(RLIMIT_FSIZE, &old_) != 0)
+            qFatal("cannot restore the file size limit");
+        active_ = false;
+    }
+
+private:
+    rlimit old_{};
+    bool active_ = false;
+};
+#endif
+
+// Closes every message box that opens while it lives, and remembers what each said. It hears each
+// box as it is shown, through an event filter on the whole application (as cmake-gui's GUI tests
+// catch their dialogs), and closes it from the box's own event loop.
 class BoxCatcher : public QObject {
 public:
     struct Box {
@@ -52,26 +95,33 @@ public:
         QMessageBox::Icon icon;
     };
 
-    BoxCatcher()
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen.push_back({box->windowTitle(), box->text(), box->icon()});
-            if (onBox)
-                onBox();
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
-        });
-        timer_.start(5);
-    }
+    BoxCatcher() { QApplication::instance()->installEventFilter(this); }
+    ~BoxCatcher() override { QApplication::instance()->removeEventFilter(this); }
 
     std::vector<Box> seen;
     std::function<void()> onBox; // runs while the box is open
 
-private:
-    QTimer timer_;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                QPointer<QMessageBox> shown(box);
+                QMetaObject::invokeMethod(this, [this, shown] {
+                    if (!shown || !shown->isVisible())
+                        return;
+                    seen.push_back({shown->windowTitle(), shown->text(), shown->icon()});
+                    if (onBox)
+                        onBox();
+                    if (!shown)
+                        return;
+                    if (QAbstractButton *ok = shown->button(QMessageBox::Ok))
+                        ok->click();
+                    else
+                        shown->reject();
+                }, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };

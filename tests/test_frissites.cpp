@@ -10,9 +10,12 @@
 
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
 #include <QMimeData>
 #include <QStandardPaths>
 
@@ -27,6 +30,14 @@
 namespace {
 
 QPushButton *Command3D7(const hatos &w) { return control<QPushButton>(w, "Command3D7"); }
+
+QStringList lineTexts(const QTableView *view, int line)
+{
+    QStringList out;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        out << view->model()->index(line, c).data().toString();
+    return out;
+}
 
 const QList<int> d1 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 const QList<int> d2 = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
@@ -82,6 +93,7 @@ private slots:
     void startFolder();
     void cancelledDialog();
     void droppedFile();
+    void openOverviewFollows();
     void failedWriteKeepsBoth();
     void refusedFiles();
 };
@@ -207,7 +219,7 @@ void Frissites::throughTheButton()
     const BoxCatcher::Box box = updateBox(w);
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.title, QString("Korvanex/2012"));
-    QCOMPARE(box.text, QString("KENO.OLD: 2 új húzás, az utolsó: 10000 !"));
+    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
     QCOMPARE(filters, QStringList{"Keno eredmények (*.csv)"});
     const QString downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (QDir(downloadsFolder).exists())
@@ -215,9 +227,10 @@ void Frissites::throughTheButton()
     QCOMPARE(folder.read("KENO.OLD"), updated);
     QCOMPARE(folder.read("KENO.BAK"), history);
     QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD", "dkulcs10.txt"}));
-    // The window's lists and label stay; the next scan reads the new history.
-    QCOMPARE(rowsOf(List4(w)), results);
-    QCOMPARE(Label1(w)->text(), QString("9998"));
+    // The window shows the new history at once: the last draw number, and the track record in
+    // view scanned again; a scan reads the new history too.
+    QCOMPARE(Label1(w)->text(), QString("10000"));
+    QCOMPARE(rowsOf(List4(w)), (QStringList{" 9998  9998", " 10000  2", "*  2   0"}));
     scanned(w);
     QCOMPARE(rowsOf(List4(w)), (QStringList{" 9998  9998", " 10000  2", "*  2   0"}));
 
@@ -269,7 +282,7 @@ void Frissites::droppedFile()
     QApplication::sendEvent(&w, &drop);
     const BoxCatcher::Box box = updateBox(w);
     // With no history, the file's draws make it, numbered from the oldest.
-    QCOMPARE(box.text, QString("KENO.OLD: 3 új húzás, az utolsó: 3 !"));
+    QCOMPARE(box.text, QString("3 új húzás: 1–3 (utolsó: 2025.08.27.)"));
     QCOMPARE(folder.read("KENO.OLD"), record(1, d1) + record(2, d2) + record(3, d3));
     QCOMPARE(folder.entries(), QStringList{"KENO.OLD"});
 
@@ -279,6 +292,59 @@ void Frissites::droppedFile()
     QDragEnterEvent other(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
     QApplication::sendEvent(&w, &other);
     QVERIFY(!other.isAccepted());
+}
+
+// An overview open during Frissítés is computed again on the new history, in the tab, the sort
+// and on the line it showed, and its next save holds the new history's figures.
+void Frissites::openOverviewFollows()
+{
+    AppFolder folder;
+    folder.write("KENO.OLD", history);
+    folder.write("dkulcs10.txt", "11 12 13 14 15 16 17 18 19 20\r\n01 02 03 04 05 06 07 08 09 10\r\n");
+    Downloads downloads;
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    click(Command3D6(w));
+    QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled() && w.findChild<QWidget *>("osszesito"), 20000);
+    QWidget *window = w.findChild<QWidget *>("osszesito");
+    auto *table = control<QTableView>(*window, "Table");
+    auto *tabs = control<QTabWidget>(*window, "Tabs");
+    QHeaderView *header = table->horizontalHeader();
+    const QPoint fullHits(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, fullHits); // the most full hits first
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, fullHits); // the fewest first
+    const QString rowA = "01 02 03 04 05 06 07 08 09 10";
+    QCOMPARE(lineTexts(table, 1).mid(0, 3), (QStringList{rowA, "1", "9998"}));
+    table->setCurrentIndex(table->model()->index(1, 0));
+    tabs->setCurrentIndex(1);
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(downloads.file())});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    const BoxCatcher::Box box = updateBox(w);
+    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
+    QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled() && lineTexts(table, 1).value(1) == "2", 20000);
+    QCOMPARE(lineTexts(table, 0).mid(0, 3), (QStringList{"11 12 13 14 15 16 17 18 19 20", "1", "9999"}));
+    QCOMPARE(lineTexts(table, 1).mid(0, 3), (QStringList{rowA, "2", "10000"}));
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(table->currentIndex().row(), 1);
+    QCOMPARE(Label1(w)->text(), QString("10000"));
+
+    tabs->setCurrentIndex(0);
+    {
+        BoxCatcher boxes;
+        click(control<QPushButton>(*window, "Mentes"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+    }
+    const QByteArray saved = folder.read("osszesito001.csv");
+    QVERIFY2(saved.contains("\r\n11 12 13 14 15 16 17 18 19 20;1;9999;1;"), saved.constData());
+    QVERIFY2(saved.contains("\r\n01 02 03 04 05 06 07 08 09 10;2;10000;0;"), saved.constData());
 }
 
 // The tests run as root, which ignores a read-only folder: the file size limit makes the write fail.
@@ -291,12 +357,8 @@ void Frissites::failedWriteKeepsBoth()
     Downloads downloads;
     hatos w(folder.path());
     w.show();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 70;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(70);
+    QVERIFY(limit.active());
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(downloads.file())});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
@@ -304,7 +366,7 @@ void Frissites::failedWriteKeepsBoth()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(&w, &drop);
     const BoxCatcher::Box box = updateBox(w);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    limit.lift();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !\n"
                            + QString("a file nagyobb lenne, mint amit a rendszer megenged"));

@@ -5,6 +5,7 @@
 #include "support.h"
 #include "windowdriver.h"
 
+#include "app/backgroundrun.h"
 #include "app/overviewmodel.h"
 #include "app/numberschart.h"
 #include "app/trackchart.h"
@@ -118,6 +119,7 @@ private slots:
     void focusAndJump();
     void numbersTab();
     void numbersScreenshot();
+    void backgroundRuns();
 };
 
 void Osszesito::tableThroughWindow()
@@ -361,6 +363,9 @@ void Osszesito::cancelLongOverview()
     QVERIFY(!Command3D6(w)->isEnabled());
     QProgressDialog *progress = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((progress = w.findChild<QProgressDialog *>()) && progress->isVisible(), 10000);
+    // Wide enough for its whole title beside the title bar's icon and buttons.
+    QCOMPARE(progress->windowTitle(), QString("Korvanex/2012"));
+    QVERIFY(progress->width() >= progress->fontMetrics().horizontalAdvance(progress->windowTitle()) + 120);
     QVERIFY(!Command3D6(w)->isEnabled()); // still at work
     // The main window still answers meanwhile.
     QTest::keyClick(List1(w), Qt::Key_Down);
@@ -746,6 +751,57 @@ void Osszesito::numbersScreenshot()
     for (int x = chart->barCentre(n) - 2; x <= chart->barCentre(n) + 2; ++x)
         marked |= QColor(image.pixel(x, chart->barsRect().bottom() - 1)) == chart->chosenColour();
     QVERIFY(marked);
+}
+
+// A run hands its result, typed, to its done on the window's thread; a run replaced by a new one
+// hands nothing; work that runs out of memory ends with a box, never unheard; a run still going
+// when its owner goes is cancelled and waited for.
+void Osszesito::backgroundRuns()
+{
+    QWidget window;
+    auto *run = new BackgroundRun(&window);
+    std::vector<std::string> results;
+    const Qt::HANDLE gui = QThread::currentThreadId();
+    Qt::HANDLE workThread = nullptr, doneThread = nullptr;
+    run->start([&](keno::Progress &) { workThread = QThread::currentThreadId(); return std::string("typed"); },
+               [&](std::string r) { doneThread = QThread::currentThreadId(); results.push_back(std::move(r)); });
+    QTRY_VERIFY(!run->running() && results.size() == 1);
+    QCOMPARE(results[0], std::string("typed"));
+    QVERIFY(workThread != gui);
+    QCOMPARE(doneThread, gui);
+
+    // Replaced while it waits for Mégse: only the second run's done is heard.
+    run->start([](keno::Progress &progress) {
+        while (!progress.cancelled())
+            QThread::msleep(1);
+        return std::string("replaced");
+    }, [&](std::string r) { results.push_back(std::move(r)); });
+    run->start([](keno::Progress &) { return std::string("second"); }, [&](std::string r) { results.push_back(std::move(r)); });
+    QTRY_VERIFY(!run->running());
+    QTest::qWait(20);
+    QCOMPARE(results, (std::vector<std::string>{"typed", "second"}));
+
+    // Out of memory on the run's thread: a box says so, and done is not called.
+    {
+        BoxCatcher boxes;
+        run->start([](keno::Progress &) -> int { throw std::bad_alloc(); }, [&](int) { results.push_back("done"); });
+        QTRY_VERIFY(!run->running() && boxes.seen.size() == 1);
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].text, QString("Nincs elég memória !"));
+    }
+    QCOMPARE(results.size(), std::size_t(2));
+
+    // The owner goes while the work runs: the work is told to stop and waited for.
+    std::atomic<bool> stopped{false};
+    run->start([&](keno::Progress &progress) {
+        while (!progress.cancelled())
+            QThread::msleep(1);
+        stopped = true;
+        return 0;
+    }, [&](int) { results.push_back("after the end"); });
+    delete run;
+    QVERIFY(stopped);
+    QCOMPARE(results.size(), std::size_t(2));
 }
 
 QTEST_MAIN(Osszesito)

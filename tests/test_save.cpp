@@ -58,11 +58,13 @@ private slots:
     void confirmedOnlyWhenComplete();
     void failedWriteLeavesNothing();
     void listFileNames();
+    void fileAppearingDuringTheWrite_data();
     void fileAppearingDuringTheWrite();
     void twoProcessesSaving();
     void manyRows();
     void ordinaryFileMode_data();
     void ordinaryFileMode();
+    void namedTemporaryWay_data();
     void namedTemporaryWay();
     void killedSaveLeavesNothing();
     void staleTemporariesRemoved();
@@ -277,16 +279,12 @@ void Save::failedWriteLeavesNothing()
     scanned(w);
     const QStringList before = folder.entries();
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 8;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(8);
+    QVERIFY(limit.active());
     {
         BoxCatcher boxes;
         QTest::keyClick(List4(w), 'L');
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+        limit.lift();
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         // The reason is the failing write's own (EFBIG), not a guess made after it.
@@ -315,17 +313,26 @@ void Save::listFileNames()
     QCOMPARE(keno::listFileName(1000), QString("lista1000.txt"));
 }
 
+void Save::fileAppearingDuringTheWrite_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("unnamed file") << int(keno::SaveWay::Best);
+    QTest::newRow("temporary name") << int(keno::SaveWay::NamedTemporary);
+    QTest::newRow("empty placeholder") << int(keno::SaveWay::Placeholder);
+}
+
 // Another copy of the program takes the number while this save is still writing: neither file is
-// lost, and this one takes the next number.
+// lost, and this one takes the next number, whichever way the file gets its name.
 void Save::fileAppearingDuringTheWrite()
 {
+    QFETCH(int, way);
     AppFolder folder;
     const keno::SaveOutcome saved = keno::saveNumbered(folder.path(), "lista", ".txt", 0, [&](const keno::ByteSink &sink) {
         if (!sink("first half\r\n"))
             return false;
         folder.write("lista001.txt", "the other copy's list\r\n");
         return sink("second half\r\n");
-    });
+    }, keno::SaveWay(way));
     QVERIFY(saved.ok);
     QCOMPARE(saved.number, 2);
     QCOMPARE(saved.path, QDir::toNativeSeparators(folder.file("lista002.txt")));
@@ -422,6 +429,7 @@ void Save::ordinaryFileMode_data()
     QTest::addColumn<int>("way");
     QTest::newRow("unnamed file") << int(keno::SaveWay::Best);
     QTest::newRow("temporary name") << int(keno::SaveWay::NamedTemporary);
+    QTest::newRow("empty placeholder") << int(keno::SaveWay::Placeholder);
 }
 
 // A saved file gets the mode of an ordinary new file: 0666 less the umask.
@@ -443,15 +451,25 @@ void Save::ordinaryFileMode()
 #endif
 }
 
+void Save::namedTemporaryWay_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("renamed without replacing") << int(keno::SaveWay::NamedTemporary);
+    // A FAT disk mounted through FUSE: no file without a name, no rename that refuses to replace,
+    // no hard link; the name is made empty first and the temporary renamed over it.
+    QTest::newRow("empty placeholder") << int(keno::SaveWay::Placeholder);
+}
+
 // Where the file system has no files without a name, the save writes under a temporary name of
 // its own: never replacing a file, and leaving no temporary behind.
 void Save::namedTemporaryWay()
 {
+    QFETCH(int, way);
     AppFolder folder;
     folder.write("lista001.txt", "kept");
     for (int i = 0; i < 2; ++i) {
         const keno::SaveOutcome saved = keno::saveNumbered(folder.path(), "lista", ".txt", 0,
-            [](const keno::ByteSink &sink) { return sink("a\r\n") && sink("b\r\n"); }, keno::SaveWay::NamedTemporary);
+            [](const keno::ByteSink &sink) { return sink("a\r\n") && sink("b\r\n"); }, keno::SaveWay(way));
         QVERIFY(saved.ok);
         QCOMPARE(saved.number, 2 + i);
     }
@@ -460,7 +478,7 @@ void Save::namedTemporaryWay()
     QCOMPARE(folder.read("lista003.txt"), QByteArray("a\r\nb\r\n"));
     // A failed write takes its temporary file with it.
     const keno::SaveOutcome failed = keno::saveNumbered(folder.path(), "lista", ".txt", 0,
-        [](const keno::ByteSink &sink) { return sink("half") && false; }, keno::SaveWay::NamedTemporary);
+        [](const keno::ByteSink &sink) { return sink("half") && false; }, keno::SaveWay(way));
     QVERIFY(!failed.ok);
     QCOMPARE(folder.entries(), (QStringList{"lista001.txt", "lista002.txt", "lista003.txt"}));
 }

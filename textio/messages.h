@@ -1,6 +1,7 @@
 #pragma once
 // Every text the program shows, in one place. UTF-8.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -183,10 +184,20 @@ inline std::string historyChanged(const std::string &fullPath)
 {
     return "A KENO.OLD megváltozott a frissítés közben: " + fullPath + " !\nA frissítés nem írt semmit; próbálja újra.";
 }
-inline std::string updateDone(std::size_t count, long long lastDraw)
+// "115 új húzás: 10000–10114 (utolsó: 2025.08.29.)"; without the last draw's date, no parenthesis.
+inline std::string updateDone(std::size_t count, long long firstDraw, long long lastDraw, const int *lastDate = nullptr)
 {
-    return "KENO.OLD: " + std::to_string(count) + " új húzás, az utolsó: " + std::to_string(lastDraw) + " !";
+    std::string text = std::to_string(count) + " új húzás: " + std::to_string(firstDraw);
+    if (lastDraw != firstDraw)
+        text += "–" + std::to_string(lastDraw);
+    if (lastDate) {
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d.%02d.%02d.", lastDate[0], lastDate[1], lastDate[2]);
+        text += std::string(" (utolsó: ") + date + ")";
+    }
+    return text;
 }
+inline constexpr const char *runNoMemory = "Nincs elég memória !";
 } // namespace text
 
 } // namespace keno

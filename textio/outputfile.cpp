@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <stdio.h>
 #include <unistd.h>
 #endif
 
@@ -306,31 +307,196 @@ bool OutputFile::replace(const std::filesystem::path &target)
 #endif
 }
 
-bool OutputFile::publish(const std::filesystem::path &target, bool &exists)
+namespace {
+
+#if !defined(_WIN32)
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int d) : fd(d) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The step that gives the written file its name, from the best one the file system allows.
+enum class Naming { LinkUnnamed, RenameNoReplace, HardLink, Placeholder };
+#endif
+
+} // namespace
+
+NewFile writeNewFile(const std::filesystem::path &folder,
+                     const std::function<std::optional<std::filesystem::path>()> &nextName,
+                     const std::function<bool(const ByteSink &)> &produce, NewFileWay way, bool flushToDisk)
 {
-    exists = false;
-    if (failed_)
-        return false;
+    NewFile out;
+    std::optional<std::filesystem::path> name = nextName();
+    if (!name) {
+        out.namesUsedUp = true;
+        return out;
+    }
+    out.path = folder / *name;
+
 #if defined(_WIN32)
-    // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
-    if (!MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    (void)way;
+    std::filesystem::path temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (;;) {
+        temporary = folder / temporaryName();
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            break;
         const DWORD code = GetLastError();
-        exists = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
-        reason_ = windowsReason(code, FileAccess::Write);
-        return false;
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+            out.reason = windowsReason(code, FileAccess::Write);
+            return out;
+        }
     }
-    placed_ = true;
-    return true;
+    BlockWriter writer(file, std::size_t{1} << 16);
+    const bool written = produce([&writer](std::string_view bytes) { return writer.put(bytes); }) && writer.finish(flushToDisk);
+    const std::string reason = writer.reason();
+    CloseHandle(file);
+    if (!written) {
+        DeleteFileW(temporary.c_str());
+        out.reason = reason.empty() ? errnoReason(0, FileAccess::Write) : reason;
+        return out;
+    }
+    for (;;) {
+        // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
+        if (MoveFileExW(temporary.c_str(), out.path.c_str(), flushToDisk ? MOVEFILE_WRITE_THROUGH : 0)) {
+            out.ok = true;
+            return out;
+        }
+        const DWORD code = GetLastError();
+        if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) {
+            DeleteFileW(temporary.c_str());
+            out.reason = windowsReason(code, FileAccess::Write);
+            return out;
+        }
+        name = nextName();
+        if (!name) {
+            DeleteFileW(temporary.c_str());
+            out.namesUsedUp = true;
+            return out;
+        }
+        out.path = folder / *name;
+    }
 #else
-    // A hard link never replaces a file; the temporary name goes after it.
-    if (::link(path_.c_str(), target.c_str()) != 0) {
-        exists = errno == EEXIST;
-        reason_ = errnoReason(errno, FileAccess::Write);
-        return false;
+    const Descriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.fd < 0) {
+        out.reason = errnoReason(errno, FileAccess::Write);
+        return out;
     }
-    ::unlink(path_.c_str());
-    placed_ = true;
-    return syncFolder(target.parent_path(), reason_);
+    auto fail = [&](int code) {
+        out.reason = errnoReason(code, FileAccess::Write);
+        return out;
+    };
+
+    // A file without a name, of the mode an ordinary new file gets; linked to its name at the end,
+    // so that a crash before leaves nothing behind. It is linked through /proc: AT_EMPTY_PATH would
+    // need a privilege that users do not have.
+    Descriptor file;
+    std::string temporary; // the temporary name, where the file has one
+#if defined(O_TMPFILE)
+    if (way == NewFileWay::Best && ::access("/proc/self/fd", X_OK) == 0) {
+        file.fd = ::openat(folderFd.fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (file.fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(errno);
+    }
+#endif
+    Naming naming = Naming::LinkUnnamed;
+    if (file.fd < 0) {
+        naming = Naming::RenameNoReplace;
+        do {
+            temporary = temporaryName();
+            file.fd = ::openat(folderFd.fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (file.fd < 0 && errno == EEXIST);
+        if (file.fd < 0)
+            return fail(errno);
+    }
+    auto dropTemporary = [&] {
+        if (!temporary.empty())
+            ::unlinkat(folderFd.fd, temporary.c_str(), 0);
+    };
+
+    BlockWriter writer(file.fd, std::size_t{1} << 16);
+    const bool written = produce([&writer](std::string_view bytes) { return writer.put(bytes); }) && writer.finish(flushToDisk);
+    if (!written) {
+        dropTemporary();
+        out.reason = writer.reason().empty() ? errnoReason(0, FileAccess::Write) : writer.reason();
+        return out;
+    }
+
+    const bool likeFuseFat = way == NewFileWay::Placeholder;
+    const std::string procPath = "/proc/self/fd/" + std::to_string(file.fd);
+    for (;;) {
+        const char *target = name->c_str();
+        int result = 0;
+        switch (naming) {
+        case Naming::LinkUnnamed:
+            // linkat refuses an existing name.
+            result = ::linkat(AT_FDCWD, procPath.c_str(), folderFd.fd, target, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+            break;
+        case Naming::RenameNoReplace:
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+            result = likeFuseFat ? EINVAL
+                   : ::renameat2(folderFd.fd, temporary.c_str(), folderFd.fd, target, RENAME_NOREPLACE) == 0 ? 0 : errno;
+#else
+            result = EINVAL;
+#endif
+            if (result == EINVAL || result == ENOSYS || result == EOPNOTSUPP) {
+                naming = Naming::HardLink;
+                continue;
+            }
+            break;
+        case Naming::HardLink:
+            // A hard link never replaces either; the temporary name goes after it.
+            result = likeFuseFat ? EPERM : ::linkat(folderFd.fd, temporary.c_str(), folderFd.fd, target, 0) == 0 ? 0 : errno;
+            if (result == 0)
+                ::unlinkat(folderFd.fd, temporary.c_str(), 0);
+            if (result == EPERM || result == EOPNOTSUPP || result == ENOSYS || result == EMLINK) {
+                naming = Naming::Placeholder;
+                continue;
+            }
+            break;
+        case Naming::Placeholder: {
+            // The name is taken first, empty, by a create that fails on an existing file; the
+            // written file then takes the place of that empty one only.
+            const int placeholder = ::openat(folderFd.fd, target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (placeholder < 0) {
+                result = errno;
+                break;
+            }
+            ::close(placeholder);
+            result = ::renameat(folderFd.fd, temporary.c_str(), folderFd.fd, target) == 0 ? 0 : errno;
+            if (result != 0)
+                ::unlinkat(folderFd.fd, target, 0);
+            break;
+        }
+        }
+        if (result == 0)
+            break;
+        if (result != EEXIST) {
+            dropTemporary();
+            return fail(result);
+        }
+        name = nextName();
+        if (!name) {
+            dropTemporary();
+            out.namesUsedUp = true;
+            return out;
+        }
+        out.path = folder / *name;
+    }
+    // The name is on the disk too only once the folder is.
+    if (flushToDisk && ::fsync(folderFd.fd) != 0 && errno != EINVAL)
+        return fail(errno);
+    out.ok = true;
+    return out;
 #endif
 }
 
@@ -357,7 +523,11 @@ bool replaceable(const std::filesystem::path &target, std::string &reason)
 
 namespace {
 
-bool copyInto(OutputFile &out, const std::filesystem::path &original, std::string &reason)
+enum class Copied { All, ReadFailed, NotTaken };
+
+// Hands the bytes of original to sink: ReadFailed (with reason) when it could not be read,
+// NotTaken when the sink refused them.
+Copied copyBytes(const std::filesystem::path &original, const ByteSink &sink, std::string &reason)
 {
     std::FILE *in = nullptr;
 #if defined(_WIN32)
@@ -367,19 +537,27 @@ bool copyInto(OutputFile &out, const std::filesystem::path &original, std::strin
 #endif
     if (!in) {
         reason = errnoReason(errno, FileAccess::Read);
-        return false;
+        return Copied::ReadFailed;
     }
     std::string block(bufferSize, '\0');
     bool ok = true;
     for (std::size_t got; ok && (got = std::fread(block.data(), 1, block.size(), in)) > 0;)
-        ok = out.write(std::string_view(block.data(), got));
+        ok = sink(std::string_view(block.data(), got));
     const bool readFailed = std::ferror(in) != 0;
     std::fclose(in);
     if (readFailed) {
         reason = errnoReason(EIO, FileAccess::Read);
-        return false;
+        return Copied::ReadFailed;
     }
-    if (!ok || !out.finish()) {
+    return ok ? Copied::All : Copied::NotTaken;
+}
+
+bool copyInto(OutputFile &out, const std::filesystem::path &original, std::string &reason)
+{
+    const Copied copied = copyBytes(original, [&out](std::string_view bytes) { return out.write(bytes); }, reason);
+    if (copied == Copied::ReadFailed)
+        return false;
+    if (copied == Copied::NotTaken || !out.finish()) {
         reason = out.reason();
         return false;
     }
@@ -390,15 +568,23 @@ bool copyInto(OutputFile &out, const std::filesystem::path &original, std::strin
 
 bool copyIfAbsent(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason)
 {
-    OutputFile out;
-    if (!out.create(copy.parent_path(), reason) || !copyInto(out, original, reason))
-        return false;
-    bool exists = false;
-    if (!out.publish(copy, exists)) {
-        reason = exists ? std::string() : out.reason();
-        return false;
-    }
-    return true;
+    bool offered = false;
+    Copied copied = Copied::NotTaken;
+    std::string readReason;
+    const NewFile made = writeNewFile(
+        copy.parent_path(),
+        [&]() -> std::optional<std::filesystem::path> {
+            if (offered)
+                return std::nullopt;
+            offered = true;
+            return copy.filename();
+        },
+        [&](const ByteSink &sink) { return (copied = copyBytes(original, sink, readReason)) == Copied::All; });
+    if (made.ok)
+        return true;
+    // The name taken: no reason, as the caller leaves such a file alone.
+    reason = copied == Copied::ReadFailed ? readReason : made.namesUsedUp ? std::string() : made.reason;
+    return false;
 }
 
 bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason)

@@ -1,9 +1,13 @@
 #pragma once
-// Writing a file that must reach the disk whole or not at all: written under a temporary name
-// beside its target, flushed to the disk, then put in place by a rename, and the folder flushed.
+// Writing a file that must reach the disk whole or not at all. Two kinds: a new file that never
+// replaces one (writeNewFile: the numbered saves, the sample data's copies), and the history's
+// output file, which replaces KENO.OLD (OutputFile). Both write aside under the one kind of
+// temporary name (".keno-eletut-" + hex + ".tmp"), flush to the disk, then give the file its name
+// and flush the folder.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,10 +61,6 @@ public:
     // Puts the finished file in place of target (replacing it) and flushes the folder. After this
     // the file is no longer this object's.
     bool replace(const std::filesystem::path &target);
-    // Gives the finished file the name target unless a file of that name exists (then false with
-    // `exists` set), and flushes the folder.
-    bool publish(const std::filesystem::path &target, bool &exists);
-
     const std::filesystem::path &path() const { return path_; }
     // Why the last step failed, of the call that failed.
     const std::string &reason() const { return reason_; }
@@ -119,6 +119,41 @@ private:
     int fd_ = -1;
 #endif
 };
+
+
+// Hands a file's bytes on, in pieces; false when they could not be written.
+using ByteSink = std::function<bool(std::string_view)>;
+
+// How writeNewFile gives the file its name; every way refuses to replace a file. Best tries them in
+// turn, as far as the file system allows:
+//  1. a file without a name in the folder (O_TMPFILE), linked to its name: a crash leaves nothing;
+//  2. a temporary name, renamed with renameat2(RENAME_NOREPLACE);
+//  3. a temporary name, hard-linked to the name, then the temporary name removed;
+//  4. the name made first, empty, with O_CREAT | O_EXCL, and the temporary renamed over it (a FAT
+//     disk mounted through FUSE has none of the others). A crash at the wrong moment leaves an
+//     empty file of the name, never a half-written one.
+// A crash in the ways 2-4 may leave a temporary (see removeStaleTemporaries). The other ways are
+// for tests: NamedTemporary starts at way 2, as where files without a name cannot be made;
+// Placeholder meets ways 1-3 refused with the errors of such a FUSE disk.
+enum class NewFileWay { Best, NamedTemporary, Placeholder };
+
+struct NewFile {
+    bool ok = false;
+    bool namesUsedUp = false;    // nextName had no further name to offer
+    std::filesystem::path path;  // the name the file got, or the last one tried
+    std::string reason;          // why it failed, of the call that failed
+};
+
+// Writes what produce hands to the sink as a new file in folder, named by the first name that
+// nextName offers (a file name within folder; nothing when it has none left) that no file holds
+// when the file is given its name: one that appears meanwhile is never replaced, and the next name
+// is asked for. The file is written aside and flushed before it gets its name, and the folder
+// after; it gets the mode an ordinary new file gets. flushToDisk false leaves out the flushes,
+// for the benchmark to tell what they cost.
+NewFile writeNewFile(const std::filesystem::path &folder,
+                     const std::function<std::optional<std::filesystem::path>()> &nextName,
+                     const std::function<bool(const ByteSink &)> &produce, NewFileWay way = NewFileWay::Best,
+                     bool flushToDisk = true);
 
 // Makes `copy` a file of exactly the bytes of `original` (a hard link where the file system has
 // them, else a flushed copy), put in place by a rename that replaces what was there. Where copy is

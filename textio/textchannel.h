@@ -5,6 +5,8 @@
 // starts with a UTF-16 mark (what Notepad calls "Unicode") is read as UTF-16, each character below
 // 256 as that byte and any other as '?', so that it reads like its 8-bit twin.
 
+#include "textio/failure.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,11 +15,13 @@
 
 namespace keno {
 
-// Why a file could not be read, and which one. The reason is one of the program's short texts for
-// the usual causes (textio/messages.h), else the system's own wording.
+// Why a file could not be read, and which one. The kind is what the program goes by; the reason is
+// one of the program's short texts for the usual causes (textio/messages.h), else the system's own
+// wording, and is only shown.
 struct FileError {
     std::filesystem::path path;
     std::string reason;
+    Failure kind = Failure::Unreadable;
 };
 
 // Which file a name stood for, and its state: two equal identities are one file, unchanged.

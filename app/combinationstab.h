@@ -1,0 +1,55 @@
+#pragma once
+// The Kombinációk tab: every combination row of the main window's list with its full hits and how
+// close the other draws came, sortable by any column, with the line "Várható" of what chance alone
+// gives under it and, beside it, the picture of the selected line. Enter or a double-click on a
+// line shows that row's track record in the main window.
+
+#include "app/overviewtab.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+namespace keno {
+struct HistoryIndex;
+}
+class BackgroundRun;
+class ExpectedRow;
+class Module1;
+class OverviewModel;
+class QSplitter;
+class TrackChart;
+
+class CombinationsTab : public OverviewTab {
+    Q_OBJECT
+public:
+    CombinationsTab(Module1 &saves, QWidget *parent);
+
+    OverviewModel &model() { return *model_; }
+    QTableView *table() const override { return Table; }
+    void showOverview(OverviewOfHistory &result, bool keepLine) override;
+    void save() override;
+    // The table goes, so that an old and a new one are never both held; the row of the line in
+    // view is kept for showOverview's keepLine.
+    void clearTable();
+
+signals:
+    // A line was chosen: the row of the key list it shows.
+    void rowChosen(std::size_t row);
+
+private:
+    void sortBy(int column);
+    // Each column as wide as its widest text; placeSplit: the picture at its own width beside them.
+    void fitColumns(bool placeSplit);
+    void lineSelected();
+
+    Module1 &saves_;
+    OverviewModel *model_;
+    QTableView *Table;
+    ExpectedRow *Varhato;
+    TrackChart *Chart;
+    QSplitter *split_;
+    BackgroundRun *chartRun_;
+    std::shared_ptr<const keno::HistoryIndex> index_;
+    std::optional<std::size_t> keptRow_; // the row of the line in view when the table went
+};

@@ -124,15 +124,8 @@ public:
         return Verdict{static_cast<std::int32_t>(static_cast<std::uint32_t>(code >> 1)), (code & 1) != 0};
     }
     std::optional<Verdict> matchWide(const char *r) const { return verdictOf(matchWideCode(r)); }
-
-    static bool haveWide()
-    {
-        static const bool have = __builtin_cpu_supports("avx2");
-        return have;
-    }
 #else
     std::optional<Verdict> matchWide(const char *r) const { return match(r); }
-    static bool haveWide() { return false; }
 #endif
 
 private:
@@ -198,8 +191,8 @@ private:
 
 class Scanner {
 public:
-    Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber)
-        : drawNumber_(drawNumber)
+    Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber, CpuPath path)
+        : drawNumber_(drawNumber), path_(usableCpuPath(path))
     {
         // Each different number of the combination gets one bit; a record is a full hit when its
         // fields together show every bit.
@@ -289,7 +282,11 @@ public:
     // twentyDifferent(r, 1) for a record whose fields one column right have the usual shape.
     bool shiftedAreTwentyDifferent(const char *r) const
     {
-        return wideCheck_ ? usualFieldsTwentyDifferentWide(r + 1) : twentyDifferent(r, 1, pairValue_);
+        switch (path_) {
+        case CpuPath::avx512: return usualFieldsTwentyDifferentWide(r + 1);
+        case CpuPath::avx2: return usualFieldsTwentyDifferentAvx2(r + 1);
+        default: return twentyDifferent(r, 1, pairValue_);
+        }
     }
 
     void addHit()
@@ -324,12 +321,12 @@ private:
     }
 
     std::int32_t drawNumber_;
+    const CpuPath path_;
     const std::uint8_t *pairValue_ = pairValues(); // FieldValue of each two-byte text
     std::array<std::uint16_t, 100> bitOfValue_{};   // the bit of each two-digit value in the combination
 #if defined(KENO_HAVE_SSE2)
     ZeroPaddedRecords zeroPadded_;
-    const bool wide_ = ZeroPaddedRecords::haveWide();
-    const bool wideCheck_ = wideRecordCheck();
+    const bool wide_ = path_ != CpuPath::plain;
 #endif
     std::vector<std::int32_t> distinct_;
     std::uint16_t allBits_ = 0;
@@ -341,26 +338,16 @@ private:
 
 } // namespace
 
-bool wideRecordCheck()
-{
-#if defined(KENO_WIDE_RECORD_CHECK)
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-                          && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vpopcntdq");
-    return have;
-#else
-    return false;
-#endif
-}
-
-#if !defined(KENO_WIDE_RECORD_CHECK)
-// Never called without it; here so that the program links.
+#if !defined(KENO_SIMD_PATHS)
+// Never called without the vector paths; here so that the program links.
 bool usualFieldsTwentyDifferentWide(const char *) { return false; }
+bool usualFieldsTwentyDifferentAvx2(const char *) { return false; }
 #endif
 
 ScanResult scanHistory(std::string_view history, std::string_view keyRow, int gameSize,
-                       std::int32_t drawNumber)
+                       std::int32_t drawNumber, CpuPath path)
 {
-    Scanner scanner(keyRow, gameSize, drawNumber);
+    Scanner scanner(keyRow, gameSize, drawNumber, path);
     ItemReader reader(history);
     while (!reader.atEnd()) {
         const std::string_view item = reader.readItem();
@@ -370,10 +357,10 @@ ScanResult scanHistory(std::string_view history, std::string_view keyRow, int ga
 }
 
 bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow, int gameSize,
-                     std::int32_t drawNumber, ScanResult &result, FileError &error)
+                     std::int32_t drawNumber, ScanResult &result, FileError &error, CpuPath path)
 {
     try {
-        Scanner scanner(keyRow, gameSize, drawNumber);
+        Scanner scanner(keyRow, gameSize, drawNumber, path);
         ItemStream stream;
         if (!stream.forEachItemHead(file, historyHeadWidth,
                                     [&scanner](std::string_view head) { scanner.takeRecord(head); }, error,

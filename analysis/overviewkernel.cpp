@@ -146,6 +146,12 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
     RowState states[blockRows];
     for (std::size_t block = first; block < last; block += blockRows) {
         const std::size_t n = std::min(blockRows, last - block);
+        // The rows lie in the key file in another order than sorted: the next block's are fetched
+        // while this one is computed.
+#if defined(__GNUC__)
+        for (std::size_t r = block + n; r < std::min(last, block + n + blockRows); ++r)
+            __builtin_prefetch(rows.row(r).data());
+#endif
         for (std::size_t r = 0; r < n; ++r) {
             states[r] = RowState{};
             const auto numbers = keyNumbers(rows.row(block + r), K);

@@ -65,16 +65,21 @@ inline std::uint64_t sumOf(__m256i v)
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(s)) + static_cast<std::uint64_t>(_mm_extract_epi64(s, 1));
 }
 
-// The tile's words with a high plane, one at a time: levels 8 and up, and the full hits.
+// The tile's words with a high plane, one at a time: levels 8 and up, and the full hits, handed
+// over word by word in order.
 template <int K>
-bool highWords(const std::uint64_t *const *b, std::size_t start, std::size_t n, const std::uint64_t *high,
-               std::uint64_t *full, std::uint64_t *count)
+void highWords(const std::uint64_t *const *b, std::size_t start, std::size_t n, const std::uint64_t *high,
+               std::uint64_t &eights, std::uint64_t &nines, FullHitsFn onFull, void *context)
 {
-    std::uint64_t any = 0;
-    for (std::size_t w = 0; w < n; ++w) {
-        full[w] = 0;
-        if (!high[w])
-            continue;
+    // Bit w of set: word w of the tile has a high plane.
+    std::uint64_t set = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    for (std::size_t w = 0; w < n; w += 4) {
+        const __m256i none = _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(high + w)), zero);
+        set |= static_cast<std::uint64_t>(~_mm256_movemask_pd(_mm256_castsi256_pd(none)) & 0xF) << w;
+    }
+    for (; set; set &= set - 1) {
+        const std::size_t w = static_cast<std::size_t>(__builtin_ctzll(set));
         std::uint64_t x[K];
         for (int k = 0; k < K; ++k)
             x[k] = b[k][start + w];
@@ -82,19 +87,14 @@ bool highWords(const std::uint64_t *const *b, std::size_t start, std::size_t n, 
         addPlanes<WordOps, K>(x, c0, c1, c2, c3);
         (void)c2;
         const std::uint64_t eight = c3 & ~c1 & ~c0, nine = c3 & ~c1 & c0, ten = c3 & c1 & ~c0;
-        if constexpr (K == 8) {
-            full[w] = eight;
-        } else if constexpr (K == 9) {
-            count[8] += static_cast<std::uint64_t>(bits(eight));
-            full[w] = nine;
-        } else {
-            count[8] += static_cast<std::uint64_t>(bits(eight));
-            count[9] += static_cast<std::uint64_t>(bits(nine));
-            full[w] = ten;
-        }
-        any |= full[w];
+        const std::uint64_t full = K == 8 ? eight : K == 9 ? nine : ten;
+        if constexpr (K >= 9)
+            eights += static_cast<std::uint64_t>(bits(eight));
+        if constexpr (K == 10)
+            nines += static_cast<std::uint64_t>(bits(nine));
+        if (full)
+            onFull(context, start + w, &full, 1);
     }
-    return any != 0;
 }
 
 template <int K>
@@ -106,9 +106,8 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
     const __m256i zero = _mm256_setzero_si256();
     // The plane products' counts: c2, c2 c0, c2 c1, c2 c1 c0, c1 c0.
     __m256i sums[5] = {zero, zero, zero, zero, zero};
-    std::uint64_t count[11] = {};
+    std::uint64_t eights = 0, nines = 0;
     std::uint64_t high[tileWords];
-    std::uint64_t full[tileWords];
     for (std::size_t start = 0; start < words; start += tileWords) {
         const std::size_t n = words - start < tileWords ? words - start : tileWords;
         // At most 16 vectors of at most 8 bits a byte: the byte counts cannot overflow.
@@ -138,18 +137,21 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
         sums[2] = _mm256_add_epi64(sums[2], _mm256_sad_epu8(p2, zero));
         sums[3] = _mm256_add_epi64(sums[3], _mm256_sad_epu8(p3, zero));
         sums[4] = _mm256_add_epi64(sums[4], _mm256_sad_epu8(p4, zero));
-        if (!_mm256_testz_si256(highAny, highAny) && highWords<K>(b, start, n, high, full, count))
-            onFull(context, start, full, n);
+        if (!_mm256_testz_si256(highAny, highAny))
+            highWords<K>(b, start, n, high, eights, nines, onFull, context);
     }
     const std::uint64_t f2 = sumOf(sums[0]), f20 = sumOf(sums[1]), f21 = sumOf(sums[2]), f210 = sumOf(sums[3]),
                         f10 = sumOf(sums[4]);
-    count[7] = f210;
-    count[6] = f21 - f210;
-    count[5] = f20 - f210;
-    count[4] = f2 - count[5] - count[6] - count[7];
-    count[3] = f10 - f210;
-    for (int j = firstCountedLevel; j < K; ++j)
-        total[j] += count[j];
+    const std::uint64_t seven = f210, six = f21 - f210, five = f20 - f210;
+    total[3] += f10 - f210;
+    total[4] += f2 - five - six - seven;
+    total[5] += five;
+    total[6] += six;
+    total[7] += seven;
+    if constexpr (K >= 9)
+        total[8] += eights;
+    if constexpr (K == 10)
+        total[9] += nines;
 }
 
 } // namespace

@@ -427,8 +427,9 @@ TEST(TextRules, CpuPathSetting)
         std::string complaint;
         EXPECT_EQ(cpuPathFor(c.setting, c.best, complaint), c.want);
         EXPECT_EQ(!complaint.empty(), c.complaint) << complaint;
-        if (c.complaint)
+        if (c.complaint) {
             EXPECT_EQ(complaint.rfind(std::string("KENO_CPU=") + c.setting + ": ", 0), 0u) << complaint;
+        }
     }
     EXPECT_TRUE(cpuPathAvailable(CpuPath::plain));
     EXPECT_TRUE(cpuPathAvailable(chosenCpuPath()));

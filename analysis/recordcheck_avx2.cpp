@@ -23,7 +23,6 @@ constexpr Mask blankColumns = [] {
     return m;
 }();
 constexpr Mask tensColumns = blankColumns << 1;
-constexpr Mask digitColumns = tensColumns | (blankColumns << 2);
 // Fields 1..19, each compared with the next.
 constexpr Mask pairColumns = tensColumns & ~(Mask{1} << 62);
 
@@ -106,20 +105,44 @@ inline bool twentyDifferent(__m256i x0, __m256i x1)
 
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// Whether a record so read has the usual shape: every field a blank and two digits, the draw
-// number blanks and then one to four digits.
-inline bool usualShape(__m256i v0, __m256i v1)
+// The usual shape, byte by byte, as a range each byte of a record read so (with a blank in a tens
+// column or in the draw number's as a '0') must lie in: a blank at a field's start, a digit
+// elsewhere.
+struct ShapeRanges {
+    unsigned char low[64];
+    unsigned char width[64];
+    unsigned char blankToZero[64]; // '0' ^ ' ' at the tens columns and the draw number's
+    constexpr ShapeRanges() : low(), width(), blankToZero()
+    {
+        for (int j = 0; j < 64; ++j) {
+            const bool opens = j >= 4 && j % 3 == 1;
+            low[j] = opens ? ' ' : '0';
+            width[j] = opens ? 0 : 9;
+            blankToZero[j] = j < 4 || (j >= 4 && j % 3 == 2) ? '0' ^ ' ' : 0;
+        }
+    }
+};
+constexpr ShapeRanges shape;
+
+// Whether the 64 bytes at r have the usual shape: every field a blank and two digits (a blank
+// tens read as a '0'), the draw number blanks and then one to four digits. v0, v1: the bytes so
+// read (the draw number's blanks as '0' too).
+inline bool usualShape(const char *r, const __m256i *ranges, __m256i &v0, __m256i &v1)
 {
     const __m256i blank = _mm256_set1_epi8(' ');
-    const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
-    const __m256i d0 = _mm256_sub_epi8(v0, zero), d1 = _mm256_sub_epi8(v1, zero);
-    const Mask blanks = maskOf(_mm256_cmpeq_epi8(v0, blank), _mm256_cmpeq_epi8(v1, blank));
-    const Mask digits = maskOf(_mm256_cmpeq_epi8(_mm256_min_epu8(d0, nine), d0), _mm256_cmpeq_epi8(_mm256_min_epu8(d1, nine), d1));
-    if ((blanks & blankColumns) != blankColumns || (digits & digitColumns) != digitColumns)
+    const __m256i raw0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
+    const __m256i raw1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
+    const __m256i blanks0 = _mm256_cmpeq_epi8(raw0, blank);
+    v0 = _mm256_or_si256(raw0, _mm256_and_si256(blanks0, ranges[4]));
+    v1 = _mm256_or_si256(raw1, _mm256_and_si256(_mm256_cmpeq_epi8(raw1, blank), ranges[5]));
+    const __m256i d0 = _mm256_sub_epi8(v0, ranges[0]), d1 = _mm256_sub_epi8(v1, ranges[1]);
+    const __m256i in = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(d0, ranges[2]), d0),
+                                        _mm256_cmpeq_epi8(_mm256_min_epu8(d1, ranges[3]), d1));
+    if (_mm256_movemask_epi8(in) != -1)
         return false;
-    const Mask numberDigits = digits & 0xF;
-    return ((blanks | digits) & 0xF) == 0xF
-        && (numberDigits == 0x8 || numberDigits == 0xC || numberDigits == 0xE || numberDigits == 0xF);
+    // The draw number's blanks, if any, stand before its digits: 0, 1, 3 or 7 of its four bytes.
+    const unsigned leading = static_cast<unsigned>(_mm256_movemask_epi8(blanks0)) & 0xF;
+    return (leading & (leading + 1)) == 0 && leading != 0xF;
 }
 
 // Whether a field of the record so read is the number of the pattern: the blank before it is
@@ -185,8 +208,14 @@ const char *usualRecordsAvx2(const UsualRecordRow &row, const char *p, const cha
         Hit hits[hitsAtOnce];
         int found = 0;
         more = false;
-        const __m256i tens0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(tensToZero.bytes));
-        const __m256i tens1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(tensToZero.bytes + 32));
+        const __m256i ranges[6] = {
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.low)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.low + 32)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.width)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.width + 32)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.blankToZero)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.blankToZero + 32)),
+        };
         const unsigned char *const first = row.patterns[0];
         const unsigned char *const second = row.patterns[row.count > 1 ? 1 : 0];
         while (end - p >= 67) {
@@ -196,8 +225,7 @@ const char *usualRecordsAvx2(const UsualRecordRow &row, const char *p, const cha
                 break;
             const char *r = p + (five ? 1 : 0);
             __m256i v0, v1;
-            readRecord(r, tens0, tens1, v0, v1);
-            if (!usualShape(v0, v1))
+            if (!usualShape(r, ranges, v0, v1))
                 break;
             // Where the item ends: most often right after the 64 bytes read, else further on.
             const char *stop = r + 64;

@@ -183,12 +183,14 @@ TEST_P(ScanPaths, SameAsPlain)
             const char *end = ends[bounded(7) == 0 ? 1 + bounded(2) : 0];
             const int draw = bounded(40000);
             std::string text = draw >= 10000 ? recordText(std::to_string(draw), numbers, end) : recordText(draw, numbers, end);
-            switch (bounded(30)) {
+            switch (bounded(24)) {
             case 0: text.insert(10, " "); break;
             case 1: text.erase(10, 1); break;
             case 2: text.insert(text.size() - std::strlen(end), "1"); break;
             case 3: text[5] = ' '; break;
             case 4: text.insert(3, ","); break;
+            case 5: text[static_cast<std::size_t>(bounded(4))] = " -+0x"[bounded(5)]; break; // draw numbers as " 1 2", "-123", "0x12"
+            case 6: text[static_cast<std::size_t>(4 + 3 * bounded(21))] = "0\t"[bounded(2)]; break; // no blank before a field
             default: break;
             }
             history += text;

@@ -156,15 +156,10 @@ public:
     }
 
     // Records of the usual shape, many at a time, where the processor has a vector path for them.
+    bool takesRuns() const { return path_ != CpuPath::plain; }
     const char *takeRun(const char *p, const char *end)
     {
-#if defined(KENO_SIMD_PATHS)
-        if (path_ != CpuPath::plain)
-            return usualRecordsAvx2(run_, p, end, drawNumber_, &Scanner::runHit, this);
-#else
-        (void)end;
-#endif
-        return p;
+        return usualRecordsAvx2(run_, p, end, drawNumber_, &Scanner::runHit, this);
     }
 
     static void runHit(void *context, int drawNumber)
@@ -326,10 +321,13 @@ bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow,
     try {
         Scanner scanner(keyRow, gameSize, drawNumber, path);
         ItemStream stream;
-        if (!stream.forEachItemHead(file, historyHeadWidth,
-                                    [&scanner](std::string_view head) { scanner.takeRecord(head); }, error,
-                                    [&scanner](const char *r) { return scanner.takeWholeRecord(r); }, historyRecordWidth,
-                                    [&scanner](const char *p, const char *end) { return scanner.takeRun(p, end); }))
+        const auto takeRecord = [&scanner](std::string_view head) { scanner.takeRecord(head); };
+        const auto takeWhole = [&scanner](const char *r) { return scanner.takeWholeRecord(r); };
+        // The plain path reads as it always did, without asking for runs at every record.
+        if (!(scanner.takesRuns()
+                  ? stream.forEachItemHead(file, historyHeadWidth, takeRecord, error, takeWhole, historyRecordWidth,
+                                           [&scanner](const char *p, const char *end) { return scanner.takeRun(p, end); })
+                  : stream.forEachItemHead(file, historyHeadWidth, takeRecord, error, takeWhole, historyRecordWidth)))
             return false;
         result = scanner.finish();
         return true;

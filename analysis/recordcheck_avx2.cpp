@@ -245,7 +245,7 @@ const char *usualRecordsAvx2(const UsualRecordRow &row, const char *p, const cha
                 break;
             // Most records lack one of the first two numbers already; both are looked at without
             // a branch between them.
-            bool hit = row.count == 0 || (holds(v0, v1, first) & holds(v0, v1, second));
+            bool hit = row.count == 0 || (static_cast<int>(holds(v0, v1, first)) & static_cast<int>(holds(v0, v1, second))) != 0;
             for (int k = 2; hit && k < row.count; ++k)
                 hit = holds(v0, v1, row.patterns[k]);
             last = p;

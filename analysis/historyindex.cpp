@@ -59,7 +59,7 @@ public:
 
     HistoryIndex finish()
     {
-        // A multiple of eight words, so that the wide kernel needs no tail.
+        // A multiple of eight words, so that the vector kernels need no tail.
         index_.words = (index_.counted + 511) / 512 * 8;
         countPairs();
         return std::move(index_);
@@ -79,12 +79,12 @@ private:
     {
         constexpr std::size_t V = indexedValues;
         HistoryIndex &index = index_;
-        const bool wide = kernel::wideAvailable();
+        const CpuPath path = chosenCpuPath();
         auto both = [&](std::size_t a, std::size_t b) {
             std::uint64_t count = 0;
             for (std::size_t p = 0; p < index.passes.size(); ++p) {
                 const std::size_t words = std::min(passWords, index.words - p * passWords);
-                count += kernel::countBoth(index.bitsOf(static_cast<int>(a), p), index.bitsOf(static_cast<int>(b), p), words, wide);
+                count += kernel::countBoth(index.bitsOf(static_cast<int>(a), p), index.bitsOf(static_cast<int>(b), p), words, path);
             }
             return static_cast<std::uint32_t>(count);
         };

@@ -43,7 +43,7 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
         }
         const std::size_t first = c * chunk;
         const std::size_t last = std::min(rows.size(), first + chunk);
-        kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), options.wideKernel);
+        kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), options.kernel);
         OverviewExtremes &e = extremes[c];
         for (std::size_t r = first; r < last; ++r) {
             const OverviewLine &line = out.lines[r];

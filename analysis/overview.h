@@ -6,6 +6,7 @@
 // (overviewkernel.h); this is the driver that shares the rows out over the cores.
 
 #include "analysis/historyindex.h"
+#include "textio/cpupath.h"
 #include "textio/progress.h"
 #include "textio/rowbuffer.h"
 
@@ -46,8 +47,8 @@ struct Overview {
 };
 
 struct OverviewOptions {
-    unsigned threads = 0;   // 0: all cores this process may use
-    bool wideKernel = true; // the 512-bit kernel where the processor has it (tests try both)
+    unsigned threads = 0;                 // 0: all cores this process may use
+    CpuPath kernel = chosenCpuPath();     // the kernel's path, as far as the processor has it (tests try each)
 };
 
 // Memory an overview of that many rows takes besides its index: the table's lines, and what the

@@ -97,6 +97,17 @@ void wideRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t *
         wideRange10(b, words, count, &FullHits::take, &hits);
 }
 
+template <int K>
+void avx2Range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHits &hits)
+{
+    if constexpr (K == 8)
+        avx2Range8(b, words, count, &FullHits::take, &hits);
+    else if constexpr (K == 9)
+        avx2Range9(b, words, count, &FullHits::take, &hits);
+    else
+        avx2Range10(b, words, count, &FullHits::take, &hits);
+}
+
 // The levels below firstCountedLevel follow from what the index knows already: over all draws,
 // the numbers held add up to the draws with each number (T), the pairs held to the draws with each
 // pair (P), and the draws to their count (D):
@@ -130,11 +141,17 @@ void finishLevels(const HistoryIndex &index, const RowState &state, int K, Overv
 
 template <int K>
 void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last,
-                   OverviewLine *out, bool wide)
+                   OverviewLine *out, CpuPath path)
 {
     RowState states[blockRows];
     for (std::size_t block = first; block < last; block += blockRows) {
         const std::size_t n = std::min(blockRows, last - block);
+        // The rows lie in the key file in another order than sorted: the next block's are fetched
+        // while this one is computed.
+#if defined(__GNUC__)
+        for (std::size_t r = block + n; r < std::min(last, block + n + blockRows); ++r)
+            __builtin_prefetch(rows.row(r).data());
+#endif
         for (std::size_t r = 0; r < n; ++r) {
             states[r] = RowState{};
             const auto numbers = keyNumbers(rows.row(block + r), K);
@@ -148,10 +165,11 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
                 for (int k = 0; k < K; ++k)
                     b[k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p);
                 FullHits hits{&index, p * passWords, &out[block + r], &states[r].previous};
-                if (wide)
-                    wideRange<K>(b, words, states[r].count, hits);
-                else
-                    plainRange<K>(b, words, states[r].count, hits);
+                switch (path) {
+                case CpuPath::avx512: wideRange<K>(b, words, states[r].count, hits); break;
+                case CpuPath::avx2: avx2Range<K>(b, words, states[r].count, hits); break;
+                default: plainRange<K>(b, words, states[r].count, hits); break;
+                }
             }
         }
         for (std::size_t r = 0; r < n; ++r)
@@ -161,28 +179,25 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
 
 } // namespace
 
-bool wideAvailable()
-{
-#if defined(KENO_WIDE_KERNEL)
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq");
-    return have;
-#else
-    return false;
-#endif
-}
-
-#if !defined(KENO_WIDE_KERNEL)
-// Never called without the wide kernel; here so that the program links.
+#if !defined(KENO_SIMD_PATHS)
+// Never called without the vector paths; here so that the program links.
 void wideRange8(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
 void wideRange9(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
 void wideRange10(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
 std::uint64_t wideCountBoth(const std::uint64_t *, const std::uint64_t *, std::size_t) { return 0; }
+void avx2Range8(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
+void avx2Range9(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
+void avx2Range10(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
+std::uint64_t avx2CountBoth(const std::uint64_t *, const std::uint64_t *, std::size_t) { return 0; }
 #endif
 
-std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words, bool wide)
+std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words, CpuPath path)
 {
-    if (wide && wideAvailable())
-        return wideCountBoth(a, b, words);
+    switch (usableCpuPath(path)) {
+    case CpuPath::avx512: return wideCountBoth(a, b, words);
+    case CpuPath::avx2: return avx2CountBoth(a, b, words);
+    default: break;
+    }
     std::uint64_t both = 0;
     for (std::size_t w = 0; w < words; ++w)
         both += static_cast<std::uint64_t>(std::popcount(a[w] & b[w]));
@@ -190,13 +205,13 @@ std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::siz
 }
 
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
-                 OverviewLine *out, bool wide)
+                 OverviewLine *out, CpuPath path)
 {
-    wide = wide && wideAvailable();
+    path = usableCpuPath(path);
     switch (gameSize) {
-    case 8: computeBlocks<8>(index, rows, first, last, out, wide); break;
-    case 9: computeBlocks<9>(index, rows, first, last, out, wide); break;
-    default: computeBlocks<10>(index, rows, first, last, out, wide); break;
+    case 8: computeBlocks<8>(index, rows, first, last, out, path); break;
+    case 9: computeBlocks<9>(index, rows, first, last, out, path); break;
+    default: computeBlocks<10>(index, rows, first, last, out, path); break;
     }
 }
 

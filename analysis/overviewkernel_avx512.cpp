@@ -1,6 +1,6 @@
 // The overview kernel for processors with 512-bit vectors and a bit count (AVX-512F with
 // VPOPCNTDQ). This file alone is compiled for them, and its functions run only after the check
-// at run time (kernel::wideAvailable). So it holds intrinsics and code of internal linkage only,
+// at run time (textio/cpupath.h). So it holds intrinsics and code of internal linkage only,
 // apart from the four entry points below: an inline function or a template instance from a
 // header, compiled here, could become the program's one copy of it and run on any processor.
 // The adder tree from overviewkernel.h is instantiated with WideOps, a type of this file alone,

@@ -5,9 +5,6 @@
 #include "analysis/records.h"
 #include "textio/itemreader.h"
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#endif
 #include "textio/messages.h"
 #include "textio/numbertext.h"
 
@@ -37,7 +34,6 @@ public:
         for (std::size_t j = 0; j < historyRecordWidth; ++j)
             text[j] = j % 3 == 1 ? ' ' : static_cast<char>('0' + (j % 3 == 2 ? n / 10 : n % 10));
         Pattern pattern;
-        std::memcpy(pattern.text, text, historyRecordWidth);
         for (std::size_t k = 0; k < 4; ++k)
             pattern.part[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + 16 * k));
         patterns_.push_back(pattern);
@@ -81,60 +77,6 @@ public:
         return Verdict{drawNumber, true};
     }
 
-#if defined(__GNUC__) && defined(__x86_64__)
-    // The same, thirty-two bytes at a time, where the processor has AVX2. Its answer comes as
-    // one number in a register (see verdictOf): this runs once a record, across a call.
-    __attribute__((target("avx2"))) std::int64_t matchWideCode(const char *r) const
-    {
-        const __m256i blank = _mm256_set1_epi8(' ');
-        const __m256i zero = _mm256_set1_epi8('0');
-        const __m256i nine = _mm256_set1_epi8(9);
-        const __m256i raw0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
-        const __m256i raw1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
-        const __m256i v0 = _mm256_or_si256(raw0, _mm256_and_si256(_mm256_cmpeq_epi8(raw0, blank),
-                                                                 _mm256_load_si256(reinterpret_cast<const __m256i *>(tensBytes_))));
-        const __m256i v1 = _mm256_or_si256(raw1, _mm256_and_si256(_mm256_cmpeq_epi8(raw1, blank),
-                                                                 _mm256_load_si256(reinterpret_cast<const __m256i *>(tensBytes_ + 32))));
-        const __m256i d0 = _mm256_sub_epi8(v0, zero), d1 = _mm256_sub_epi8(v1, zero);
-        const std::uint64_t blanks = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, blank)))}
-                                   | std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, blank)))} << 32;
-        const std::uint64_t digits =
-            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(d0, nine), d0)))}
-            | std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(d1, nine), d1)))} << 32;
-        if (!usualShape(blanks, digits))
-            return -1;
-        const std::int64_t draw = std::int64_t{static_cast<std::uint32_t>(drawNumberOf(r))} << 1;
-        for (const auto &pattern : patterns_) {
-            const __m256i p0 = _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.text));
-            const __m256i p1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(pattern.text + 32));
-            const std::uint64_t same = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, p0)))}
-                                     | std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, p1)))} << 32;
-            if ((same & (same >> 1) & (same >> 2) & blankColumns) == 0)
-                return draw;
-        }
-        return draw | 1;
-    }
-
-    // A verdict from matchWideCode's number: -1 for a record of another kind, else the draw number
-    // shifted left by one and the hit in the lowest bit.
-    static std::optional<Verdict> verdictOf(std::int64_t code)
-    {
-        if (code < 0)
-            return std::nullopt;
-        return Verdict{static_cast<std::int32_t>(static_cast<std::uint32_t>(code >> 1)), (code & 1) != 0};
-    }
-    std::optional<Verdict> matchWide(const char *r) const { return verdictOf(matchWideCode(r)); }
-
-    static bool haveWide()
-    {
-        static const bool have = __builtin_cpu_supports("avx2");
-        return have;
-    }
-#else
-    std::optional<Verdict> matchWide(const char *r) const { return match(r); }
-    static bool haveWide() { return false; }
-#endif
-
 private:
     // Every field a blank and two digits, the draw number blanks and then one to four digits
     // (a leading blank then counts as a leading zero).
@@ -152,16 +94,6 @@ private:
         return (((r[0] & 0xF) * 10 + (r[1] & 0xF)) * 10 + (r[2] & 0xF)) * 10 + (r[3] & 0xF);
     }
 
-    // The same as bytes, for the wide loads.
-    alignas(32) unsigned char tensBytes_[historyRecordWidth] = {};
-public:
-    ZeroPaddedRecords()
-    {
-        for (int i = 1; i <= drawnPerRecord; ++i)
-            tensBytes_[3 * i + 2] = '0' ^ ' ';
-    }
-
-private:
     static std::uint64_t bitsOf(__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); }
 
     // '0' ^ ' ' at the tens column of every field, nothing elsewhere.
@@ -189,7 +121,6 @@ private:
     static constexpr std::uint64_t digitColumns = (blankColumns << 1) | (blankColumns << 2);
 
     struct Pattern {
-        alignas(32) char text[historyRecordWidth];
         __m128i part[4];
     };
     std::vector<Pattern> patterns_;
@@ -198,8 +129,8 @@ private:
 
 class Scanner {
 public:
-    Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber)
-        : drawNumber_(drawNumber)
+    Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber, CpuPath path)
+        : drawNumber_(drawNumber), path_(usableCpuPath(path))
     {
         // Each different number of the combination gets one bit; a record is a full hit when its
         // fields together show every bit.
@@ -216,6 +147,26 @@ public:
         for (std::int32_t n : distinct_)
             zeroPadded_.addNumber(n);
 #endif
+        run_.count = static_cast<int>(distinct_.size());
+        for (std::size_t k = 0; k < distinct_.size(); ++k)
+            for (std::size_t j = 0; j < historyRecordWidth; ++j) {
+                const std::int32_t n = distinct_[k];
+                run_.patterns[k][j] = static_cast<unsigned char>(j % 3 == 1 ? ' ' : '0' + (j % 3 == 2 ? n / 10 : n % 10));
+            }
+    }
+
+    // Records of the usual shape, many at a time, where the processor has a vector path for them.
+    bool takesRuns() const { return path_ != CpuPath::plain; }
+    const char *takeRun(const char *p, const char *end)
+    {
+        return usualRecordsAvx2(run_, p, end, drawNumber_, &Scanner::runHit, this);
+    }
+
+    static void runHit(void *context, int drawNumber)
+    {
+        auto &self = *static_cast<Scanner *>(context);
+        self.drawNumber_ = drawNumber;
+        self.addHit();
     }
 
     // A record of exactly the usual width, taken whole when it has the usual shape (only blanks
@@ -225,7 +176,7 @@ public:
 #if defined(KENO_HAVE_SSE2)
         // A digit in column 5 is no record of the usual shape, which has a blank there.
         if (!isDigit(r[4])) {
-            if (const auto verdict = wide_ ? zeroPadded_.matchWide(r) : zeroPadded_.match(r)) {
+            if (const auto verdict = zeroPadded_.match(r)) {
                 drawNumber_ = verdict->drawNumber;
                 if (verdict->hit)
                     addHit();
@@ -238,7 +189,7 @@ public:
         // digit, a blank and a digit read the usual way, so it is five-digit exactly when its
         // fields are 20 different numbers from 1 to 80.
         if (isDigit(r[0]) && r[5] == ' ' && isDigit(r[1]) && isDigit(r[2]) && isDigit(r[3])) {
-            if (const auto verdict = wide_ ? zeroPadded_.matchWide(r + 1) : zeroPadded_.match(r + 1)) {
+            if (const auto verdict = zeroPadded_.match(r + 1)) {
                 if (!shiftedAreTwentyDifferent(r))
                     return false;
                 drawNumber_ = (r[0] - '0') * 10000 + verdict->drawNumber;
@@ -258,7 +209,7 @@ public:
         const PaddedRecord padded(head, historyHeadWidth);
         const char *r = padded.data();
 #if defined(KENO_HAVE_SSE2)
-        if (const auto verdict = wide_ ? zeroPadded_.matchWide(r) : zeroPadded_.match(r)) {
+        if (const auto verdict = zeroPadded_.match(r)) {
             drawNumber_ = verdict->drawNumber;
             if (verdict->hit)
                 addHit();
@@ -289,7 +240,11 @@ public:
     // twentyDifferent(r, 1) for a record whose fields one column right have the usual shape.
     bool shiftedAreTwentyDifferent(const char *r) const
     {
-        return wideCheck_ ? usualFieldsTwentyDifferentWide(r + 1) : twentyDifferent(r, 1, pairValue_);
+        switch (path_) {
+        case CpuPath::avx512: return usualFieldsTwentyDifferentWide(r + 1);
+        case CpuPath::avx2: return usualFieldsTwentyDifferentAvx2(r + 1);
+        default: return twentyDifferent(r, 1, pairValue_);
+        }
     }
 
     void addHit()
@@ -324,12 +279,12 @@ private:
     }
 
     std::int32_t drawNumber_;
+    const CpuPath path_;
     const std::uint8_t *pairValue_ = pairValues(); // FieldValue of each two-byte text
     std::array<std::uint16_t, 100> bitOfValue_{};   // the bit of each two-digit value in the combination
 #if defined(KENO_HAVE_SSE2)
     ZeroPaddedRecords zeroPadded_;
-    const bool wide_ = ZeroPaddedRecords::haveWide();
-    const bool wideCheck_ = wideRecordCheck();
+    UsualRecordRow run_;
 #endif
     std::vector<std::int32_t> distinct_;
     std::uint16_t allBits_ = 0;
@@ -341,26 +296,17 @@ private:
 
 } // namespace
 
-bool wideRecordCheck()
-{
-#if defined(KENO_WIDE_RECORD_CHECK)
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-                          && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vpopcntdq");
-    return have;
-#else
-    return false;
-#endif
-}
-
-#if !defined(KENO_WIDE_RECORD_CHECK)
-// Never called without it; here so that the program links.
+#if !defined(KENO_SIMD_PATHS)
+// Never called without the vector paths; here so that the program links.
 bool usualFieldsTwentyDifferentWide(const char *) { return false; }
+bool usualFieldsTwentyDifferentAvx2(const char *) { return false; }
+const char *usualRecordsAvx2(const UsualRecordRow &, const char *p, const char *, int &, UsualRecordHit, void *) { return p; }
 #endif
 
 ScanResult scanHistory(std::string_view history, std::string_view keyRow, int gameSize,
-                       std::int32_t drawNumber)
+                       std::int32_t drawNumber, CpuPath path)
 {
-    Scanner scanner(keyRow, gameSize, drawNumber);
+    Scanner scanner(keyRow, gameSize, drawNumber, path);
     ItemReader reader(history);
     while (!reader.atEnd()) {
         const std::string_view item = reader.readItem();
@@ -370,14 +316,18 @@ ScanResult scanHistory(std::string_view history, std::string_view keyRow, int ga
 }
 
 bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow, int gameSize,
-                     std::int32_t drawNumber, ScanResult &result, FileError &error)
+                     std::int32_t drawNumber, ScanResult &result, FileError &error, CpuPath path)
 {
     try {
-        Scanner scanner(keyRow, gameSize, drawNumber);
+        Scanner scanner(keyRow, gameSize, drawNumber, path);
         ItemStream stream;
-        if (!stream.forEachItemHead(file, historyHeadWidth,
-                                    [&scanner](std::string_view head) { scanner.takeRecord(head); }, error,
-                                    [&scanner](const char *r) { return scanner.takeWholeRecord(r); }, historyRecordWidth))
+        const auto takeRecord = [&scanner](std::string_view head) { scanner.takeRecord(head); };
+        const auto takeWhole = [&scanner](const char *r) { return scanner.takeWholeRecord(r); };
+        // The plain path reads as it always did, without asking for runs at every record.
+        if (!(scanner.takesRuns()
+                  ? stream.forEachItemHead(file, historyHeadWidth, takeRecord, error, takeWhole, historyRecordWidth,
+                                           [&scanner](const char *p, const char *end) { return scanner.takeRun(p, end); })
+                  : stream.forEachItemHead(file, historyHeadWidth, takeRecord, error, takeWhole, historyRecordWidth)))
             return false;
         result = scanner.finish();
         return true;

@@ -8,6 +8,7 @@
 // hit when every number of the combination is among the values of its 20 fields, in whatever
 // order either lists them.
 
+#include "textio/cpupath.h"
 #include "textio/rowbuffer.h"
 #include "textio/textchannel.h"
 
@@ -29,13 +30,14 @@ struct ScanResult {
     std::int32_t drawNumber = 0; // draw number of the last record that had one
 };
 
-// Scans history text held in memory. drawNumber is the value kept from before the scan.
+// Scans history text held in memory. drawNumber is the value kept from before the scan. path: the
+// instruction set to take, as far as the processor has it (the same result on every path).
 ScanResult scanHistory(std::string_view history, std::string_view keyRow, int gameSize,
-                       std::int32_t drawNumber);
+                       std::int32_t drawNumber, CpuPath path = chosenCpuPath());
 
 // Scans a history file in one pass in bounded memory. False when it cannot be opened or read;
 // result is then left untouched.
 bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow, int gameSize,
-                     std::int32_t drawNumber, ScanResult &result, FileError &error);
+                     std::int32_t drawNumber, ScanResult &result, FileError &error, CpuPath path = chosenCpuPath());
 
 } // namespace keno

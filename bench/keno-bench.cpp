@@ -5,6 +5,7 @@
 //              [--no-overview] [--no-big] [--shape usual|blank|lf|cr|wide] [--single-core]
 //
 // --single-core compares with `sort --parallel=1`; run the whole bench under `taskset -c 0` then.
+// KENO_CPU=plain or KENO_CPU=avx2 times a lower instruction-set path than the processor's best.
 //
 // Without --data it writes a seeded KENO.OLD and dkulcs10.txt into a scratch folder (kept with
 // --keep). It also times `wc -l` and `LC_ALL=C sort` on the same files for reference. Every figure
@@ -16,6 +17,7 @@
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
 #include "analysis/overviewcsv.h"
+#include "textio/cpupath.h"
 #include "textio/numbertext.h"
 #include "analysis/scan.h"
 #include "app/datafolder.h"
@@ -552,6 +554,9 @@ int main(int argc, char **argv)
         writeFile(folder / "dkulcs10.txt", keno::sample::makeKeyFile(random, o.rows, 10, draws));
     }
     std::printf("shape: %s\n", o.shape.c_str());
+    // The instruction-set path of the overview and the scan: the processor's best, or what
+    // KENO_CPU lowers it to.
+    std::printf("kernel: %s\n", keno::cpuPathName(keno::chosenCpuPath()));
     // A real history's size (draw numbers have four columns), against the same key file; and the
     // sample that ships with the program.
     const std::filesystem::path real = folder / "real", sample = folder / "sample";

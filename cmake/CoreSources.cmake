@@ -6,6 +6,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../textio/reasons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/outputfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/charset.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../textio/cpupath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/keyfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/historyindex.cpp
@@ -17,8 +18,15 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/rowseries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/numberstable.cpp
 )
+# The AVX2 paths: the overview kernel, the check of five-digit records and the scan's records of the
+# usual shape; their own files with their own flags, chosen at run time.
+set(KENO_AVX2_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/recordcheck_avx2.cpp
+)
 # The 512-bit overview kernel: its own file with its own flags, chosen at run time.
 set(KENO_WIDE_KERNEL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx512.cpp)
 # The scan's check of five-digit records, with AVX-512 byte permutes: likewise.
 set(KENO_WIDE_RECORD_CHECK_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/recordcheck_avx512.cpp)
+set(KENO_AVX512_SOURCES ${KENO_WIDE_KERNEL_SOURCE} ${KENO_WIDE_RECORD_CHECK_SOURCE})
 get_filename_component(KENO_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)

@@ -1,5 +1,5 @@
 // The overview from the history index against the plain per-row version, over any history and
-// any key rows, with both kernels.
+// any key rows, on every path of the kernel the processor has.
 
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const int gameSize = 8 + data[0] % 3;
     const std::int32_t kept = static_cast<std::int16_t>(data[1] | (data[2] << 8));
-    const bool wide = data[3] & 1;
+    const auto path = static_cast<keno::CpuPath>(data[3] % 3);
     std::string rest(reinterpret_cast<const char *>(data + 4), size - 4);
     // Key rows up to the first NUL, the history after it.
     const std::size_t cut = std::min(rest.find('\0'), rest.size());
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const keno::HistoryIndex index = keno::indexHistory(history, kept);
     keno::Overview overview;
-    if (!keno::computeOverview(index, rows, gameSize, overview, nullptr, {2, wide}))
+    if (!keno::computeOverview(index, rows, gameSize, overview, nullptr, {2, path}))
         std::abort();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const reference::OverviewLine want = reference::overviewLine(history, std::string(rows.row(i)), gameSize, kept);

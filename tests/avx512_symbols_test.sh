@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The files compiled for AVX-512 hand the rest of the program nothing but their entry points: a
-# weak symbol there (an inline function or a template instance) could become the program's one
-# copy of it and run on a processor without AVX-512.
+# The files compiled for AVX-512 and for AVX2 hand the rest of the program nothing but their entry
+# points: a weak symbol there (an inline function or a template instance) could become the
+# program's one copy of it and run on a processor without those instructions.
 #   avx512_symbols_test.sh OBJECT...
 set -uo pipefail
-allowed='^(keno::kernel::wideRange(8|9|10)|keno::kernel::wideCountBoth|keno::usualFieldsTwentyDifferentWide)\('
+allowed='^(keno::kernel::(wide|avx2)Range(8|9|10)|keno::kernel::(wide|avx2)CountBoth|keno::usualFieldsTwentyDifferent(Wide|Avx2)|keno::usualRecordsAvx2)\('
 checked=0
 for object in "$@"; do
-    case $object in *_avx512*) ;; *) continue ;; esac
+    case $object in *_avx512*|*_avx2*) ;; *) continue ;; esac
     checked=$((checked + 1))
     while read -r _ kind name; do
         if [ "$kind" != T ] || ! grep -qE "$allowed" <<<"$name"; then
@@ -16,5 +16,5 @@ for object in "$@"; do
         fi
     done < <(nm -C --defined-only --extern-only "$object")
 done
-[ "$checked" -eq 2 ] || { echo "FAIL: expected 2 AVX-512 objects, found $checked"; exit 1; }
+[ "$checked" -eq 4 ] || { echo "FAIL: expected 4 AVX-512 and AVX2 objects, found $checked"; exit 1; }
 echo "avx512 symbols: 1 passed, 0 failed"

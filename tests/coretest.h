@@ -2,6 +2,8 @@
 // Helpers for the core's tests, which build without Qt (and so for Windows too): a scratch folder
 // and files written byte for byte.
 
+#include "textio/cpupath.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,3 +42,24 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A test run once on every instruction-set path of the program; a path this processor lacks is
+// skipped with a line that says so.
+class OnEveryPath : public ::testing::TestWithParam<keno::CpuPath> {
+protected:
+    void SetUp() override
+    {
+        if (!keno::cpuPathAvailable(GetParam()))
+            GTEST_SKIP() << "this processor has no " << keno::cpuPathName(GetParam()) << " path: not tested here";
+    }
+    keno::CpuPath path() const { return GetParam(); }
+};
+
+namespace keno {
+inline void PrintTo(CpuPath path, std::ostream *out) { *out << cpuPathName(path); }
+} // namespace keno
+
+inline std::string cpuPathTestName(const ::testing::TestParamInfo<keno::CpuPath> &info)
+{
+    return keno::cpuPathName(info.param);
+}

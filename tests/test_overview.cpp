@@ -150,15 +150,16 @@ TEST(Overview, Table)
     }
 }
 
+using OverviewPaths = OnEveryPath;
+INSTANTIATE_TEST_SUITE_P(Kernel, OverviewPaths, ::testing::ValuesIn(allCpuPaths), cpuPathTestName);
+
 // Random histories over few numbers (so full hits are common), with odd records among them, and key
 // rows with repeats, short rows and numbers that no field holds.
-TEST(Overview, AgainstReference)
+TEST_P(OverviewPaths, AgainstReference)
 {
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
-        for (bool wide : {true, false}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + (wide ? ", wide kernel" : ", plain kernel"));
-            if (wide && !kernel::wideAvailable())
-                continue; // no 512-bit kernel on this processor
+        {
+            SCOPED_TRACE("seed " + std::to_string(seed));
             const int gameSize = 8 + static_cast<int>(seed % 3);
             const int draws = seed % 4 == 0 ? 3 : static_cast<int>(seed * 97 % 1100);
             const int rowCount = 300;
@@ -204,7 +205,7 @@ TEST(Overview, AgainstReference)
 
             const int kept = bounded(100);
             const RowBuffer rows = rowsOf(keyFile);
-            const Overview overview = overviewOf(history, rows, gameSize, kept, {threads, wide});
+            const Overview overview = overviewOf(history, rows, gameSize, kept, {threads, path()});
             ASSERT_EQ(overview.lines.size(), rows.size());
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const reference::OverviewLine want = reference::overviewLine(history, std::string(rows.row(i)), gameSize, kept);
@@ -225,8 +226,8 @@ TEST(Overview, AgainstReference)
 }
 
 // A history longer than one pass of the index: full hits on both sides of the pass boundary and in
-// the last, short pass, with both kernels.
-TEST(Overview, AcrossPasses)
+// the last, short pass.
+TEST_P(OverviewPaths, AcrossPasses)
 {
     const std::size_t draws = passDraws + 700;
     const std::vector<std::size_t> hitsAt = {0, passDraws - 1, passDraws, passDraws + 699};
@@ -236,15 +237,67 @@ TEST(Overview, AcrossPasses)
         history += record(static_cast<int>(d % 9000 + 1), hit ? a8 : seven);
     }
     const RowBuffer rows = rowsOf("01 02 03 04 05 06 07 08\r\n");
-    for (bool wide : {true, false}) {
-        if (wide && !kernel::wideAvailable())
-            continue;
-        const Overview overview = overviewOf(history, rows, 8, 0, {1, wide});
-        const OverviewLine &line = overview.lines[0];
-        EXPECT_EQ(line.fullHits, 4u);
-        EXPECT_EQ(line.lastHit, static_cast<std::int32_t>((passDraws + 699) % 9000 + 1));
-        EXPECT_EQ(line.levels[7], draws - 4);
-        EXPECT_EQ(overview.counted, draws);
+    const Overview overview = overviewOf(history, rows, 8, 0, {1, path()});
+    const OverviewLine &line = overview.lines[0];
+    EXPECT_EQ(line.fullHits, 4u);
+    EXPECT_EQ(line.lastHit, static_cast<std::int32_t>((passDraws + 699) % 9000 + 1));
+    EXPECT_EQ(line.levels[7], draws - 4);
+    EXPECT_EQ(overview.counted, draws);
+}
+
+// Each path against the plain one on the same inputs, line for line: histories of several tiles
+// and a pass boundary, dense enough for every level up to ten, five-digit draw numbers among the
+// records, rows of 8, 9 and 10 numbers; and the bit count of two bitsets behind the pair counts.
+TEST_P(OverviewPaths, SameAsPlain)
+{
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed * 7919);
+        const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const int gameSize = 8 + static_cast<int>(seed % 3);
+        const int spread = 20 + bounded(14);
+        const std::size_t draws = seed == 1 ? passDraws + 3000 : 1000 + static_cast<std::size_t>(bounded(12000));
+        std::string history;
+        for (std::size_t d = 0; d < draws; ++d) {
+            std::vector<int> numbers;
+            while (numbers.size() < 20) {
+                const int n = 1 + bounded(spread);
+                if (std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+                    numbers.push_back(n);
+            }
+            if (bounded(3))
+                std::sort(numbers.begin(), numbers.end());
+            const int draw = static_cast<int>(d % 20000) + (bounded(4) ? 1 : 10000);
+            history += draw >= 10000 ? recordText(std::to_string(draw), numbers) : record(draw, numbers);
+        }
+        std::string keyFile;
+        for (int r = 0; r < 200; ++r) {
+            std::string row;
+            for (int k = 0; k < gameSize; ++k)
+                row += rightJustified(1 + bounded(spread), 2, '0') + ' ';
+            keyFile += row.substr(0, row.size() - 1) + "\r\n";
+        }
+        const RowBuffer rows = rowsOf(keyFile);
+        const Overview plain = overviewOf(history, rows, gameSize, 0, {3, CpuPath::plain});
+        const Overview here = overviewOf(history, rows, gameSize, 0, {3, path()});
+        ASSERT_EQ(here.lines.size(), plain.lines.size());
+        bool fullHits = false;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const OverviewLine &a = here.lines[i], &b = plain.lines[i];
+            EXPECT_TRUE(a.fullHits == b.fullHits && a.lastHit == b.lastHit && a.longestGap == b.longestGap && a.levels == b.levels)
+                << rows.row(i);
+            fullHits = fullHits || b.fullHits > 1;
+        }
+        EXPECT_TRUE(fullHits);
+        EXPECT_EQ(here.drawNumber, plain.drawNumber);
+        EXPECT_EQ(here.counted, plain.counted);
+
+        const HistoryIndex index = indexHistory(history, 0);
+        for (int a = 0; a < 40; ++a) {
+            const int b = bounded(indexedValues);
+            const std::uint64_t want = kernel::countBoth(index.bitsOf(a, 0), index.bitsOf(b, 0), std::min(passWords, index.words), CpuPath::plain);
+            EXPECT_EQ(kernel::countBoth(index.bitsOf(a, 0), index.bitsOf(b, 0), std::min(passWords, index.words), path()), want);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "analysis/records.h"
 #include "analysis/scan.h"
 
+#include <cstring>
 #include <random>
 
 #include <algorithm>
@@ -132,13 +133,16 @@ bool marked(const ScanCase &c) { return c.history.rfind("\xEF\xBB\xBF", 0) == 0;
 
 } // namespace
 
-TEST(Scan, Records)
+using ScanPaths = OnEveryPath;
+INSTANTIATE_TEST_SUITE_P(Cpu, ScanPaths, ::testing::ValuesIn(allCpuPaths), cpuPathTestName);
+
+TEST_P(ScanPaths, Records)
 {
     TempDir dir;
     for (const ScanCase &c : scanCases()) {
         SCOPED_TRACE(c.name);
         if (!marked(c)) {
-            const ScanResult inMemory = scanHistory(c.history, c.keyRow, c.gameSize, c.keptDraw);
+            const ScanResult inMemory = scanHistory(c.history, c.keyRow, c.gameSize, c.keptDraw, path());
             EXPECT_EQ(inMemory.rows.toStrings(), c.rows);
             EXPECT_EQ(inMemory.drawNumber, c.drawNumber);
         }
@@ -146,19 +150,76 @@ TEST(Scan, Records)
         for (int again = 0; again < 2; ++again) { // a second scan gives the same rows
             ScanResult fromFile;
             FileError error;
-            ASSERT_TRUE(scanHistoryFile(file, c.keyRow, c.gameSize, c.keptDraw, fromFile, error));
+            ASSERT_TRUE(scanHistoryFile(file, c.keyRow, c.gameSize, c.keptDraw, fromFile, error, path()));
             EXPECT_EQ(fromFile.rows.toStrings(), c.rows);
             EXPECT_EQ(fromFile.drawNumber, c.drawNumber);
         }
     }
 }
 
-// The vector check of a record's fields against the plain one, on records of the usual shape
-// with numbers of 0..99, repeats among them, blank tens.
-TEST(Scan, WideFieldCheck)
+// Each path's scan of a file against the plain one's: random histories of usual records, five-digit
+// ones (their fields in ascending order, in any order, with a repeat), records one or two bytes
+// longer or shorter, blank-padded fields, every line end, so that the records cross the blocks of
+// the read at every place. Rows of every size, numbers missing from every draw among them.
+TEST_P(ScanPaths, SameAsPlain)
 {
-    if (!wideRecordCheck())
-        GTEST_SKIP() << "no AVX-512 byte permutes on this processor";
+    TempDir dir;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed * 104729);
+        const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const int spread = 20 + bounded(20);
+        std::string history;
+        while (history.size() < 300000) {
+            std::vector<int> numbers;
+            while (numbers.size() < 20) {
+                const int n = 1 + bounded(spread);
+                if (std::find(numbers.begin(), numbers.end(), n) == numbers.end() || bounded(60) == 0)
+                    numbers.push_back(n);
+            }
+            if (bounded(4))
+                std::sort(numbers.begin(), numbers.end());
+            const char *ends[] = {"\r\n", "\n", "\r"};
+            const char *end = ends[bounded(7) == 0 ? 1 + bounded(2) : 0];
+            const int draw = bounded(40000);
+            std::string text = draw >= 10000 ? recordText(std::to_string(draw), numbers, end) : recordText(draw, numbers, end);
+            switch (bounded(24)) {
+            case 0: text.insert(10, " "); break;
+            case 1: text.erase(10, 1); break;
+            case 2: text.insert(text.size() - std::strlen(end), "1"); break;
+            case 3: text[5] = ' '; break;
+            case 4: text.insert(3, ","); break;
+            case 5: text[static_cast<std::size_t>(bounded(4))] = " -+0x"[bounded(5)]; break; // draw numbers as " 1 2", "-123", "0x12"
+            case 6: text[static_cast<std::size_t>(4 + 3 * bounded(21))] = "0\t"[bounded(2)]; break; // no blank before a field
+            default: break;
+            }
+            history += text;
+        }
+        const auto file = dir.write("KENO.OLD", history);
+        for (int r = 0; r < 6; ++r) {
+            const int gameSize = 8 + r % 3;
+            std::string row;
+            for (int k = 0; k < gameSize - (r == 5 ? 6 : 0); ++k)
+                row += std::to_string(10 + bounded(r == 4 ? 80 : spread - 9)) + ' ';
+            ScanResult plain, here;
+            FileError error;
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, plain, error, CpuPath::plain));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, here, error, path()));
+            EXPECT_EQ(here.rows.toStrings(), plain.rows.toStrings()) << row;
+            EXPECT_EQ(here.drawNumber, plain.drawNumber);
+            EXPECT_EQ(scanHistory(history, row, gameSize, 0, path()).rows.toStrings(), plain.rows.toStrings()) << row;
+        }
+    }
+}
+
+// The vector checks of a record's fields against the plain one, on records of the usual shape
+// with numbers of 0..99, repeats among them, blank tens.
+using FieldCheckPaths = OnEveryPath;
+INSTANTIATE_TEST_SUITE_P(Cpu, FieldCheckPaths, ::testing::Values(CpuPath::avx2, CpuPath::avx512), cpuPathTestName);
+
+TEST_P(FieldCheckPaths, SameAsPlain)
+{
+    const auto check = path() == CpuPath::avx2 ? usualFieldsTwentyDifferentAvx2 : usualFieldsTwentyDifferentWide;
     std::mt19937 random(7);
     int different = 0;
     for (int round = 0; round < 20000; ++round) {
@@ -179,7 +240,7 @@ TEST(Scan, WideFieldCheck)
         record.resize(80, ' ');
         const bool plain = twentyDifferent(record.data(), 0, pairValues());
         different += plain;
-        EXPECT_EQ(usualFieldsTwentyDifferentWide(record.data()), plain) << record;
+        EXPECT_EQ(check(record.data()), plain) << record;
     }
     EXPECT_GT(different, 1000);
 }

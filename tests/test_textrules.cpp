@@ -410,3 +410,40 @@ TEST(TextRules, Charsets)
     EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));     // surrogate
     EXPECT_FALSE(isValidUtf8("\xF4\x90\x80\x80")); // past U+10FFFF
 }
+
+// KENO_CPU lowers the processor's best path, never raises it; anything else is reported and the
+// best is taken.
+TEST(TextRules, CpuPathSetting)
+{
+    struct Case {
+        const char *setting;
+        CpuPath best;
+        CpuPath want;
+        bool complaint;
+    };
+    const Case cases[] = {
+        {nullptr, CpuPath::avx2, CpuPath::avx2, false},
+        {"", CpuPath::avx512, CpuPath::avx512, false},
+        {"plain", CpuPath::avx512, CpuPath::plain, false},
+        {"avx2", CpuPath::avx512, CpuPath::avx2, false},
+        {"avx2", CpuPath::avx2, CpuPath::avx2, false},
+        {"avx512", CpuPath::avx512, CpuPath::avx512, false},
+        {"avx512", CpuPath::avx2, CpuPath::avx2, true},
+        {"avx2", CpuPath::plain, CpuPath::plain, true},
+        {"AVX2", CpuPath::avx2, CpuPath::avx2, true},
+        {"sse2", CpuPath::avx512, CpuPath::avx512, true},
+        {"plain ", CpuPath::avx2, CpuPath::avx2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(not set)");
+        std::string complaint;
+        EXPECT_EQ(cpuPathFor(c.setting, c.best, complaint), c.want);
+        EXPECT_EQ(!complaint.empty(), c.complaint) << complaint;
+        if (c.complaint) {
+            EXPECT_EQ(complaint.rfind(std::string("KENO_CPU=") + c.setting + ": ", 0), 0u) << complaint;
+        }
+    }
+    EXPECT_TRUE(cpuPathAvailable(CpuPath::plain));
+    EXPECT_TRUE(cpuPathAvailable(chosenCpuPath()));
+    EXPECT_EQ(usableCpuPath(CpuPath::avx512), cpuPathAvailable(CpuPath::avx512) ? CpuPath::avx512 : processorPath());
+}

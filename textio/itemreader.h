@@ -65,9 +65,20 @@ public:
     // CR or LF among the bytes it read (as a check of the record's own shape finds), and false to
     // leave the item to onItem. Of a longer item, the bytes up to wholeWidth + 1 are known to hold
     // no item end.
+    //
+    // takeRun(const char *p, const char *end), where given, is offered the block from p on wherever an
+    // item begins there: it takes whole items with their item ends, none running past end (a CR
+    // at end - 1 neither), handing them over itself, and returns the first byte it did not take.
+    template <class OnItem, class TakeWhole, class TakeRun>
+    bool forEachItemHead(const std::filesystem::path &path, std::size_t headMax, OnItem &&onItem,
+                         FileError &error, TakeWhole &&takeWhole, std::size_t wholeWidth, TakeRun &&takeRun);
     template <class OnItem, class TakeWhole>
     bool forEachItemHead(const std::filesystem::path &path, std::size_t headMax, OnItem &&onItem,
-                         FileError &error, TakeWhole &&takeWhole, std::size_t wholeWidth);
+                         FileError &error, TakeWhole &&takeWhole, std::size_t wholeWidth)
+    {
+        return forEachItemHead(path, headMax, onItem, error, takeWhole, wholeWidth,
+                               [](const char *p, const char *) { return p; });
+    }
     template <class OnItem>
     bool forEachItemHead(const std::filesystem::path &path, std::size_t headMax, OnItem &&onItem, FileError &error)
     {
@@ -78,9 +89,10 @@ private:
     std::vector<char> block_;
 };
 
-template <class OnItem, class TakeWhole>
+template <class OnItem, class TakeWhole, class TakeRun>
 bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t headMax,
-                                 OnItem &&onItem, FileError &error, TakeWhole &&takeWhole, std::size_t wholeWidth)
+                                 OnItem &&onItem, FileError &error, TakeWhole &&takeWhole, std::size_t wholeWidth,
+                                 TakeRun &&takeRun)
 {
     InputFile in;
     if (!in.open(path, error))
@@ -117,6 +129,11 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
                 ++p;
         }
         while (p < end) {
+            if (!inItem) {
+                p = takeRun(p, end);
+                if (p == end)
+                    break;
+            }
             // Most records have one length and a line end (CR LF, LF or a lone CR); they take a
             // short way. So do longer records whose head is of the usual shape: only the rest of
             // them is searched for the item's end.

@@ -31,6 +31,7 @@ void BackgroundRun::stop()
     ticker_ = nullptr;
     delete dialog_;
     dialog_ = nullptr;
+    endPending_ = false;
 }
 
 void BackgroundRun::startErased(std::function<void(keno::Progress &)> work, std::function<void()> deliver,
@@ -82,7 +83,13 @@ void BackgroundRun::startErased(std::function<void(keno::Progress &)> work, std:
         }
     });
     thread_->setParent(this);
-    connect(thread_, &QThread::finished, this, &BackgroundRun::ended);
+    // The end of a replaced run may already wait in the event queue when the next run starts:
+    // only the end of the run going on counts.
+    const unsigned run = ++runNumber_;
+    connect(thread_, &QThread::finished, this, [this, run] {
+        if (run == runNumber_)
+            ended();
+    });
     thread_->start();
 }
 

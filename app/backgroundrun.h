@@ -74,4 +74,5 @@ private:
     QTimer *ticker_ = nullptr;
     bool inTick_ = false;     // inside the dialog's setValue
     bool endPending_ = false; // the run ended meanwhile
+    unsigned runNumber_ = 0;  // of the run going on
 };

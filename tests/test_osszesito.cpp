@@ -781,6 +781,26 @@ void Osszesito::backgroundRuns()
     QTest::qWait(20);
     QCOMPARE(results, (std::vector<std::string>{"typed", "second"}));
 
+    // Replaced after it ended, its end still waiting in the event queue: that end neither stops
+    // nor speaks for the run that took its place.
+    std::atomic<bool> firstDone{false};
+    run->start([&](keno::Progress &) { firstDone = true; return std::string("ended"); },
+               [&](std::string r) { results.push_back(std::move(r)); });
+    while (!firstDone)
+        QThread::msleep(1);
+    QThread::msleep(50); // the first thread's end is posted, not yet handled
+    std::atomic<bool> release{false};
+    run->start([&](keno::Progress &progress) {
+        while (!release && !progress.cancelled())
+            QThread::msleep(1);
+        return std::string(progress.cancelled() ? "cancelled" : "third");
+    }, [&](std::string r) { results.push_back(std::move(r)); });
+    QTest::qWait(50);
+    release = true;
+    QTRY_VERIFY(!run->running());
+    QTest::qWait(20);
+    QCOMPARE(results, (std::vector<std::string>{"typed", "second", "third"}));
+
     // Out of memory on the run's thread: a box says so, and done is not called.
     {
         BoxCatcher boxes;
@@ -789,7 +809,7 @@ void Osszesito::backgroundRuns()
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.seen[0].text, QString("Nincs elég memória !"));
     }
-    QCOMPARE(results.size(), std::size_t(2));
+    QCOMPARE(results.size(), std::size_t(3));
 
     // The owner goes while the work runs: the work is told to stop and waited for.
     std::atomic<bool> stopped{false};
@@ -801,7 +821,7 @@ void Osszesito::backgroundRuns()
     }, [&](int) { results.push_back("after the end"); });
     delete run;
     QVERIFY(stopped);
-    QCOMPARE(results.size(), std::size_t(2));
+    QCOMPARE(results.size(), std::size_t(3));
 }
 
 QTEST_MAIN(Osszesito)

@@ -16,6 +16,9 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/chance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/rowseries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/numberstable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/paytable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/payout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/payoutkernel.cpp
 )
 # The 512-bit overview kernel: its own file with its own flags, chosen at run time.
 set(KENO_WIDE_KERNEL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx512.cpp)

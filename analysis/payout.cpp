@@ -43,27 +43,44 @@ std::uint64_t rowWinUnits(const OverviewLine &line, int gameSize, const Multipli
     return units;
 }
 
-PayoutFigures rowFigures(const Payout &payout, const OverviewLine &line, std::size_t row)
+std::int64_t rowWinningDraws(const OverviewLine &line, int gameSize, const Multipliers &levels)
+{
+    std::int64_t winning = 0;
+    for (int h = 0; h <= gameSize; ++h)
+        if (levels[at(h)] > 0)
+            winning += static_cast<std::int64_t>(levelCount(line, gameSize, h));
+    return winning;
+}
+
+std::int64_t rowBiggestMultiplier(const OverviewLine &line, int gameSize, const Multipliers &levels)
+{
+    std::int64_t biggest = 0;
+    for (int h = 0; h <= gameSize; ++h)
+        if (levelCount(line, gameSize, h))
+            biggest = std::max(biggest, levels[at(h)]);
+    return biggest;
+}
+
+PayoutFigures rowFigures(const Payout &payout, std::uint64_t winUnits, std::int64_t winningDraws,
+                         std::int64_t biggestMultiplier, std::size_t row)
 {
     PayoutFigures f;
-    const int K = payout.gameSize;
-    const std::uint64_t units = rowWinUnits(line, K, payout.levels);
     f.stake = Money(payout.counted) * payout.stake;
-    f.won = Money(units) * payout.stake;
+    f.won = Money(winUnits) * payout.stake;
     // 100 × won / stake: the stake of a draw cancels.
     if (payout.counted)
-        f.returnTenths = static_cast<std::int64_t>(roundedQuotient(Unsigned(units) * 1000, payout.counted));
-    std::int64_t biggest = 0;
-    for (int h = 0; h <= K; ++h) {
-        const std::uint64_t count = levelCount(line, K, h);
-        if (count && payout.levels[at(h)] > 0) {
-            f.winning += static_cast<std::int64_t>(count);
-            biggest = std::max(biggest, payout.levels[at(h)]);
-        }
-    }
-    f.biggest = Money(biggest) * payout.stake;
+        f.returnTenths = static_cast<std::int64_t>(roundedQuotient(Unsigned(winUnits) * 1000, payout.counted));
+    f.winning = winningDraws;
+    f.biggest = Money(biggestMultiplier) * payout.stake;
     f.longestDry = row < payout.longestDry.size() ? std::int64_t{payout.longestDry[row]} : std::int64_t(payout.counted);
     return f;
+}
+
+PayoutFigures rowFigures(const Payout &payout, const OverviewLine &line, std::size_t row)
+{
+    const int K = payout.gameSize;
+    return rowFigures(payout, rowWinUnits(line, K, payout.levels), rowWinningDraws(line, K, payout.levels),
+                      rowBiggestMultiplier(line, K, payout.levels), row);
 }
 
 PayoutFigures totalFigures(const Payout &payout, const Overview &overview)

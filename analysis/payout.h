@@ -47,7 +47,14 @@ struct Payout {
 // M(K, h) summed over a row's draws, from its level counts: its wins in units of the stake.
 std::uint64_t rowWinUnits(const OverviewLine &line, int gameSize, const Multipliers &levels);
 
+// The draws a row won in, and the largest multiplier among the levels it reached.
+std::int64_t rowWinningDraws(const OverviewLine &line, int gameSize, const Multipliers &levels);
+std::int64_t rowBiggestMultiplier(const OverviewLine &line, int gameSize, const Multipliers &levels);
+
 PayoutFigures rowFigures(const Payout &payout, const OverviewLine &line, std::size_t row);
+// The same from those three figures of row `row`.
+PayoutFigures rowFigures(const Payout &payout, std::uint64_t winUnits, std::int64_t winningDraws,
+                         std::int64_t biggestMultiplier, std::size_t row);
 // "Összesen": the rows of the overview played together.
 PayoutFigures totalFigures(const Payout &payout, const Overview &overview);
 // "Várható": N × stake × Σ P(K, h) M(K, h), exactly before its one rounding.

@@ -93,8 +93,7 @@ bool BalanceChart::drawsOfColumn(int x, std::size_t &first, std::size_t &last) c
         return std::min(balance_.size(), static_cast<std::size_t>(std::ceil((column - plot.left()) * n / plot.width())));
     };
     first = at(x);
-    last = std::max(first + 1, at(x + 1));
-    last = std::min(last, balance_.size());
+    last = at(x + 1);
     return first < last;
 }
 
@@ -184,13 +183,16 @@ bool BalanceChart::event(QEvent *event)
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const auto *help = static_cast<QHelpEvent *>(event);
-    std::size_t first, last;
-    if (!drawsOfColumn(help->pos().x(), first, last) || !plotRect().contains(help->pos())) {
+    const QRect plot = plotRect();
+    if (balance_.empty() || !plot.contains(help->pos())) {
         QToolTip::hideText();
         event->ignore();
         return true;
     }
-    const std::size_t draw = last - 1;
+    // The draw drawn at that column, or the last one left of it where draws are wider than a pixel.
+    const std::size_t draw = std::min(balance_.size() - 1, static_cast<std::size_t>((help->pos().x() - plot.left())
+                                                                                    * static_cast<double>(balance_.size())
+                                                                                    / plot.width()));
     QToolTip::showText(help->globalPos(),
                        qtconvert::text(keno::text::balanceTip(drawNumber(draw), keno::amountText(static_cast<keno::Money>(
                                                                                     std::llround(balance_[draw]))),

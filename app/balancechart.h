@@ -29,7 +29,7 @@ public:
     QSize minimumSizeHint() const override;
 
     // For tests and tooltips: where the line is drawn, the pixel column of a draw, the draws of a
-    // column, the balance after a draw and chance's there.
+    // column (none where draws are wider than a pixel), the balance after a draw and chance's there.
     QRect plotRect() const;
     int columnOf(std::size_t draw) const;
     bool drawsOfColumn(int x, std::size_t &first, std::size_t &last) const;

@@ -160,7 +160,17 @@ void BalanceChart::paintEvent(QPaintEvent *)
     // The balance: a pixel column a draw or a group of draws, from its lowest to its highest figure.
     p.setPen(QPen(lineColour(), 1));
     QPointF previous(plot.left(), yOf(0, plot, low, high));
-    for (int x = plot.left(); x <= plot.right(); ++x) {
+    if (balance_.size() < static_cast<std::size_t>(plot.width())) {
+        // Fewer draws than pixels: a point after each draw, joined.
+        for (std::size_t d = 0; d < balance_.size(); ++d) {
+            const QPointF next(plot.left() + static_cast<double>(d + 1) * plot.width() / static_cast<double>(balance_.size()),
+                               yOf(balance_[d], plot, low, high));
+            p.drawLine(previous, next);
+            previous = next;
+        }
+    }
+    const bool dense = balance_.size() >= static_cast<std::size_t>(plot.width());
+    for (int x = plot.left(); dense && x <= plot.right(); ++x) {
         std::size_t first, last;
         if (!drawsOfColumn(x, first, last))
             continue;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -33,6 +34,33 @@ struct PlainOps {
         k = a & b;
     }
 };
+
+#if defined(__GNUC__)
+// Two words side by side in the compiler's vector type: 128 draws a step with the instructions
+// every x86-64 processor has (SSE2), and the same code elsewhere.
+struct PairOps {
+    typedef std::uint64_t Word __attribute__((vector_size(16)));
+    static constexpr std::size_t lanes = 2;
+    static Word load(const std::uint64_t *p)
+    {
+        Word w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+    static std::uint64_t lane(Word w, std::size_t i) { return w[i]; }
+    static bool any(Word w) { return (w[0] | w[1]) != 0; }
+    static void full(Word a, Word b, Word c, Word &s, Word &k)
+    {
+        s = a ^ b ^ c;
+        k = (a & b) | (c & (a ^ b));
+    }
+    static void half(Word a, Word b, Word &s, Word &k)
+    {
+        s = a ^ b;
+        k = a & b;
+    }
+};
+#endif
 
 // Rows whose level masks go through one adder tree.
 constexpr std::size_t groupRows = 16;
@@ -239,8 +267,13 @@ void computeRange(Job &job, std::size_t first, std::size_t last)
 }
 
 template <int K>
-void computeRangeOf(Job &job, std::size_t first, std::size_t last)
+void computeRangeOf(Job &job, std::size_t first, std::size_t last, bool pair)
 {
+#if defined(__GNUC__)
+    if (pair)
+        return computeRange<PairOps, K>(job, first, last);
+#endif
+    (void)pair;
     computeRange<PlainOps, K>(job, first, last);
 }
 
@@ -293,9 +326,9 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
     forEachIndex(threads, threads, [&](std::size_t t) {
         const std::size_t first = rows.size() * t / threads, last = rows.size() * (t + 1) / threads;
         switch (gameSize) {
-        case 8: computeRangeOf<8>(job, first, last); break;
-        case 9: computeRangeOf<9>(job, first, last); break;
-        default: computeRangeOf<10>(job, first, last); break;
+        case 8: computeRangeOf<8>(job, first, last, options.wide); break;
+        case 9: computeRangeOf<9>(job, first, last, options.wide); break;
+        default: computeRangeOf<10>(job, first, last, options.wide); break;
         }
     });
     if (stopped) {

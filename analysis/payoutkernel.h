@@ -10,7 +10,8 @@
 // at a time), added 16 rows at a time through a tree of full adders, and turned into one number a
 // draw only once a pass, so no loop runs over the set bits of a mask.
 //
-// The pass is written once over an Ops type (the word and its adders); the plain 64-bit one is here.
+// The pass is written once over an Ops type (the word and its adders): the plain 64-bit one, and
+// two of them side by side in the compiler's vector type.
 
 #include "analysis/historyindex.h"
 #include "analysis/payout.h"
@@ -23,6 +24,7 @@ namespace keno {
 
 struct PayoutOptions {
     unsigned threads = 0; // 0: all cores this process may use
+    bool wide = true;     // two words a step in the compiler's vector type, where it has one (tests try both)
 };
 
 // Memory computePayout takes for that many rows and counted draws on that many threads.

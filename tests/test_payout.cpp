@@ -426,10 +426,12 @@ TEST(Payout, AgainstReference)
         const RowBuffer rows = rowsOf(keyFile);
         const HistoryIndex index = indexHistory(history, 0);
         const Reference ref = referenceOf(index, rows, gameSize, m);
+        for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "two words a step" : "one word a step");
         Computed c;
         const unsigned threads = seed % 2 ? 1 : 4;
         ASSERT_TRUE(computeOverview(index, rows, gameSize, c.overview, nullptr, {threads, false}));
-        ASSERT_TRUE(computePayout(index, rows, gameSize, table, c.payout, nullptr, {threads}));
+        ASSERT_TRUE(computePayout(index, rows, gameSize, table, c.payout, nullptr, {threads, wide}));
         EXPECT_EQ(c.payout.drawTotals, ref.totals);
         std::uint64_t sum = 0;
         for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -442,5 +444,6 @@ TEST(Payout, AgainstReference)
         }
         const PayoutFigures total = totalFigures(c.payout, c.overview);
         EXPECT_EQ(total.won, Money(sum) * table.stake);
+        }
     }
 }

@@ -154,7 +154,7 @@ struct Job {
     int L = 0;
     Multipliers levels{};
     Payout &out;
-    std::vector<std::uint64_t> &runs; // a row: the run without a win so far
+    std::vector<std::uint32_t> &runs; // a row: the run without a win so far
     std::mutex &merge;
     Progress *progress;
     std::atomic<bool> &stopped;
@@ -233,7 +233,7 @@ void computeRange(Job &job, std::size_t first, std::size_t last)
                 }
             }
             for (std::size_t r = 0; r < n; ++r) {
-                job.runs[group + r] = dry[r].run;
+                job.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
                 job.out.longestDry[group + r] = static_cast<std::uint32_t>(p + 1 == index.passes.size() ? dry[r].finish() : dry[r].best);
             }
             if (job.progress && p + 1 == index.passes.size())
@@ -291,10 +291,14 @@ unsigned payoutThreads(std::size_t rows, unsigned threads)
 
 std::uint64_t payoutMemory(std::size_t rows, std::size_t counted, unsigned threads)
 {
-    // A row's run and result; a draw's total; a thread's counters (up to 11 levels of 33 planes of
-    // a pass) and totals of a pass.
-    const std::uint64_t perThread = 11ull * 33 * passWords * 8 + passDraws * 8ull;
-    return rows * 12ull + counted * 8ull + std::uint64_t{std::max(threads, 1u)} * perThread;
+    // A row's run so far and its result; a draw's total; each thread's counters of a pass (up to
+    // 11 levels of as many planes as its rows have binary digits, 16 bytes a word of them) and the
+    // totals of a pass.
+    threads = std::max(threads, 1u);
+    const std::uint64_t planes = std::max<std::uint64_t>(5, static_cast<std::uint64_t>(std::bit_width(rows / threads + 1)));
+    const std::uint64_t words = std::min<std::uint64_t>(passWords, (counted + 63) / 64 + 1);
+    const std::uint64_t perThread = 11 * planes * words * 16 + std::min<std::uint64_t>(passDraws, counted) * 8;
+    return rows * 8ull + counted * 8ull + threads * perThread;
 }
 
 bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSize, const Paytable &table, Payout &out,
@@ -307,7 +311,7 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
     out.levels = table.of(gameSize);
     out.longestDry.assign(rows.size(), 0);
     out.drawTotals.assign(index.counted, 0);
-    std::vector<std::uint64_t> runs(rows.size(), 0);
+    std::vector<std::uint32_t> runs(rows.size(), 0);
     std::mutex merge;
     std::atomic<bool> stopped{false};
     Job job{index, rows, {}, 0, out.levels, out, runs, merge, progress, stopped};

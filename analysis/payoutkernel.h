@@ -27,7 +27,8 @@ struct PayoutOptions {
     bool wide = true;     // two words a step in the compiler's vector type, where it has one (tests try both)
 };
 
-// Memory computePayout takes for that many rows and counted draws on that many threads.
+// Memory computePayout takes for that many rows and counted draws on that many threads, besides
+// what its results keep (Payout: 4 bytes a row, 8 a counted draw, included).
 std::uint64_t payoutMemory(std::size_t rows, std::size_t counted, unsigned threads);
 
 // Fills out (but for nothing of the overview itself) for the rows against the index, with game

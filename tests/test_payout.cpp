@@ -447,3 +447,27 @@ TEST(Payout, AgainstReference)
         }
     }
 }
+
+// A cancelled pass says so and keeps nothing; a finished one has counted every row.
+TEST(Payout, CancelAndProgress)
+{
+    std::string history;
+    for (int d = 0; d < 500; ++d)
+        history += recordText(d + 1, d % 2 ? a8 : five);
+    std::string keyFile;
+    for (int r = 0; r < 1000; ++r)
+        keyFile += "01 02 03 04 05 06 07 " + std::to_string(10 + r % 70) + "\r\n";
+    const RowBuffer rows = rowsOf(keyFile);
+    const HistoryIndex index = indexHistory(history, 0);
+    const Paytable table = tableOf("8 8 10\n8 5 1\n");
+    Payout payout;
+    Progress progress;
+    progress.cancel = true;
+    EXPECT_FALSE(computePayout(index, rows, 8, table, payout, &progress, {4}));
+    EXPECT_TRUE(payout.longestDry.empty());
+    EXPECT_TRUE(payout.drawTotals.empty());
+    Progress counting;
+    EXPECT_TRUE(computePayout(index, rows, 8, table, payout, &counting, {4}));
+    EXPECT_EQ(counting.done.load(), rows.size());
+    EXPECT_EQ(payout.drawTotals.size(), 500u);
+}

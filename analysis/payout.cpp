@@ -132,6 +132,14 @@ PayoutFigures expectedFigures(int gameSize, std::size_t counted, std::int64_t st
     return f;
 }
 
+std::vector<std::uint64_t> rowWinSeries(const std::vector<std::uint8_t> &hits, const Multipliers &levels)
+{
+    std::vector<std::uint64_t> wins(hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        wins[i] = hits[i] < levels.size() ? static_cast<std::uint64_t>(levels[hits[i]]) : 0;
+    return wins;
+}
+
 double expectedWinPerDraw(int gameSize, std::int64_t stake, const Multipliers &levels)
 {
     long double sum = 0;

@@ -60,6 +60,10 @@ PayoutFigures totalFigures(const Payout &payout, const Overview &overview);
 // "Várható": N × stake × Σ P(K, h) M(K, h), exactly before its one rounding.
 PayoutFigures expectedFigures(int gameSize, std::size_t counted, std::int64_t stake, const Multipliers &levels);
 
+// A row's wins draw by draw in units of the stake, from its hits in each draw (rowSeries), for
+// the balance picture.
+std::vector<std::uint64_t> rowWinSeries(const std::vector<std::uint8_t> &hits, const Multipliers &levels);
+
 // The average win of one draw in forints, for drawing chance's line (not for the table's figures).
 double expectedWinPerDraw(int gameSize, std::int64_t stake, const Multipliers &levels);
 

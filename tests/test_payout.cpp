@@ -11,6 +11,7 @@
 #include "analysis/payout.h"
 #include "analysis/payoutkernel.h"
 #include "analysis/paytable.h"
+#include "analysis/rowseries.h"
 #include "textio/itemreader.h"
 
 #include <algorithm>
@@ -444,6 +445,16 @@ TEST(Payout, AgainstReference)
         }
         const PayoutFigures total = totalFigures(c.payout, c.overview);
         EXPECT_EQ(total.won, Money(sum) * table.stake);
+        }
+        // The picture's series of a row adds up to the row's wins.
+        if (!rows.empty()) {
+            std::vector<std::uint8_t> hits;
+            ASSERT_TRUE(rowSeries(index, rows.row(0), gameSize, hits));
+            const auto wins = rowWinSeries(hits, m);
+            std::uint64_t units = 0;
+            for (std::uint64_t w : wins)
+                units += w;
+            EXPECT_EQ(units, ref.units[0]);
         }
     }
 }

@@ -152,6 +152,13 @@ struct Job {
     const RowBuffer &rows;
     std::array<int, 11> paying{}; // the levels that pay, L of them
     int L = 0;
+    // Where every level pays, a draw's counts of the levels add up to the rows: the last level's
+    // count follows from the others, so only C = L - 1 levels are counted, each with the weight
+    // M(K, j) - M(K, last) (modulo 2^64) over a base of M(K, last) a row. Else C = L, base 0.
+    int C = 0;
+    bool allPay = false;
+    std::array<std::uint64_t, 11> weight{};
+    std::uint64_t base = 0;
     Multipliers levels{};
     Payout &out;
     std::vector<std::uint32_t> &runs; // a row: the run without a win so far
@@ -166,7 +173,7 @@ void computeRange(Job &job, std::size_t first, std::size_t last)
 {
     using Word = typename Ops::Word;
     const HistoryIndex &index = job.index;
-    const std::size_t L = static_cast<std::size_t>(job.L);
+    const std::size_t L = static_cast<std::size_t>(job.C);
     const std::size_t planes = std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(last - first)));
     std::vector<Word> counts;    // [level][plane][word] of a pass
     std::vector<std::uint64_t> totals; // a draw of the pass
@@ -176,7 +183,7 @@ void computeRange(Job &job, std::size_t first, std::size_t last)
         const std::size_t words = ((draws + 63) / 64 + Ops::lanes - 1) / Ops::lanes * Ops::lanes;
         const std::size_t vectors = words / Ops::lanes;
         counts.assign(L * planes * vectors, Word{});
-        totals.assign(draws, 0);
+        totals.assign(draws, job.base * (last - first));
         for (std::size_t group = first; group < last; group += groupRows) {
             if (job.stopped.load(std::memory_order_relaxed) || (job.progress && job.progress->cancelled())) {
                 job.stopped = true;
@@ -222,6 +229,8 @@ void computeRange(Job &job, std::size_t first, std::size_t last)
                         masks[l][r] = h[j >> 2] & lo[j & 3];
                         pay |= masks[l][r];
                     }
+                    if (job.allPay)
+                        pay = valid;
                     for (std::size_t i = 0; i < Ops::lanes; ++i)
                         if (validBits[i])
                             dry[r].add(Ops::lane(pay, i), validBits[i]);
@@ -239,10 +248,10 @@ void computeRange(Job &job, std::size_t first, std::size_t last)
             if (job.progress && p + 1 == index.passes.size())
                 job.progress->done.fetch_add(n, std::memory_order_relaxed);
         }
-        // Each draw's total: its count of each paying level times the level's multiplier, read
-        // off the planes a draw at a time.
+        // Each draw's total: its count of each counted level times the level's weight, read off
+        // the planes a draw at a time.
         for (std::size_t l = 0; l < L; ++l) {
-            const std::uint64_t m = static_cast<std::uint64_t>(job.levels[static_cast<std::size_t>(job.paying[l])]);
+            const std::uint64_t m = job.weight[l];
             for (std::size_t bit = 0; bit < planes; ++bit) {
                 const Word *plane = &counts[(l * planes + bit) * vectors];
                 const std::uint64_t weight = m << bit;
@@ -314,10 +323,16 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
     std::vector<std::uint32_t> runs(rows.size(), 0);
     std::mutex merge;
     std::atomic<bool> stopped{false};
-    Job job{index, rows, {}, 0, out.levels, out, runs, merge, progress, stopped};
+    Job job{index, rows, {}, 0, 0, false, {}, 0, out.levels, out, runs, merge, progress, stopped};
     for (int h = 0; h <= gameSize; ++h)
         if (out.levels[static_cast<std::size_t>(h)] > 0)
             job.paying[static_cast<std::size_t>(job.L++)] = h;
+    job.allPay = job.L == gameSize + 1;
+    job.C = job.allPay ? job.L - 1 : job.L;
+    job.base = job.allPay ? static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(job.paying[job.L - 1])]) : 0;
+    for (int l = 0; l < job.C; ++l)
+        job.weight[static_cast<std::size_t>(l)] =
+            static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(job.paying[static_cast<std::size_t>(l)])]) - job.base;
 
     if (job.L == 0 || index.passes.empty()) {
         // Nothing pays: every row's run is every draw.

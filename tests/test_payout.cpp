@@ -423,6 +423,9 @@ TEST(Payout, AgainstReference)
             m[0] = 1000000, m[5] = 1;
         if (seed % 4 == 0)
             m.fill(0);
+        if (seed % 5 == 1) // every level pays, the highest not the most
+            for (int h = 0; h <= gameSize; ++h)
+                m[static_cast<std::size_t>(h)] = 1 + bounded(h == gameSize ? 3 : 100000);
 
         const RowBuffer rows = rowsOf(keyFile);
         const HistoryIndex index = indexHistory(history, 0);

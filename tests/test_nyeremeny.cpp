@@ -181,7 +181,9 @@ private slots:
         BoxCatcher boxes;
         second.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(boxes.seen.size(), std::size_t{1});
-        QVERIFY2(boxes.seen[0].text.contains(QStringLiteral("Hibás sor a nyereménytáblában (NYEREMENY.TXT, 2. sor).")),
+        // The name as found: on Windows, whose names have no case, the one asked for.
+        QVERIFY2(boxes.seen[0].text.contains(QStringLiteral("Hibás sor a nyereménytáblában (NYEREMENY.TXT, 2. sor)."),
+                                             Qt::CaseInsensitive),
                  qPrintable(boxes.seen[0].text));
         QVERIFY(second.isVisible());
         QCOMPARE(folder.read(QStringLiteral("NYEREMENY.TXT")), QByteArray("10 10 1\r\nx\r\n"));

@@ -78,7 +78,7 @@ fi
 echo "== fuzzing, ${fuzz_seconds} s a target"
 keno_build fuzz
 passed=0 failed=0
-for target in fuzz_items fuzz_numbers fuzz_keyrow fuzz_scan fuzz_overview fuzz_update; do
+for target in fuzz_items fuzz_numbers fuzz_keyrow fuzz_scan fuzz_overview fuzz_update fuzz_paytable; do
     work=$(mktemp -d)
     if "$KENO_ROOT/build-fuzz/$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
            -artifact_prefix="$work/" "$work" "$KENO_ROOT/fuzz/corpus/$target" >"$work/log" 2>&1; then

@@ -26,22 +26,24 @@ std::string overviewCsvHeader(int gameSize)
     return text + "\r\n";
 }
 
+std::string csvRowField(std::string_view rowBytes)
+{
+    std::string row = rowTextUtf8(rowBytes);
+    if (row.find_first_of(";\"") == std::string::npos)
+        return row;
+    std::string text = "\"";
+    for (char c : row) {
+        if (c == '"')
+            text += '"';
+        text += c;
+    }
+    return text + '"';
+}
+
 std::string overviewCsvLine(const Overview &overview, std::size_t line, std::string_view rowBytes)
 {
     const OverviewLine &l = overview.lines[line];
-    std::string row = rowTextUtf8(rowBytes);
-    std::string text;
-    if (row.find_first_of(";\"") != std::string::npos) {
-        text += '"';
-        for (char c : row) {
-            if (c == '"')
-                text += '"';
-            text += c;
-        }
-        text += '"';
-    } else {
-        text = std::move(row);
-    }
+    std::string text = csvRowField(rowBytes);
     text += ';';
     text += plainDecimal(l.fullHits);
     text += ';';

@@ -14,6 +14,8 @@ namespace keno {
 std::vector<std::string> overviewHeaders(int gameSize);
 
 std::string overviewCsvHeader(int gameSize);
+// A row's text as an export's first field: UTF-8, quoted when it holds ';' or '"'.
+std::string csvRowField(std::string_view rowBytes);
 std::string overviewCsvLine(const Overview &overview, std::size_t line, std::string_view rowBytes);
 
 } // namespace keno

@@ -1,5 +1,7 @@
 #include "datafolder.h"
 
+#include "analysis/payoutkernel.h"
+
 #include "analysis/keyfile.h"
 #include "analysis/overviewcsv.h"
 #include "analysis/rowseries.h"
@@ -182,4 +184,43 @@ bool DataFolder::historyIsSample() const
         at += got;
     }
     return true;
+}
+
+keno::PaytableRead DataFolder::readPaytable() const { return keno::readPaytable(folderPath_); }
+
+bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const
+{
+    return keno::savePaytable(folderPath_, gameSize, stake, levels, error);
+}
+
+std::optional<keno::Payout> DataFolder::payout(const keno::HistoryIndex &index, const keno::RowBuffer &rows,
+                                               int gameSize, const keno::Paytable &table, keno::Progress &progress)
+{
+    keno::Payout payout;
+    if (!keno::computePayout(index, rows, gameSize, table, payout, &progress))
+        return std::nullopt;
+    return payout;
+}
+
+keno::SaveOutcome DataFolder::savePayout(int lastNumber, std::size_t lines, const keno::RowBuffer &rows,
+                                         const std::function<std::size_t(std::size_t)> &rowOfLine,
+                                         const std::function<keno::PayoutFigures(std::size_t)> &rowFigures,
+                                         const keno::PayoutFigures &total, const keno::PayoutFigures &expected) const
+{
+    return keno::saveNumbered(folder_, QString::fromLatin1(keno::payoutCsvPrefix), QStringLiteral(".csv"), lastNumber,
+                              [&](const keno::ByteSink &sink) {
+        std::string chunk = keno::payoutCsvHeader();
+        for (std::size_t line = 0; line < lines; ++line) {
+            const std::size_t row = rowOfLine(line);
+            chunk += keno::payoutCsvLine(rowFigures(row), rows.row(row));
+            if (chunk.size() >= (std::size_t{1} << 16)) {
+                if (!sink(chunk))
+                    return false;
+                chunk.clear();
+            }
+        }
+        chunk += keno::payoutCsvTotalLine(total);
+        chunk += keno::payoutCsvExpectedLine(expected);
+        return sink(chunk);
+    });
 }

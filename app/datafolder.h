@@ -7,6 +7,8 @@
 #include "analysis/historyupdate.h"
 #include "analysis/numberstable.h"
 #include "analysis/overview.h"
+#include "analysis/payout.h"
+#include "analysis/paytable.h"
 #include "analysis/scan.h"
 #include "app/savelist.h"
 #include "textio/rowbuffer.h"
@@ -87,6 +89,19 @@ public:
     // The numbers' table, in the order given by lineOf, as the next free szamok file.
     keno::SaveOutcome saveNumbers(int lastNumber, const keno::NumbersTable &table,
                                   const std::function<std::size_t(std::size_t)> &lineOf) const;
+    // nyeremeny.txt, found whatever the case of its name, and the dialog's change of it.
+    keno::PaytableRead readPaytable() const;
+    bool savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const;
+    // The Nyeremény tab's pass over the rows of an overview, against the index it was computed
+    // from, as the work of a background run; nothing when cancelled.
+    static std::optional<keno::Payout> payout(const keno::HistoryIndex &index, const keno::RowBuffer &rows,
+                                              int gameSize, const keno::Paytable &table, keno::Progress &progress);
+    // The Nyeremény table, its rows in the order given by rowOfLine (rowFigures gives a row's
+    // figures), then the lines Összesen and Várható, as the next free nyeremeny file.
+    keno::SaveOutcome savePayout(int lastNumber, std::size_t lines, const keno::RowBuffer &rows,
+                                 const std::function<std::size_t(std::size_t)> &rowOfLine,
+                                 const std::function<keno::PayoutFigures(std::size_t)> &rowFigures,
+                                 const keno::PayoutFigures &total, const keno::PayoutFigures &expected) const;
     // What saves cut short by a crash left behind long ago.
     void removeStaleTemporaries() const;
     // The sample data of the folder "minta" beside the program, copied beside it while none of the

@@ -17,6 +17,7 @@
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
 #include "analysis/overviewcsv.h"
+#include "analysis/payoutkernel.h"
 #include "textio/cpupath.h"
 #include "textio/numbertext.h"
 #include "analysis/scan.h"
@@ -48,6 +49,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -358,7 +360,8 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     const auto rows = static_cast<std::size_t>(List1->model()->rowCount());
     const std::string row(static_cast<const RowListModel *>(List1->model())->rowBytes(static_cast<int>(rows / 2)));
     OverviewWindow overview{window};
-    std::vector<double> compareMs, overviewMs;
+    std::vector<double> compareMs, overviewMs, payoutMs;
+    std::optional<keno::HistoryIndex> payoutIndex;
     bool progressShown = false;
     const int runs = suffix[0] ? std::min(o.runs, 3) : o.runs;
     for (int i = 0; i < runs; ++i) {
@@ -372,6 +375,23 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
             compareMs.push_back(timeOnce([&] { Command3D2->click(); }));
         }
         overviewMs.push_back(overview.run(rows, progressShown));
+        // With a paytable in which every level pays: the Nyeremény tab's pass over the same rows
+        // and counted draws follows the overview's.
+        if (!suffix[0]) {
+            if (!payoutIndex) {
+                payoutIndex.emplace();
+                keno::FileError error;
+                keno::indexHistoryFile(folder / "KENO.OLD", 0, *payoutIndex, error);
+            }
+            keno::Paytable table;
+            table.stake = 200;
+            for (int h = 0; h <= 10; ++h)
+                table.multiplier[10][static_cast<std::size_t>(h)] = 1 + h * h;
+            const auto &keyRows = static_cast<const RowListModel *>(List1->model())->rows();
+            keno::Payout payout;
+            payoutMs.push_back(overviewMs.back()
+                               + timeOnce([&] { keno::computePayout(*payoutIndex, keyRows, 10, table, payout); }));
+        }
     }
     const std::string name = std::string("overview") + suffix;
     std::printf("%s_rows_draws: %zu x %zu\n", name.c_str(), rows, static_cast<std::size_t>(window.findChild<QWidget *>(QStringLiteral("osszesito"))
@@ -379,6 +399,8 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     std::printf("%s_threads: %u\n", name.c_str(), keno::overviewThreads(rows));
     report(compareName, compareMs);
     report(name.c_str(), overviewMs);
+    if (!payoutMs.empty())
+        report("overview_nyeremeny", payoutMs);
     std::printf("%s_progress_shown: %s\n", name.c_str(), progressShown ? "yes" : "no");
     std::printf("%s_peak_rss: %.1f MB\n", name.c_str(), bench::peakMemoryMB());
     overviewParts(folder, suffix, runs);

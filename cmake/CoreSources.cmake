@@ -17,6 +17,9 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/chance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/rowseries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/numberstable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/paytable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/payout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/payoutkernel.cpp
 )
 # The AVX2 paths: the overview kernel, the check of five-digit records and the scan's records of the
 # usual shape; their own files with their own flags, chosen at run time.

@@ -268,4 +268,85 @@ inline OverviewLine overviewLine(const std::string &history, const std::string &
     return line;
 }
 
+// A paytable's text: the number of the first line that breaks a rule (0: none), the stake, and
+// M(K, H) for every pair written.
+struct PaytableRead {
+    std::size_t badLine = 0;
+    long long stake = 1;
+    long long multiplier[11][11] = {};
+};
+
+inline PaytableRead paytable(const std::string &text)
+{
+    PaytableRead r;
+    bool staked = false, seen[11][11] = {};
+    std::size_t number = 0, i = 0;
+    while (i < text.size()) {
+        std::string line;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+            line += text[i++];
+        if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            i += 2;
+        else if (i < text.size())
+            ++i;
+        ++number;
+        if (line.find('#') != std::string::npos)
+            line.erase(line.find('#'));
+        std::vector<std::string> fields(1);
+        for (char c : line) {
+            if (c == ' ' || c == '\t') {
+                if (!fields.back().empty())
+                    fields.emplace_back();
+            } else {
+                fields.back() += c;
+            }
+        }
+        if (fields.back().empty())
+            fields.pop_back();
+        if (fields.empty())
+            continue;
+        // Digits only, at most `high`.
+        const auto value = [](const std::string &f, long long high) -> long long {
+            if (f.empty() || f.size() > 30)
+                return -1;
+            long long v = 0;
+            for (char c : f) {
+                if (c < '0' || c > '9')
+                    return -1;
+                v = v * 10 + (c - '0');
+                if (v > high)
+                    return -1;
+            }
+            return v;
+        };
+        std::string word = fields[0];
+        for (char &c : word)
+            if (c == 'T')
+                c = 't';
+        const bool stakeWord = word == "tet" || word == "tEt" || word == "t\xE9t" || word == "t\xC9t"
+                            || word == "t\xC3\xA9t" || word == "t\xC3\x89t";
+        if (fields.size() == 2 && stakeWord) {
+            const long long v = value(fields[1], 1000000);
+            if (v < 1 || staked) {
+                r.badLine = number;
+                return r;
+            }
+            staked = true;
+            r.stake = v;
+            continue;
+        }
+        if (fields.size() == 3) {
+            const long long k = value(fields[0], 10), h = value(fields[1], 10), m = value(fields[2], 100000000);
+            if (k >= 1 && h >= 0 && h <= k && m >= 0 && !seen[k][h]) {
+                seen[k][h] = true;
+                r.multiplier[k][h] = m;
+                continue;
+            }
+        }
+        r.badLine = number;
+        return r;
+    }
+    return r;
+}
+
 } // namespace reference

@@ -198,6 +198,35 @@ inline std::string updateDone(std::size_t count, long long firstDraw, long long 
     return text;
 }
 inline constexpr const char *runNoMemory = "Nincs elég memória !";
+
+// The Nyeremény tab.
+inline constexpr const char *payoutTab = "Nyeremény";
+inline constexpr const char *payoutColumns[] = {"Kombináció", "Tét", "Nyeremény", "Egyenleg", "Visszafizetés",
+                                                "Nyertes húzás", "Legnagyobb nyeremény",
+                                                "Leghosszabb nyeretlen sorozat"};
+inline constexpr const char *totalRow = "Összesen";
+inline constexpr const char *paytableButton = "Nyereménytábla…";
+inline constexpr const char *paytableDialogTitle = "Nyereménytábla";
+inline constexpr const char *paytableStakeLabel = "Tét (Ft):";
+inline std::string paytableLevelLabel(int hits) { return std::to_string(hits) + " találat (szorzó):"; }
+inline std::string paytableBadLine(const std::string &fileName, std::size_t line)
+{
+    return "Hibás sor a nyereménytáblában (" + fileName + ", " + std::to_string(line) + ". sor).";
+}
+inline std::string paytableMissing(int gameSize, const std::string &folder)
+{
+    return "Nincs nyereménytábla a " + std::to_string(gameSize)
+         + " számos játékhoz. Írja meg a nyeremeny.txt file-ban a program mappájában (" + folder
+         + "), vagy a Nyereménytábla… gombbal. Egy sora: játszott számok, találat, szorzó, pl. „"
+         + std::to_string(gameSize) + " " + std::to_string(gameSize) + " 100000”; a tét: „tét 200”.";
+}
+inline constexpr const char *payoutNotSaved = "Nincs használható nyereménytábla, nincs mit menteni !";
+inline constexpr const char *balanceChartTitle = "Egyenleg (szaggatott: a várható)";
+inline constexpr const char *balanceWholeList = "Az egész lista egyenlege";
+inline std::string balanceTip(long long draw, const std::string &balance, const std::string &expected)
+{
+    return std::to_string(draw) + ". húzás után: " + balance + " Ft (várható: " + expected + " Ft)";
+}
 } // namespace text
 
 } // namespace keno

@@ -1,0 +1,361 @@
+#include "payoutkernel.h"
+
+#include "analysis/keyfile.h"
+#include "analysis/overviewkernel.h"
+#include "textio/cores.h"
+#include "textio/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace keno {
+
+namespace {
+
+// The plain word: 64 draws.
+struct PlainOps {
+    using Word = std::uint64_t;
+    static constexpr std::size_t lanes = 1;
+    static Word load(const std::uint64_t *p) { return *p; }
+    static std::uint64_t lane(Word w, std::size_t) { return w; }
+    static bool any(Word w) { return w != 0; }
+    static void full(Word a, Word b, Word c, Word &s, Word &k)
+    {
+        s = a ^ b ^ c;
+        k = (a & b) | (c & (a ^ b));
+    }
+    static void half(Word a, Word b, Word &s, Word &k)
+    {
+        s = a ^ b;
+        k = a & b;
+    }
+};
+
+#if defined(__GNUC__)
+// Two words side by side in the compiler's vector type: 128 draws a step with the instructions
+// every x86-64 processor has (SSE2), and the same code elsewhere.
+struct PairOps {
+    typedef std::uint64_t Word __attribute__((vector_size(16)));
+    static constexpr std::size_t lanes = 2;
+    static Word load(const std::uint64_t *p)
+    {
+        Word w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+    static std::uint64_t lane(Word w, std::size_t i) { return w[i]; }
+    static bool any(Word w) { return (w[0] | w[1]) != 0; }
+    static void full(Word a, Word b, Word c, Word &s, Word &k)
+    {
+        s = a ^ b ^ c;
+        k = (a & b) | (c & (a ^ b));
+    }
+    static void half(Word a, Word b, Word &s, Word &k)
+    {
+        s = a ^ b;
+        k = a & b;
+    }
+};
+#endif
+
+// Rows whose level masks go through one adder tree.
+constexpr std::size_t groupRows = 16;
+
+// The count of 16 one-bit inputs as five bit planes: 11 full and 4 half adders.
+template <class Ops, class Word>
+inline void sum16(const Word *x, Word *o)
+{
+    Word s[5], c[5];
+    for (int i = 0; i < 5; ++i)
+        Ops::full(x[3 * i], x[3 * i + 1], x[3 * i + 2], s[i], c[i]);
+    Word a, ca, b, cb, cc;
+    Ops::full(s[0], s[1], s[2], a, ca);
+    Ops::full(s[3], s[4], x[15], b, cb);
+    Ops::half(a, b, o[0], cc);
+    Word d, cd, e, ce, f, cf, cg;
+    Ops::full(c[0], c[1], c[2], d, cd);
+    Ops::full(c[3], c[4], ca, e, ce);
+    Ops::full(d, e, cb, f, cf);
+    Ops::half(f, cc, o[1], cg);
+    Word h, ch, ci;
+    Ops::full(cd, ce, cf, h, ch);
+    Ops::half(h, cg, o[2], ci);
+    Ops::half(ch, ci, o[3], o[4]);
+}
+
+// Adds the five planes o into the counter planes a[0..planes), planes >= 5.
+template <class Ops, class Word>
+inline void addInto(Word *a, std::size_t stride, std::size_t planes, const Word *o)
+{
+    Word carry, s;
+    Ops::half(a[0], o[0], s, carry);
+    a[0] = s;
+    for (std::size_t b = 1; b < 5; ++b) {
+        Word k;
+        Ops::full(a[b * stride], o[b], carry, s, k);
+        a[b * stride] = s;
+        carry = k;
+    }
+    for (std::size_t b = 5; b < planes && Ops::any(carry); ++b) {
+        Word k;
+        Ops::half(a[b * stride], carry, s, k);
+        a[b * stride] = s;
+        carry = k;
+    }
+}
+
+// The longest run of ones in y.
+inline int longestOnes(std::uint64_t y)
+{
+    int n = 0;
+    for (; y; ++n)
+        y &= y << 1;
+    return n;
+}
+
+// A row's run without a win, carried from word to word in file order.
+struct DryRun {
+    std::uint64_t run = 0, best = 0;
+
+    // pay: the row's paying draws among the `valid` low bits of a word.
+    void add(std::uint64_t pay, int valid)
+    {
+        const std::uint64_t all = valid == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << valid) - 1;
+        if (pay == all) {
+            best = std::max(best, run);
+            run = 0;
+            return;
+        }
+        if (pay == 0) {
+            run += static_cast<std::uint64_t>(valid);
+            return;
+        }
+        best = std::max(best, run + static_cast<std::uint64_t>(std::countr_zero(pay)));
+        // The runs between two paying draws of the word are shorter than 63.
+        if (best < 62) {
+            const std::uint64_t low = pay & (0 - pay);
+            const std::uint64_t high = std::uint64_t{1} << (63 - std::countl_zero(pay));
+            const std::uint64_t between = ~pay & ~((low << 1) - 1) & (high - 1);
+            best = std::max(best, static_cast<std::uint64_t>(longestOnes(between)));
+        }
+        run = static_cast<std::uint64_t>(valid - 64 + std::countl_zero(pay));
+    }
+    std::uint64_t finish() const { return std::max(best, run); }
+};
+
+struct Job {
+    const HistoryIndex &index;
+    const RowBuffer &rows;
+    std::array<int, 11> paying{}; // the levels that pay, L of them
+    int L = 0;
+    // Where every level pays, a draw's counts of the levels add up to the rows: the last level's
+    // count follows from the others, so only C = L - 1 levels are counted, each with the weight
+    // M(K, j) - M(K, last) (modulo 2^64) over a base of M(K, last) a row. Else C = L, base 0.
+    int C = 0;
+    bool allPay = false;
+    std::array<std::uint64_t, 11> weight{};
+    std::uint64_t base = 0;
+    Multipliers levels{};
+    Payout &out;
+    std::vector<std::uint32_t> &runs; // a row: the run without a win so far
+    std::mutex &merge;
+    Progress *progress;
+    std::atomic<bool> &stopped;
+};
+
+// Rows [first, last) over every pass.
+template <class Ops, int K>
+void computeRange(Job &job, std::size_t first, std::size_t last)
+{
+    using Word = typename Ops::Word;
+    const HistoryIndex &index = job.index;
+    const std::size_t L = static_cast<std::size_t>(job.C);
+    const std::size_t planes = std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(last - first)));
+    std::vector<Word> counts;    // [level][plane][word] of a pass
+    std::vector<std::uint64_t> totals; // a draw of the pass
+    for (std::size_t p = 0; p < index.passes.size(); ++p) {
+        const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
+        // Words of the pass, a multiple of the word's lanes (the index has them: its passes are whole).
+        const std::size_t words = ((draws + 63) / 64 + Ops::lanes - 1) / Ops::lanes * Ops::lanes;
+        const std::size_t vectors = words / Ops::lanes;
+        counts.assign(L * planes * vectors, Word{});
+        totals.assign(draws, job.base * (last - first));
+        for (std::size_t group = first; group < last; group += groupRows) {
+            if (job.stopped.load(std::memory_order_relaxed) || (job.progress && job.progress->cancelled())) {
+                job.stopped = true;
+                return;
+            }
+            const std::size_t n = std::min(groupRows, last - group);
+            const std::uint64_t *b[groupRows][K];
+            DryRun dry[groupRows];
+            for (std::size_t r = 0; r < n; ++r) {
+                const auto numbers = keyNumbers(job.rows.row(group + r), K);
+                for (int k = 0; k < K; ++k)
+                    b[r][k] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p);
+                dry[r].run = job.runs[group + r];
+                dry[r].best = p ? job.out.longestDry[group + r] : 0;
+            }
+            for (std::size_t v = 0; v < vectors; ++v) {
+                const std::size_t w0 = v * Ops::lanes;
+                std::uint64_t validLanes[Ops::lanes];
+                int validBits[Ops::lanes];
+                for (std::size_t i = 0; i < Ops::lanes; ++i) {
+                    const std::size_t before = (w0 + i) * 64;
+                    validBits[i] = before >= draws ? 0 : static_cast<int>(std::min<std::size_t>(64, draws - before));
+                    validLanes[i] = validBits[i] == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << validBits[i]) - 1;
+                }
+                const Word valid = Ops::load(validLanes);
+                Word masks[11][groupRows];
+                for (std::size_t r = 0; r < groupRows; ++r) {
+                    if (r >= n) {
+                        for (std::size_t l = 0; l < L; ++l)
+                            masks[l][r] = Word{};
+                        continue;
+                    }
+                    Word x[K];
+                    for (int k = 0; k < K; ++k)
+                        x[k] = Ops::load(b[r][k] + w0);
+                    Word c0, c1, c2, c3;
+                    kernel::addPlanes<Ops, K>(x, c0, c1, c2, c3);
+                    const Word h[3] = {~c3 & ~c2 & valid, ~c3 & c2 & valid, c3 & ~c2 & valid};
+                    const Word lo[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
+                    Word pay{};
+                    for (std::size_t l = 0; l < L; ++l) {
+                        const int j = job.paying[l];
+                        masks[l][r] = h[j >> 2] & lo[j & 3];
+                        pay |= masks[l][r];
+                    }
+                    if (job.allPay)
+                        pay = valid;
+                    for (std::size_t i = 0; i < Ops::lanes; ++i)
+                        if (validBits[i])
+                            dry[r].add(Ops::lane(pay, i), validBits[i]);
+                }
+                for (std::size_t l = 0; l < L; ++l) {
+                    Word o[5];
+                    sum16<Ops>(masks[l], o);
+                    addInto<Ops>(&counts[(l * planes) * vectors + v], vectors, planes, o);
+                }
+            }
+            for (std::size_t r = 0; r < n; ++r) {
+                job.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
+                job.out.longestDry[group + r] = static_cast<std::uint32_t>(p + 1 == index.passes.size() ? dry[r].finish() : dry[r].best);
+            }
+            if (job.progress && p + 1 == index.passes.size())
+                job.progress->done.fetch_add(n, std::memory_order_relaxed);
+        }
+        // Each draw's total: its count of each counted level times the level's weight, read off
+        // the planes a draw at a time.
+        for (std::size_t l = 0; l < L; ++l) {
+            const std::uint64_t m = job.weight[l];
+            for (std::size_t bit = 0; bit < planes; ++bit) {
+                const Word *plane = &counts[(l * planes + bit) * vectors];
+                const std::uint64_t weight = m << bit;
+                for (std::size_t v = 0; v < vectors; ++v) {
+                    for (std::size_t i = 0; i < Ops::lanes; ++i) {
+                        const std::uint64_t x = Ops::lane(plane[v], i);
+                        if (!x)
+                            continue;
+                        const std::size_t base = (v * Ops::lanes + i) * 64;
+                        const std::size_t end = std::min<std::size_t>(64, draws - std::min(draws, base));
+                        for (std::size_t d = 0; d < end; ++d)
+                            totals[base + d] += weight & (0 - ((x >> d) & 1));
+                    }
+                }
+            }
+        }
+        const std::lock_guard<std::mutex> lock(job.merge);
+        std::uint64_t *into = job.out.drawTotals.data() + p * passDraws;
+        for (std::size_t d = 0; d < draws; ++d)
+            into[d] += totals[d];
+    }
+}
+
+template <int K>
+void computeRangeOf(Job &job, std::size_t first, std::size_t last, bool pair)
+{
+#if defined(__GNUC__)
+    if (pair)
+        return computeRange<PairOps, K>(job, first, last);
+#endif
+    (void)pair;
+    computeRange<PlainOps, K>(job, first, last);
+}
+
+// Below this many rows a thread costs more than it saves.
+constexpr std::size_t rowsPerThread = 256;
+
+unsigned payoutThreads(std::size_t rows, unsigned threads)
+{
+    if (threads == 0)
+        threads = usableCores();
+    return static_cast<unsigned>(std::clamp<std::size_t>(rows / rowsPerThread, 1, threads));
+}
+
+} // namespace
+
+std::uint64_t payoutMemory(std::size_t rows, std::size_t counted, unsigned threads)
+{
+    // A row's run so far and its result; a draw's total; each thread's counters of a pass (up to
+    // 11 levels of as many planes as its rows have binary digits, 16 bytes a word of them) and the
+    // totals of a pass.
+    threads = std::max(threads, 1u);
+    const std::uint64_t planes = std::max<std::uint64_t>(5, static_cast<std::uint64_t>(std::bit_width(rows / threads + 1)));
+    const std::uint64_t words = std::min<std::uint64_t>(passWords, (counted + 63) / 64 + 1);
+    const std::uint64_t perThread = 11 * planes * words * 16 + std::min<std::uint64_t>(passDraws, counted) * 8;
+    return rows * 8ull + counted * 8ull + threads * perThread;
+}
+
+bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSize, const Paytable &table, Payout &out,
+                   Progress *progress, const PayoutOptions &options)
+{
+    gameSize = std::clamp(gameSize, 8, 10);
+    out.gameSize = gameSize;
+    out.counted = index.counted;
+    out.stake = table.stake;
+    out.levels = table.of(gameSize);
+    out.longestDry.assign(rows.size(), 0);
+    out.drawTotals.assign(index.counted, 0);
+    std::vector<std::uint32_t> runs(rows.size(), 0);
+    std::mutex merge;
+    std::atomic<bool> stopped{false};
+    Job job{index, rows, {}, 0, 0, false, {}, 0, out.levels, out, runs, merge, progress, stopped};
+    for (int h = 0; h <= gameSize; ++h)
+        if (out.levels[static_cast<std::size_t>(h)] > 0)
+            job.paying[static_cast<std::size_t>(job.L++)] = h;
+    job.allPay = job.L == gameSize + 1;
+    job.C = job.allPay ? job.L - 1 : job.L;
+    job.base = job.allPay ? static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(job.paying[job.L - 1])]) : 0;
+    for (int l = 0; l < job.C; ++l)
+        job.weight[static_cast<std::size_t>(l)] =
+            static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(job.paying[static_cast<std::size_t>(l)])]) - job.base;
+
+    if (job.L == 0 || index.passes.empty()) {
+        // Nothing pays: every row's run is every draw.
+        std::fill(out.longestDry.begin(), out.longestDry.end(), static_cast<std::uint32_t>(index.counted));
+        if (progress)
+            progress->done.fetch_add(rows.size(), std::memory_order_relaxed);
+        return !(progress && progress->cancelled());
+    }
+    const unsigned threads = payoutThreads(rows.size(), options.threads);
+    forEachIndex(threads, threads, [&](std::size_t t) {
+        const std::size_t first = rows.size() * t / threads, last = rows.size() * (t + 1) / threads;
+        switch (gameSize) {
+        case 8: computeRangeOf<8>(job, first, last, options.wide); break;
+        case 9: computeRangeOf<9>(job, first, last, options.wide); break;
+        default: computeRangeOf<10>(job, first, last, options.wide); break;
+        }
+    });
+    if (stopped) {
+        std::vector<std::uint32_t>().swap(out.longestDry);
+        std::vector<std::uint64_t>().swap(out.drawTotals);
+        return false;
+    }
+    return true;
+}
+
+} // namespace keno

@@ -1,0 +1,40 @@
+#pragma once
+// The Nyeremény tab's pass over the rows, beside the overview's: for every row the longest run of
+// counted draws without a win, and for every draw the sum of what all rows won in it.
+//
+// A row's hit count in each draw comes from the overview's adder tree (addPlanes in
+// overviewkernel.h) as four bit planes; from them each paying level's draws are one mask. The
+// masks OR'ed give the row's paying draws as bits, whose runs of zeros are read a word at a time.
+// The list's totals need, for each draw, how many rows reached each paying level: those counts are
+// kept bit-sliced across the rows (a bit plane per binary digit of the count, a word of 64 draws
+// at a time), added 16 rows at a time through a tree of full adders, and turned into one number a
+// draw only once a pass, so no loop runs over the set bits of a mask.
+//
+// The pass is written once over an Ops type (the word and its adders): the plain 64-bit one, and
+// two of them side by side in the compiler's vector type.
+
+#include "analysis/historyindex.h"
+#include "analysis/payout.h"
+#include "textio/progress.h"
+#include "textio/rowbuffer.h"
+
+#include <cstdint>
+
+namespace keno {
+
+struct PayoutOptions {
+    unsigned threads = 0; // 0: all cores this process may use
+    bool wide = true;     // two words a step in the compiler's vector type, where it has one (tests try both)
+};
+
+// Memory computePayout takes for that many rows and counted draws on that many threads, besides
+// what its results keep (Payout: 4 bytes a row, 8 a counted draw, included).
+std::uint64_t payoutMemory(std::size_t rows, std::size_t counted, unsigned threads);
+
+// Fills out (but for nothing of the overview itself) for the rows against the index, with game
+// size K's multipliers and the stake of the table. False when cancelled; progress->done counts
+// the rows done.
+bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSize, const Paytable &table, Payout &out,
+                   Progress *progress = nullptr, const PayoutOptions &options = {});
+
+} // namespace keno

@@ -1,0 +1,78 @@
+#pragma once
+// The player's own paytable, nyeremeny.txt in the data folder: what one row pays for each number
+// of hits, as a multiple of its stake. Paytables differ by game and change over the years, so the
+// program knows none of its own; every figure of the Nyeremény tab is only as right as this file.
+//
+//   # a comment, from '#' to the line end; blank lines are skipped
+//   tét 200        the stake of one row on one draw, 1..1,000,000 forints (default 1), at most once
+//   10 5 2         playing 10 numbers, 5 hits pay 2 times the stake (K 1..10, H 0..K, M 0..100,000,000)
+//
+// Fields are separated by blanks or tabs; `tét` may be written `tet`, in any case, its é in UTF-8
+// or in Windows-1250. A (K, H) pair written twice, or any other line, is an error of that line.
+
+#include "textio/textchannel.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace keno {
+
+inline constexpr const char *paytableFileName = "nyeremeny.txt";
+inline constexpr std::int64_t maxStake = 1'000'000;
+inline constexpr std::int64_t maxMultiplier = 100'000'000;
+
+// Multipliers of one game size, by hits 0..10 (those above the game size stay 0).
+using Multipliers = std::array<std::int64_t, 11>;
+
+struct Paytable {
+    std::int64_t stake = 1;
+    std::array<Multipliers, 11> multiplier{};           // [K][H]; a level not written pays 0
+    std::array<std::array<bool, 11>, 11> written{};    // [K][H]: the file has a line for it
+
+    // Whether the file has any line for game size K.
+    bool covers(int gameSize) const;
+    const Multipliers &of(int gameSize) const { return multiplier[static_cast<std::size_t>(gameSize)]; }
+};
+
+// The text of a paytable, as 8-bit text (readWholeFile's). False with the 1-based number of the
+// first line that breaks a rule.
+bool parsePaytable(std::string_view text, Paytable &table, std::size_t &badLine);
+
+struct PaytableRead {
+    enum class Outcome { Read, Missing, Unreadable, BadLine };
+    Outcome outcome = Outcome::Missing;
+    Paytable table;
+    std::filesystem::path path; // the file, as found (whatever the case of its name)
+    std::size_t line = 0;       // BadLine: its number
+    std::string reason;         // Unreadable: why
+};
+
+// nyeremeny.txt of the folder, found whatever the case of its name.
+PaytableRead readPaytable(const std::filesystem::path &folder);
+
+// What the tab shows for a file that could not be used: the line that breaks a rule, or why the
+// file cannot be read. Empty for Read and Missing.
+std::string paytableProblem(const PaytableRead &read);
+
+// A path's last part in UTF-8, as messages show it.
+std::string fileNameText(const std::filesystem::path &path);
+
+// The text of the file after the dialog: the stake and game size K's multipliers put in, every
+// other line (comments, blank lines, other game sizes) kept as it was. A line of K whose level
+// stays is given its new multiplier and keeps its comment; the levels that pay and have no line
+// yet follow the last line of K (else the end), from the highest down. `text` is what the file
+// holds (empty for a new file).
+std::string paytableWithLevels(std::string_view text, int gameSize, std::int64_t stake, const Multipliers &levels);
+
+// Writes that text into the folder's nyeremeny.txt (a new one when there is none) through a
+// temporary file, flushed and renamed into place: a crash leaves the old file or the new one.
+// False with the path and the reason of the step that failed; a file that cannot be read (or
+// breaks a rule) is not replaced.
+bool savePaytable(const std::filesystem::path &folder, int gameSize, std::int64_t stake, const Multipliers &levels,
+                  FileError &error);
+
+} // namespace keno

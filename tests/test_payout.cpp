@@ -1,0 +1,487 @@
+// The Nyeremény tab's core: the paytable file's rules line by line, the file written back by the
+// dialog, small histories whose figures are worked out by hand, chance's line exactly, the export's
+// bytes, and the pass over the rows against a plain per-row, per-draw reference.
+
+#include "coretest.h"
+#include "recordtext.h"
+
+#include "analysis/historyindex.h"
+#include "analysis/keyfile.h"
+#include "analysis/overview.h"
+#include "analysis/payout.h"
+#include "analysis/payoutkernel.h"
+#include "analysis/paytable.h"
+#include "analysis/rowseries.h"
+#include "textio/itemreader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+
+using namespace keno;
+
+namespace {
+
+RowBuffer rowsOf(const std::string &keyFile)
+{
+    RowBuffer rows{keyFile};
+    ItemReader reader(rows.bytes());
+    while (!reader.atEnd()) {
+        const auto item = reader.readItem();
+        rows.addSpan(static_cast<std::uint32_t>(item.data() - rows.bytes().data()),
+                     static_cast<std::uint32_t>(item.size()));
+    }
+    sortRows(rows);
+    return rows;
+}
+
+Paytable tableOf(const std::string &text)
+{
+    Paytable table;
+    std::size_t bad = 0;
+    EXPECT_TRUE(parsePaytable(text, table, bad)) << text << " line " << bad;
+    return table;
+}
+
+std::string readBytes(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct LineCase {
+    const char *name;
+    std::string text;
+    std::size_t badLine; // 0: the file is good
+    std::int64_t stake;
+    std::vector<std::array<std::int64_t, 3>> levels; // K, H, M that must be read
+};
+
+std::vector<LineCase> lineCases()
+{
+    return {
+        {"the example", "# 10 sz\xC3\xA1mos j\xC3\xA1t\xC3\xA9k\ntét 200\n10 10 100000\n10 9 10000\n10 8 1000\n10 7 50\n10 6 8\n10 5 2\n10 0 3\n",
+         0, 200, {{10, 10, 100000}, {10, 5, 2}, {10, 0, 3}, {10, 4, 0}}},
+        {"no stake line: 1", "8 8 5\r\n", 0, 1, {{8, 8, 5}}},
+        {"empty file", "", 0, 1, {}},
+        {"comments, blanks, tabs, CR, no final line end", "  # x\r\r\t\r\n\tTET\t7 # the stake\r8\t0  12#c", 0, 7, {{8, 0, 12}}},
+        {"tét in Windows-1250, capital É in UTF-8, tet", "t\xE9t 3\n", 0, 3, {}},
+        {"TÉT in UTF-8", "T\xC3\x89T 4\n", 0, 4, {}},
+        {"TÉT in Windows-1250", "T\xC9t 5\n", 0, 5, {}},
+        {"stake bounds", "tet 1000000\n", 0, 1000000, {}},
+        {"level bounds", "1 0 0\n1 1 100000000\n10 10 00000007\n", 0, 1, {{1, 1, 100000000}, {10, 10, 7}}},
+        {"the same H for other K", "8 3 1\n9 3 2\n", 0, 1, {{8, 3, 1}, {9, 3, 2}}},
+        {"stake 0", "\n\ntét 0\n", 3, 1, {}},
+        {"stake too big", "tét 1000001\n", 1, 1, {}},
+        {"two stake lines", "tét 2\n8 8 1\ntet 2\n", 3, 1, {}},
+        {"stake without a number", "tét\n", 1, 1, {}},
+        {"stake with two numbers", "tét 1 2\n", 1, 1, {}},
+        {"stake with a sign", "tét +5\n", 1, 1, {}},
+        {"tett", "tett 5\n", 1, 1, {}},
+        {"K 0", "0 0 1\n", 1, 1, {}},
+        {"K 11", "11 0 1\n", 1, 1, {}},
+        {"H above K", "8 9 1\n", 1, 1, {}},
+        {"M too big", "8 8 100000001\n", 1, 1, {}},
+        {"M negative", "8 8 -1\n", 1, 1, {}},
+        {"a pair twice", "10 5 2\n10 6 8\n10 5 2\n", 3, 1, {}},
+        {"two fields", "8 8\n", 1, 1, {}},
+        {"four fields", "8 8 1 1\n", 1, 1, {}},
+        {"a decimal", "8 8 1,5\n", 1, 1, {}},
+        {"digits run on", "8 8 99999999999999999999999\n", 1, 1, {}},
+        {"a word", "# ok\nnyeremeny\n", 2, 1, {}},
+        {"a NUL byte", std::string("8 8 1\n8 7\0 1\n", 12), 2, 1, {}},
+        {"lone CR counts lines", "8 8 1\r8 7 1\rx\r\n", 3, 1, {}},
+    };
+}
+
+} // namespace
+
+TEST(Paytable, Lines)
+{
+    for (const LineCase &c : lineCases()) {
+        SCOPED_TRACE(c.name);
+        Paytable table;
+        std::size_t bad = 99;
+        const bool ok = parsePaytable(c.text, table, bad);
+        EXPECT_EQ(ok, c.badLine == 0);
+        EXPECT_EQ(bad, c.badLine);
+        if (!ok)
+            continue;
+        EXPECT_EQ(table.stake, c.stake);
+        for (const auto &[k, h, m] : c.levels)
+            EXPECT_EQ(table.of(static_cast<int>(k))[static_cast<std::size_t>(h)], m) << k << " " << h;
+    }
+    const Paytable example = tableOf(lineCases()[0].text);
+    EXPECT_TRUE(example.covers(10));
+    EXPECT_FALSE(example.covers(9));
+}
+
+TEST(Paytable, FileFoundAndRead)
+{
+    TempDir dir;
+    EXPECT_EQ(readPaytable(dir.path()).outcome, PaytableRead::Outcome::Missing);
+    dir.write("NyereMENY.TXT", "\xEF\xBB\xBF" "t\xC3\xA9t 20\r\n8 8 10\r\n");
+    PaytableRead read = readPaytable(dir.path());
+    ASSERT_EQ(read.outcome, PaytableRead::Outcome::Read);
+    EXPECT_EQ(read.table.stake, 20);
+    EXPECT_EQ(read.table.of(8)[8], 10);
+
+    // UTF-16 with its mark: the é reads as the Windows-1250 byte.
+    std::filesystem::remove(dir.file("NyereMENY.TXT"));
+    const std::string text = "T\xE9T 30\r\n9 0 4\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : text)
+        utf16 += std::string{c, '\0'};
+    dir.write("nyeremeny.txt", utf16);
+    read = readPaytable(dir.path());
+    ASSERT_EQ(read.outcome, PaytableRead::Outcome::Read);
+    EXPECT_EQ(read.table.stake, 30);
+    EXPECT_EQ(read.table.of(9)[0], 4);
+
+    dir.write("nyeremeny.txt", "8 8 1\n\n8 8 2\n");
+    read = readPaytable(dir.path());
+    EXPECT_EQ(read.outcome, PaytableRead::Outcome::BadLine);
+    EXPECT_EQ(paytableProblem(read), "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor).");
+
+    std::filesystem::remove(dir.file("nyeremeny.txt"));
+    std::filesystem::create_directory(dir.file("nyeremeny.txt"));
+    EXPECT_EQ(readPaytable(dir.path()).outcome, PaytableRead::Outcome::Unreadable);
+}
+
+TEST(Paytable, Written)
+{
+    Multipliers ten{};
+    ten[10] = 5000;
+    ten[5] = 2;
+    ten[0] = 0;
+    struct Case {
+        const char *name;
+        std::string before;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"a new file", "", "tét 50\r\n10 10 5000\r\n10 5 2\r\n"},
+        {"levels replaced in place with their comments, others kept",
+         "# mine\n9 9 77\ntet 3 # old\n10 10 1 # top\n10 0 3\n8 8 8", // no final line end
+         "# mine\r\n9 9 77\r\ntét 50 # old\r\n10 10 5000 # top\r\n10 0 0\r\n10 5 2\r\n8 8 8\r\n"},
+        {"no stake line: put before the first level", "# a\r\n8 8 1\r\n", "# a\r\ntét 50\r\n8 8 1\r\n10 10 5000\r\n10 5 2\r\n"},
+        {"a Windows-1250 file keeps its é", "# j\xE1t\xE9k\n", "# j\xE1t\xE9k\r\nt\xE9t 50\r\n10 10 5000\r\n10 5 2\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string after = paytableWithLevels(c.before, 10, 50, ten);
+        EXPECT_EQ(after, c.after);
+        const Paytable table = tableOf(after);
+        EXPECT_EQ(table.stake, 50);
+        EXPECT_EQ(table.of(10), ten);
+    }
+
+    TempDir dir;
+    FileError error;
+    ASSERT_TRUE(savePaytable(dir.path(), 10, 50, ten, error)) << error.reason;
+    EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), cases[0].after);
+    dir.write("nyeremeny.txt", "8 8 1\n");
+    ten[5] = 0;
+    ASSERT_TRUE(savePaytable(dir.path(), 10, 7, ten, error)) << error.reason;
+    EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), "tét 7\r\n8 8 1\r\n10 10 5000\r\n");
+    // A file that breaks a rule is not replaced: the player mends it first.
+    dir.write("nyeremeny.txt", "8 8 1\nxx\n");
+    EXPECT_FALSE(savePaytable(dir.path(), 10, 7, ten, error));
+    EXPECT_EQ(error.reason, "Hibás sor a nyereménytáblában (nyeremeny.txt, 2. sor).");
+    EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), "8 8 1\nxx\n");
+    std::size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u); // no temporary left behind
+}
+
+namespace {
+
+const std::vector<int> a8 = {1, 2, 3, 4, 5, 6, 7, 8, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+const std::vector<int> seven = {1, 2, 3, 4, 5, 6, 7, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+const std::vector<int> five = {1, 2, 3, 4, 5, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+const std::vector<int> none = {41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
+
+struct Computed {
+    Overview overview;
+    Payout payout;
+};
+
+Computed computeBoth(const std::string &history, const RowBuffer &rows, int gameSize, const Paytable &table,
+                     unsigned threads = 1)
+{
+    const HistoryIndex index = indexHistory(history, 0);
+    Computed c;
+    EXPECT_TRUE(computeOverview(index, rows, gameSize, c.overview, nullptr, {threads, CpuPath::plain}));
+    EXPECT_TRUE(computePayout(index, rows, gameSize, table, c.payout, nullptr, {threads}));
+    return c;
+}
+
+std::vector<std::string> csvOf(const Computed &c, const RowBuffer &rows, const Paytable &table)
+{
+    std::vector<std::string> lines;
+    const auto strip = [](std::string line) { return line.substr(0, line.size() - 2); };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        lines.push_back(strip(payoutCsvLine(rowFigures(c.payout, c.overview.lines[i], i), rows.row(i))));
+    lines.push_back(strip(payoutCsvTotalLine(totalFigures(c.payout, c.overview))));
+    lines.push_back(strip(payoutCsvExpectedLine(
+        expectedFigures(c.overview.gameSize, c.overview.counted, table.stake, table.of(c.overview.gameSize)))));
+    return lines;
+}
+
+struct HistoryCase {
+    const char *name;
+    std::string history;
+    std::string keyFile;
+    std::string paytable;
+    std::vector<std::string> lines; // rows, Összesen, Várható
+};
+
+// Worked out by hand: each draw's hits for each row, the multiplier of that level, times the stake;
+// Várható from P(8, h) as exact fractions.
+std::vector<HistoryCase> historyCases()
+{
+    const std::string table = "tét 10\n8 8 1000\n8 5 4\n8 0 3\n";
+    const std::string rows = "01 02 03 04 05 06 07 08\r\n21 22 23 24 25 26 27 28\r\n01 09 10 11 12 13 14 15\r\n";
+    return {
+        {"a row that never wins, two rows winning in the same draw",
+         // 01..08 holds 8, 7, 5; 21..28 holds 8, 8, 0; 01 09..15 holds 1, 1, 1.
+         recordText(1, a8) + recordText(2, seven) + recordText(3, five), rows, table,
+         {"01 02 03 04 05 06 07 08;30;10040;10010;33466,7;2;10000;1",
+          "01 09 10 11 12 13 14 15;30;0;-30;0,0;0;0;3",
+          "21 22 23 24 25 26 27 28;30;20030;20000;66766,7;3;10000;0",
+          "Összesen;90;30070;29980;33411,1;3;20000;0",
+          "Várható;30;10;-20;34,2;0,3;;"}},
+        {"no counted draw", "", rows, table,
+         {"01 02 03 04 05 06 07 08;0;0;0;;0;0;0",
+          "01 09 10 11 12 13 14 15;0;0;0;;0;0;0",
+          "21 22 23 24 25 26 27 28;0;0;0;;0;0;0",
+          "Összesen;0;0;0;;0;0;0",
+          "Várható;0;0;0;34,2;0,0;;"}},
+        {"0 hits pay more than 5, runs in file order",
+         // 0 hits pay 7, 5 hits 2: 7, 2, 0, 0, 7.
+         recordText(9, none) + recordText(3, five) + recordText(7, seven) + recordText(2, seven) + recordText(1, none),
+         "01 02 03 04 05 06 07 08\r\n", "tet 1\n8 5 2\n8 0 7\n",
+         {"01 02 03 04 05 06 07 08;5;16;11;320,0;3;7;2",
+          "Összesen;5;16;11;320,0;3;7;2",
+          "Várható;5;3;-2;65,4;0,5;;"}},
+    };
+}
+
+} // namespace
+
+TEST(Payout, Histories)
+{
+    for (const HistoryCase &c : historyCases()) {
+        SCOPED_TRACE(c.name);
+        const RowBuffer rows = rowsOf(c.keyFile);
+        const Paytable table = tableOf(c.paytable);
+        const Computed computed = computeBoth(c.history, rows, 8, table);
+        EXPECT_EQ(csvOf(computed, rows, table), c.lines);
+    }
+}
+
+TEST(Payout, ExpectedExactly)
+{
+    struct Case {
+        int gameSize;
+        std::size_t counted;
+        std::int64_t stake;
+        std::vector<std::pair<int, std::int64_t>> levels;
+        std::vector<std::string> texts; // from Python's fractions
+    };
+    const std::vector<Case> cases = {
+        // The README's example over 10,000 draws.
+        {10, 10000, 200, {{10, 100000}, {9, 10000}, {8, 1000}, {7, 50}, {6, 8}, {5, 2}, {0, 3}},
+         {"2000000", "1240934", "-759066", "62,0", "1104,5", "", ""}},
+        // Past 128 bits before the division; its fraction is 0.5207, rounded up.
+        {10, 4000000000, 1000000, {{10, 100000000}, {5, 7}, {0, 3}},
+         {"4000000000000000", "46874221718870608", "42874221718870608", "1171,9", "388874002,8", "", ""}},
+        {9, 123457, 999999, {{9, 100000000}, {8, 99999999}, {7, 1}, {4, 0}, {0, 1}},
+         {"123456876543", "411325903269349", "411202446392806", "333173,7", "7947,3", "", ""}},
+        // Every level pays the same: exactly that.
+        {8, 7, 3, {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}},
+         {"21", "105", "84", "500,0", "7,0", "", ""}},
+    };
+    for (const Case &c : cases) {
+        Multipliers m{};
+        for (const auto &[h, value] : c.levels)
+            m[static_cast<std::size_t>(h)] = value;
+        const PayoutFigures f = expectedFigures(c.gameSize, c.counted, c.stake, m);
+        std::vector<std::string> texts;
+        const std::string line = payoutCsvExpectedLine(f);
+        std::size_t from = line.find(';') + 1;
+        for (std::size_t to; (to = line.find_first_of(";\r", from)) != std::string::npos; from = to + 1)
+            texts.push_back(line.substr(from, to - from));
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+TEST(Payout, Texts)
+{
+    EXPECT_EQ(amountText(0), "0");
+    EXPECT_EQ(amountText(999), "999");
+    EXPECT_EQ(amountText(1234567), "1\xE2\x80\x89" "234\xE2\x80\x89" "567");
+    EXPECT_EQ(amountText(-5000), "-5\xE2\x80\x89" "000");
+    EXPECT_EQ(amountText(-100000), "-100\xE2\x80\x89" "000");
+    EXPECT_EQ(plainAmount(-1234567), "-1234567");
+    Money big = 1;
+    for (int i = 0; i < 30; ++i)
+        big *= 10;
+    EXPECT_EQ(plainAmount(big), "1" + std::string(30, '0'));
+    EXPECT_EQ(plainAmount(-big), "-1" + std::string(30, '0'));
+    EXPECT_EQ(tenthsText(576), "57,6");
+    EXPECT_EQ(tenthsText(5), "0,5");
+    EXPECT_EQ(payoutCsvHeader(), "\xEF\xBB\xBF" "Kombináció;Tét;Nyeremény;Egyenleg;Visszafizetés;Nyertes húzás;"
+                                 "Legnagyobb nyeremény;Leghosszabb nyeretlen sorozat\r\n");
+    PayoutFigures f;
+    f.stake = 10;
+    EXPECT_EQ(payoutCsvLine(f, "01;02 \"x\""), "\"01;02 \"\"x\"\"\";10;0;-10;;0;;\r\n");
+    EXPECT_EQ(payoutTexts(f), (std::vector<std::string>{"10", "0", "-10", "", "0", "", ""}));
+}
+
+namespace {
+
+// The plain way: every row, every counted draw, its hits from its numbers.
+struct Reference {
+    std::vector<std::uint64_t> units, winning, biggest, longest;
+    std::vector<std::uint64_t> totals;
+};
+
+Reference referenceOf(const HistoryIndex &index, const RowBuffer &rows, int gameSize, const Multipliers &m)
+{
+    Reference ref;
+    ref.totals.assign(index.counted, 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto numbers = keyNumbers(rows.row(r), gameSize);
+        std::uint64_t units = 0, winning = 0, biggest = 0, longest = 0, run = 0;
+        for (std::size_t d = 0; d < index.counted; ++d) {
+            int hits = 0;
+            for (int k = 0; k < gameSize; ++k)
+                hits += index.holds(numbers[static_cast<std::size_t>(k)], d);
+            const auto win = static_cast<std::uint64_t>(m[static_cast<std::size_t>(hits)]);
+            units += win;
+            ref.totals[d] += win;
+            if (win) {
+                ++winning;
+                biggest = std::max(biggest, win);
+                run = 0;
+            } else {
+                longest = std::max(longest, ++run);
+            }
+        }
+        ref.units.push_back(units);
+        ref.winning.push_back(winning);
+        ref.biggest.push_back(biggest);
+        ref.longest.push_back(longest);
+    }
+    return ref;
+}
+
+} // namespace
+
+// Random histories over few numbers (so every level comes up), random paytables (0 hits paying
+// more than 5 among them), rows with repeats and short rows, game sizes 8, 9 and 10, histories
+// from none to past one pass of the index, and 1 or 4 threads.
+TEST(Payout, AgainstReference)
+{
+    for (std::uint32_t seed = 1; seed <= 15; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const int gameSize = 8 + static_cast<int>(seed % 3);
+        const int draws = seed == 1 ? 0 : seed == 2 ? static_cast<int>(passDraws) + 77 : seed % 5 == 0 ? 64 : bounded(1500);
+        const int rowCount = seed == 2 ? 40 : 200 + bounded(300);
+        const int spread = 20 + bounded(16);
+
+        std::string history;
+        for (int d = 0; d < draws; ++d) {
+            std::vector<int> numbers;
+            while (numbers.size() < 20) {
+                const int n = 1 + bounded(spread);
+                if (std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+                    numbers.push_back(n);
+            }
+            history += recordText(d % 9000 + 1, numbers);
+        }
+        std::string keyFile;
+        for (int r = 0; r < rowCount; ++r) {
+            const int count = bounded(8) == 0 ? gameSize - 1 : gameSize;
+            std::string row;
+            for (int k = 0; k < count; ++k) {
+                const int n = 1 + bounded(spread);
+                row += (n < 10 ? "0" : "") + std::to_string(n) + (k + 1 < count ? " " : "");
+            }
+            keyFile += row + "\r\n";
+        }
+        Paytable table;
+        table.stake = 1 + bounded(1000);
+        Multipliers &m = table.multiplier[static_cast<std::size_t>(gameSize)];
+        for (int h = 0; h <= gameSize; ++h)
+            m[static_cast<std::size_t>(h)] = seed % 4 == 0 || bounded(3) ? 0 : bounded(100000);
+        if (seed % 3 == 0)
+            m[0] = 1000000, m[5] = 1;
+        if (seed % 4 == 0)
+            m.fill(0);
+        if (seed % 5 == 1) // every level pays, the highest not the most
+            for (int h = 0; h <= gameSize; ++h)
+                m[static_cast<std::size_t>(h)] = 1 + bounded(h == gameSize ? 3 : 100000);
+
+        const RowBuffer rows = rowsOf(keyFile);
+        const HistoryIndex index = indexHistory(history, 0);
+        const Reference ref = referenceOf(index, rows, gameSize, m);
+        for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "two words a step" : "one word a step");
+        Computed c;
+        const unsigned threads = seed % 2 ? 1 : 4;
+        ASSERT_TRUE(computeOverview(index, rows, gameSize, c.overview, nullptr, {threads, CpuPath::plain}));
+        ASSERT_TRUE(computePayout(index, rows, gameSize, table, c.payout, nullptr, {threads, wide}));
+        EXPECT_EQ(c.payout.drawTotals, ref.totals);
+        std::uint64_t sum = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const PayoutFigures f = rowFigures(c.payout, c.overview.lines[r], r);
+            EXPECT_EQ(f.won, Money(ref.units[r]) * table.stake) << rows.row(r);
+            EXPECT_EQ(f.winning, static_cast<std::int64_t>(ref.winning[r])) << rows.row(r);
+            EXPECT_EQ(*f.biggest, Money(ref.biggest[r]) * table.stake) << rows.row(r);
+            EXPECT_EQ(*f.longestDry, static_cast<std::int64_t>(ref.longest[r])) << rows.row(r);
+            sum += ref.units[r];
+        }
+        const PayoutFigures total = totalFigures(c.payout, c.overview);
+        EXPECT_EQ(total.won, Money(sum) * table.stake);
+        }
+        // The picture's series of a row adds up to the row's wins.
+        if (!rows.empty()) {
+            std::vector<std::uint8_t> hits;
+            ASSERT_TRUE(rowSeries(index, rows.row(0), gameSize, hits));
+            const auto wins = rowWinSeries(hits, m);
+            std::uint64_t units = 0;
+            for (std::uint64_t w : wins)
+                units += w;
+            EXPECT_EQ(units, ref.units[0]);
+        }
+    }
+}
+
+// A cancelled pass says so and keeps nothing; a finished one has counted every row.
+TEST(Payout, CancelAndProgress)
+{
+    std::string history;
+    for (int d = 0; d < 500; ++d)
+        history += recordText(d + 1, d % 2 ? a8 : five);
+    std::string keyFile;
+    for (int r = 0; r < 1000; ++r)
+        keyFile += "01 02 03 04 05 06 07 " + std::to_string(10 + r % 70) + "\r\n";
+    const RowBuffer rows = rowsOf(keyFile);
+    const HistoryIndex index = indexHistory(history, 0);
+    const Paytable table = tableOf("8 8 10\n8 5 1\n");
+    Payout payout;
+    Progress progress;
+    progress.cancel = true;
+    EXPECT_FALSE(computePayout(index, rows, 8, table, payout, &progress, {4}));
+    EXPECT_TRUE(payout.longestDry.empty());
+    EXPECT_TRUE(payout.drawTotals.empty());
+    Progress counting;
+    EXPECT_TRUE(computePayout(index, rows, 8, table, payout, &counting, {4}));
+    EXPECT_EQ(counting.done.load(), rows.size());
+    EXPECT_EQ(payout.drawTotals.size(), 500u);
+}

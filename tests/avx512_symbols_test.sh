@@ -10,6 +10,9 @@ for object in "$@"; do
     case $object in *_avx512*|*_avx2*) ;; *) continue ;; esac
     checked=$((checked + 1))
     while read -r _ kind name; do
+        # The pointer to C++'s unwinding routine that a file with a landing pad refers to (the
+        # sanitizers' builds add some) is data, the same in every object, and holds no code.
+        [ "$kind" = V ] && [ "$name" = DW.ref.__gxx_personality_v0 ] && continue
         if [ "$kind" != T ] || ! grep -qE "$allowed" <<<"$name"; then
             echo "FAIL: $(basename "$object") exports $kind $name"
             exit 1

@@ -57,7 +57,8 @@ public:
         connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
         // The table's scroll bar takes room at its right; the lines leave the same room, so that
         // scrolled to the far right their figures stay under their columns.
-        table->verticalScrollBar()->installEventFilter(this);
+        bar_ = table->verticalScrollBar();
+        bar_->installEventFilter(this);
     }
 
     // Each column as wide as the table's.
@@ -77,13 +78,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == table_->verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-            setViewportMargins(0, 0, event->type() == QEvent::Show ? table_->verticalScrollBar()->width() : 0, 0);
+        // The bar is asked, never the table: the bar is hidden also while the table goes.
+        if (watched == bar_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            setViewportMargins(0, 0, event->type() == QEvent::Show ? bar_->width() : 0, 0);
         return QTableView::eventFilter(watched, event);
     }
 
 private:
     QTableView *table_;
+    QScrollBar *bar_;
 };
 
 PayoutTab::PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget *parent)

@@ -18,10 +18,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -56,9 +58,11 @@ public:
                 [this](int column, int, int size) { setColumnWidth(column, size); });
         connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
         // The table's scroll bar takes room at its right; the lines leave the same room, so that
-        // scrolled to the far right their figures stay under their columns.
-        bar_ = table->verticalScrollBar();
-        bar_->installEventFilter(this);
+        // scrolled to the far right their figures stay under their columns. The table's cells
+        // are resized whenever that room changes.
+        cells_ = table->viewport();
+        tableFrame_ = table->frameWidth();
+        cells_->installEventFilter(this);
     }
 
     // Each column as wide as the table's.
@@ -78,15 +82,72 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The bar is asked, never the table: the bar is hidden also while the table goes.
-        if (watched == bar_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-            setViewportMargins(0, 0, event->type() == QEvent::Show ? bar_->width() : 0, 0);
+        // Only the cells' own size is asked: they are resized also while the table goes.
+        if (watched == cells_ && event->type() == QEvent::Resize) {
+            right_ = std::max(0, cells_->parentWidget()->width() - 2 * tableFrame_ - static_cast<QResizeEvent *>(event)->size().width());
+            updateGeometries();
+        }
         return QTableView::eventFilter(watched, event);
+    }
+    // QTableView sets the margins for its headers (none here); the room at the right is put back.
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        if (!inUpdate_ && viewportMargins().right() != right_) {
+            inUpdate_ = true;
+            setViewportMargins(0, 0, right_, 0);
+            inUpdate_ = false;
+        }
     }
 
 private:
     QTableView *table_;
-    QScrollBar *bar_;
+    QWidget *cells_;
+    int tableFrame_;
+    int right_ = 0;
+    bool inUpdate_ = false;
+};
+
+// The long headers in two lines, broken at the blank that leaves the shorter longest line, so that
+// the columns are about as wide as their figures and more of them stand beside the picture.
+class TwoLineHeader : public QHeaderView {
+public:
+    explicit TwoLineHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    static QString broken(const QString &text)
+    {
+        qsizetype best = -1, longest = text.size();
+        for (qsizetype at = text.indexOf(QLatin1Char(' ')); at >= 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+            const qsizetype lines = std::max(at, text.size() - at - 1);
+            if (lines < longest)
+                best = at, longest = lines;
+        }
+        if (best < 0)
+            return text;
+        QString two = text;
+        two[best] = QLatin1Char('\n');
+        return two;
+    }
+    QString shownText(int section) const
+    {
+        return model() ? broken(model()->headerData(section, orientation()).toString()) : QString();
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int section) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, section);
+        option->text = broken(option->text);
+    }
+    QSize sectionSizeFromContents(int section) const override
+    {
+        // The style's size of the one-line text, less that line, plus the two lines.
+        const QSize one = QHeaderView::sectionSizeFromContents(section);
+        const QFontMetrics fm(font());
+        const QString text = model() ? model()->headerData(section, orientation()).toString() : QString();
+        const QSize lines = fm.size(0, broken(text));
+        return {one.width() - fm.horizontalAdvance(text) + lines.width(), one.height() - fm.height() + lines.height()};
+    }
 };
 
 PayoutTab::PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget *parent)
@@ -97,6 +158,7 @@ PayoutTab::PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget 
 
     Nyeremeny = new QTableView(this);
     Nyeremeny->setObjectName(QStringLiteral("Nyeremeny"));
+    Nyeremeny->setHorizontalHeader(new TwoLineHeader(Nyeremeny));
     Nyeremeny->setModel(model_);
     Nyeremeny->setSelectionBehavior(QAbstractItemView::SelectRows);
     Nyeremeny->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -394,7 +456,7 @@ void PayoutTab::fitColumns()
     }
     int total = 0;
     for (int c = 0; c < header->count(); ++c) {
-        int widest = heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + indicator;
+        int widest = heads.size(0, TwoLineHeader::broken(model_->headerData(c, Qt::Horizontal).toString())).width() + indicator;
         for (const QStringList &line : texts)
             widest = std::max(widest, cells.horizontalAdvance(line.value(c)));
         header->resizeSection(c, widest + padding);

@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QHelpEvent>
@@ -564,10 +565,22 @@ void Nyeremeny::screenshot()
     QTRY_VERIFY(tab.chart->draws() == 3000);
     QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
     QVERIFY(tab.window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/nyeremeny.png")));
-    // Every column shows its header whole.
+    // Every column shows its header whole, the long ones in two lines: no word is cut, and the
+    // widest column is narrower than its header in one line.
     QHeaderView *header = tab.table->horizontalHeader();
-    for (int c = 0; c < header->count(); ++c)
-        QVERIFY(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(tab.table->model()->headerData(c, Qt::Horizontal).toString()));
+    const QFontMetrics fm = header->fontMetrics();
+    QVERIFY(header->height() >= 2 * fm.height());
+    for (int c = 0; c < header->count(); ++c) {
+        const QString text = tab.table->model()->headerData(c, Qt::Horizontal).toString();
+        for (const QString &word : text.split(' '))
+            QVERIFY2(header->sectionSize(c) >= fm.horizontalAdvance(word), qPrintable(text));
+    }
+    QVERIFY(header->sectionSize(7) < fm.horizontalAdvance("Leghosszabb nyeretlen sorozat"));
+    // Scrolled to the far right, beside the table's scroll bar, the fixed lines stay under their columns.
+    QVERIFY(tab.table->verticalScrollBar()->isVisible());
+    tab.table->horizontalScrollBar()->setValue(tab.table->horizontalScrollBar()->maximum());
+    QCOMPARE(tab.fixed->viewport()->width(), tab.table->viewport()->width());
+    QCOMPARE(tab.fixed->columnViewportPosition(7), tab.table->columnViewportPosition(7));
 }
 
 QTEST_MAIN(Nyeremeny)

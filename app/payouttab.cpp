@@ -247,8 +247,12 @@ PayoutTab::PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget 
     // The Kombinációk table goes before every new overview (and the lines it holds with it): the
     // figures read from them go too, and a pass still going is stopped.
     connect(&combinations_, &QAbstractItemModel::modelReset, this, [this] {
-        if (combinations_.overview().lines.empty())
-            clear();
+        if (!combinations_.overview().lines.empty())
+            return;
+        // The row of the selected line, for the same rows computed again (Frissítés).
+        if (const std::optional<std::size_t> row = selectedRow())
+            keptRow_ = row;
+        clear();
     });
     showText(State::Empty, QString());
 }
@@ -268,7 +272,11 @@ void PayoutTab::clear()
 
 void PayoutTab::showOverview(OverviewOfHistory &result, bool keepLine)
 {
-    std::optional<std::size_t> keptRow = keepLine ? selectedRow() : std::nullopt;
+    std::optional<std::size_t> keptRow = std::exchange(keptRow_, std::nullopt);
+    if (const std::optional<std::size_t> row = selectedRow())
+        keptRow = row;
+    if (!keepLine)
+        keptRow.reset();
     if (!result.index || !result.rows)
         return;
     index_ = result.index;

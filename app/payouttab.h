@@ -81,5 +81,6 @@ private:
     int gameSize_ = 10;
     keno::Paytable paytable_; // as read last, for the dialog
     State state_ = State::Empty;
+    std::optional<std::size_t> keptRow_; // the row of the selected line when the table went
     bool splitPlaced_ = false;
 };

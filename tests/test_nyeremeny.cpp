@@ -22,6 +22,8 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -189,6 +191,7 @@ private slots:
     void withoutPaytable();
     void dialogWritesAndRecomputes();
     void noCountedDraw();
+    void frissitesKeepsLine();
     void passOverMemoryBound();
     void screenshot();
     void modelLinesSortAndFixedLines()
@@ -516,6 +519,46 @@ void Nyeremeny::noCountedDraw()
     QCOMPARE(tab.chart->draws(), std::size_t(0));
     clickLine(tab.table, 0);
     QCOMPARE(tab.chart->draws(), std::size_t(0));
+}
+
+// Frissítés computes an open overview again on the new history: the tab shows the new figures
+// with the line it showed still selected, and that row's picture.
+void Nyeremeny::frissitesKeepsLine()
+{
+    const std::vector<int> d1 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+    AppFolder folder;
+    folder.write("KENO.OLD", QByteArray::fromStdString(recordText(9998, d1)));
+    folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n11 12 13 14 15 16 17 18 19 20\r\n");
+    folder.write("nyeremeny.txt", "10 10 100\n10 0 1\n");
+    QTemporaryDir downloads;
+    {
+        QFile csv(downloads.filePath("keno.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        // Newest first; the older line is the history's last draw.
+        csv.write("Év;Hét;Nap;Dátum;Szám1\r\n2025;35;2;2025.08.26.;41;42;43;44;45;46;47;48;49;50;51;52;53;54;55;56;57;58;59;60\r\n"
+                  "2025;35;1;2025.08.25.;1;2;3;4;5;6;7;8;9;10;21;22;23;24;25;26;27;28;29;30\r\n");
+    }
+    hatos w(folder.path());
+    PayoutWindow tab(w, 10);
+    QVERIFY(tab.shown(2));
+    clickLine(tab.table, 1); // 11..20: 0 hits in 9998
+    QCOMPARE(lineOf(tab.table->model(), 1).mid(0, 3), (QStringList{"11 12 13 14 15 16 17 18 19 20", "1", "1"}));
+    QVERIFY(tab.balance({0}));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(downloads.filePath("keno.csv"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    BoxCatcher boxes;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen.empty(), 10000);
+    QCOMPARE(boxes.seen[0].text, QString("1 új húzás: 9999 (utolsó: 2025.08.26.)"));
+    QVERIFY(QTest::qWaitFor([&] { return tab.table->isVisible() && lineOf(tab.table->model(), 1).value(1) == "2"; }, 20000));
+    // 9999 holds none of 11..20 either: 0 hits pay 1 again.
+    QCOMPARE(lineOf(tab.table->model(), 1).mid(0, 3), (QStringList{"11 12 13 14 15 16 17 18 19 20", "2", "2"}));
+    QCOMPARE(tab.table->selectionModel()->selectedRows().value(0).row(), 1);
+    QVERIFY(tab.balance({0, 0}));
 }
 
 // A pass that would not fit into the memory bound says so in a box, and the tab says it too; the

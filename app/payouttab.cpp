@@ -315,7 +315,11 @@ void PayoutTab::compute(std::optional<std::size_t> keptRow)
     // Checked before the pass as the overview checks its table: half of what the machine has free.
     if (DataFolder::payoutMemory(rows_->size(), index_->counted) > folder_.memoryBound()) {
         showText(State::NoMemory, qtconvert::text(keno::text::payoutNoMemory));
-        showMessage(window(), BoxIcon::Error, qtconvert::text(keno::text::payoutNoMemory));
+        // Once the window has taken the whole overview and is shown, not in the middle of it.
+        QMetaObject::invokeMethod(this, [this] {
+            if (state_ == State::NoMemory)
+                showMessage(window(), BoxIcon::Error, qtconvert::text(keno::text::payoutNoMemory));
+        }, Qt::QueuedConnection);
         return;
     }
     showText(State::Working, qtconvert::text(keno::text::payoutWorking));

@@ -22,7 +22,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -219,18 +218,17 @@ PayoutTab::PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget 
     split_->setStretchFactor(1, 1);
     split_->setChildrenCollapsible(false);
 
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(split_);
-    pages_->addWidget(NyeremenyText);
-
+    // The text in place of the table has the button right under it; the table has it below.
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(Nyeremenytabla);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pages_, 1);
+    layout->addWidget(NyeremenyText);
+    layout->addWidget(split_, 1);
     layout->addLayout(buttons);
+    layout->addStretch(0); // takes the room while the table is hidden
 
     // L or l anywhere in the tab saves, also where no table takes the key.
     for (const QKeySequence &key : {QKeySequence(Qt::Key_L), QKeySequence(Qt::SHIFT | Qt::Key_L)}) {
@@ -366,7 +364,8 @@ void PayoutTab::showText(State state, const QString &text)
     const bool focusHere = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
     state_ = state;
     NyeremenyText->setText(text);
-    pages_->setCurrentWidget(NyeremenyText);
+    split_->hide();
+    NyeremenyText->show();
     // The window gives the tab's focus to its table; without one it goes to the button.
     Nyeremeny->setFocusProxy(Nyeremenytabla);
     if (focusHere)
@@ -379,7 +378,8 @@ void PayoutTab::showTable()
     state_ = State::Shown;
     NyeremenyText->clear();
     Nyeremeny->setFocusProxy(nullptr);
-    pages_->setCurrentWidget(split_);
+    NyeremenyText->hide();
+    split_->show();
     if (focusHere)
         Nyeremeny->setFocus(Qt::OtherFocusReason);
 }

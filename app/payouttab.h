@@ -33,7 +33,6 @@ class PayoutModel;
 class QLabel;
 class QPushButton;
 class QSplitter;
-class QStackedWidget;
 
 class PayoutTab : public OverviewTab {
     Q_OBJECT
@@ -72,7 +71,6 @@ private:
     BalanceChart *NyeremenyChart;
     QLabel *NyeremenyText;
     QPushButton *Nyeremenytabla;
-    QStackedWidget *pages_;
     QSplitter *split_;
     BackgroundRun *passRun_;
     BackgroundRun *chartRun_;

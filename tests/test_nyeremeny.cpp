@@ -448,6 +448,10 @@ void Nyeremeny::withoutPaytable()
     QCOMPARE(tab.table->model()->rowCount(), 0);
     // The focus is in the tab, on its button.
     QCOMPARE(tab.window->focusWidget(), static_cast<QWidget *>(tab.button));
+    if (file.isNull()) {
+        QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+        QVERIFY(tab.window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/nyeremeny-nincs-tabla.png")));
+    }
     const QStringList before = folder.entries();
     {
         BoxCatcher boxes;

@@ -289,14 +289,14 @@ void computeRangeOf(Job &job, std::size_t first, std::size_t last, bool pair)
 // Below this many rows a thread costs more than it saves.
 constexpr std::size_t rowsPerThread = 256;
 
+} // namespace
+
 unsigned payoutThreads(std::size_t rows, unsigned threads)
 {
     if (threads == 0)
         threads = usableCores();
     return static_cast<unsigned>(std::clamp<std::size_t>(rows / rowsPerThread, 1, threads));
 }
-
-} // namespace
 
 std::uint64_t payoutMemory(std::size_t rows, std::size_t counted, unsigned threads)
 {

@@ -31,6 +31,9 @@ struct PayoutOptions {
 // what its results keep (Payout: 4 bytes a row, 8 a counted draw, included).
 std::uint64_t payoutMemory(std::size_t rows, std::size_t counted, unsigned threads);
 
+// Threads computePayout uses for that many rows (threads 0: all cores this process may use).
+unsigned payoutThreads(std::size_t rows, unsigned threads = 0);
+
 // Fills out (but for nothing of the overview itself) for the rows against the index, with game
 // size K's multipliers and the stake of the table. False when cancelled; progress->done counts
 // the rows done.

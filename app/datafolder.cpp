@@ -193,6 +193,19 @@ bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Mult
     return keno::savePaytable(folderPath_, gameSize, stake, levels, error);
 }
 
+QString DataFolder::paytableProblem(const keno::PaytableRead &read)
+{
+    return qtconvert::text(keno::paytableProblem(read));
+}
+
+std::uint64_t DataFolder::payoutMemory(std::size_t rows, std::size_t counted)
+{
+    // Beside the pass: the table's few figures of a row (16 bytes), the order shown and a sort
+    // key; the picture's balance after each draw.
+    return keno::payoutMemory(rows, counted, keno::payoutThreads(rows)) + std::uint64_t{rows} * (16 + 4 + 8)
+         + std::uint64_t{counted} * 8;
+}
+
 std::optional<keno::Payout> DataFolder::payout(const keno::HistoryIndex &index, const keno::RowBuffer &rows,
                                                int gameSize, const keno::Paytable &table, keno::Progress &progress)
 {

@@ -92,6 +92,12 @@ public:
     // nyeremeny.txt, found whatever the case of its name, and the dialog's change of it.
     keno::PaytableRead readPaytable() const;
     bool savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const;
+    // What the tab shows for a paytable that cannot be used: the line that breaks a rule, or why
+    // the file cannot be read. Empty for a file that was read, or none.
+    static QString paytableProblem(const keno::PaytableRead &read);
+    // Memory the Nyeremény pass over that many rows and counted draws takes, with what its tab
+    // keeps to show, sort and draw it; checked against memoryBound before the pass starts.
+    static std::uint64_t payoutMemory(std::size_t rows, std::size_t counted);
     // The Nyeremény tab's pass over the rows of an overview, against the index it was computed
     // from, as the work of a background run; nothing when cancelled.
     static std::optional<keno::Payout> payout(const keno::HistoryIndex &index, const keno::RowBuffer &rows,

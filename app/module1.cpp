@@ -5,6 +5,7 @@
 #include "app/messagebox.h"
 #include "app/numbersmodel.h"
 #include "app/overviewmodel.h"
+#include "app/payoutmodel.h"
 #include "app/rowlistmodel.h"
 #include "textio/messages.h"
 
@@ -48,5 +49,16 @@ void Module1::SaveNumbers(const NumbersModel &table, QWidget *parent)
                                                         [&table](std::size_t shown) { return table.lineOf(static_cast<int>(shown)); });
     if (saved.ok)
         NumbersSaveCounter = saved.number;
+    tellOutcome(saved, parent);
+}
+
+void Module1::SavePayout(const PayoutModel &table, QWidget *parent)
+{
+    const keno::SaveOutcome saved = folder_.savePayout(
+        PayoutSaveCounter, static_cast<std::size_t>(table.rowCount()), table.rows(),
+        [&table](std::size_t line) { return table.rowOfLine(static_cast<int>(line)); },
+        [&table](std::size_t row) { return table.figures(row); }, table.total(), table.expected());
+    if (saved.ok)
+        PayoutSaveCounter = saved.number;
     tellOutcome(saved, parent);
 }

@@ -4,6 +4,7 @@
 class DataFolder;
 class NumbersModel;
 class OverviewModel;
+class PayoutModel;
 class QWidget;
 class RowListModel;
 
@@ -20,9 +21,17 @@ public:
     // Writes the numbers' table, in the order shown, to the next free szamok file.
     void SaveNumbers(const NumbersModel &table, QWidget *parent);
 
+    // Writes the Nyeremény table, in the order shown, then its lines Összesen and Várható, to the
+    // next free nyeremeny file.
+    void SavePayout(const PayoutModel &table, QWidget *parent);
+
+    // The folder the saves go to, for the tabs that read a file of it.
+    const DataFolder &folder() const { return folder_; }
+
     int SaveCounter = 0;
     int OverviewSaveCounter = 0;
     int NumbersSaveCounter = 0;
+    int PayoutSaveCounter = 0;
 
 private:
     const DataFolder &folder_;

@@ -3,6 +3,7 @@
 #include "app/combinationstab.h"
 #include "app/datafolder.h"
 #include "app/numberstab.h"
+#include "app/payouttab.h"
 #include "app/qtconvert.h"
 #include "textio/messages.h"
 
@@ -25,6 +26,7 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
     addTab(combinations_, qtconvert::text(keno::text::combinationsTab));
     numbers_ = new NumbersTab(saves, Tabs);
     addTab(numbers_, qtconvert::text(keno::text::numbersTab));
+    addTab(new PayoutTab(saves, combinations_->model(), Tabs), qtconvert::text(keno::text::payoutTab));
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { focusTable(); });
 
     Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);

@@ -35,7 +35,12 @@ keno::PayoutFigures PayoutModel::figures(std::size_t row) const
 
 QStringList PayoutModel::fixedLine(int which) const
 {
-    return which == 0 ? textsOf(keno::text::totalRow, total_) : textsOf(keno::text::expectedRow, expected_);
+    if (which == 0)
+        return textsOf(keno::text::totalRow, total_);
+    // With no counted draw chance gives nothing, and the line is empty, as under the Kombinációk table.
+    if (payout_.counted == 0)
+        return QStringList(columns, QString());
+    return textsOf(keno::text::expectedRow, expected_);
 }
 
 QVariant PayoutModel::data(const QModelIndex &index, int role) const

@@ -17,7 +17,6 @@
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
 #include "analysis/overviewcsv.h"
-#include "analysis/payoutkernel.h"
 #include "textio/cpupath.h"
 #include "textio/numbertext.h"
 #include "analysis/scan.h"
@@ -360,8 +359,7 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     const auto rows = static_cast<std::size_t>(List1->model()->rowCount());
     const std::string row(static_cast<const RowListModel *>(List1->model())->rowBytes(static_cast<int>(rows / 2)));
     OverviewWindow overview{window};
-    std::vector<double> compareMs, overviewMs, payoutMs;
-    std::optional<keno::HistoryIndex> payoutIndex;
+    std::vector<double> compareMs, overviewMs;
     bool progressShown = false;
     const int runs = suffix[0] ? std::min(o.runs, 3) : o.runs;
     for (int i = 0; i < runs; ++i) {
@@ -375,23 +373,6 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
             compareMs.push_back(timeOnce([&] { Command3D2->click(); }));
         }
         overviewMs.push_back(overview.run(rows, progressShown));
-        // With a paytable in which every level pays: the Nyeremény tab's pass over the same rows
-        // and counted draws follows the overview's.
-        if (!suffix[0]) {
-            if (!payoutIndex) {
-                payoutIndex.emplace();
-                keno::FileError error;
-                keno::indexHistoryFile(folder / "KENO.OLD", 0, *payoutIndex, error);
-            }
-            keno::Paytable table;
-            table.stake = 200;
-            for (int h = 0; h <= 10; ++h)
-                table.multiplier[10][static_cast<std::size_t>(h)] = 1 + h * h;
-            const auto &keyRows = static_cast<const RowListModel *>(List1->model())->rows();
-            keno::Payout payout;
-            payoutMs.push_back(overviewMs.back()
-                               + timeOnce([&] { keno::computePayout(*payoutIndex, keyRows, 10, table, payout); }));
-        }
     }
     const std::string name = std::string("overview") + suffix;
     std::printf("%s_rows_draws: %zu x %zu\n", name.c_str(), rows, static_cast<std::size_t>(window.findChild<QWidget *>(QStringLiteral("osszesito"))
@@ -399,12 +380,56 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     std::printf("%s_threads: %u\n", name.c_str(), keno::overviewThreads(rows));
     report(compareName, compareMs);
     report(name.c_str(), overviewMs);
-    if (!payoutMs.empty())
-        report("overview_nyeremeny", payoutMs);
     std::printf("%s_progress_shown: %s\n", name.c_str(), progressShown ? "yes" : "no");
     std::printf("%s_peak_rss: %.1f MB\n", name.c_str(), bench::peakMemoryMB());
     overviewParts(folder, suffix, runs);
     return overview.mismatch ? 1 : 0;
+}
+
+// The overview with a paytable in which every level pays, as the window computes it: from the click
+// until the Nyeremény tab's table holds every line (the overview, then the tab's pass on its own
+// run over the same index and rows), taking turns with the overview without a paytable, in a
+// process of its own so that its peak memory is its own.
+int payoutCase(const Options &o, const std::filesystem::path &folder, int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    hatos window(QString::fromStdString(folder.string()));
+    window.show();
+    QCoreApplication::processEvents();
+    auto *List1 = window.findChild<QAbstractItemView *>(QStringLiteral("List1"));
+    window.findChild<QPushButton *>(QStringLiteral("Command3D2"))->click();
+    const auto rows = static_cast<std::size_t>(List1->model()->rowCount());
+    std::string paytable = "t\xC3\xA9t 200\n";
+    for (int h = 0; h <= 10; ++h)
+        paytable += "10 " + std::to_string(h) + " " + std::to_string(1 + h * h) + "\n";
+    const std::filesystem::path file = folder / "nyeremeny.txt";
+    OverviewWindow overview{window};
+    std::vector<double> withoutMs, withMs;
+    bool progressShown = false, mismatch = false;
+    for (int i = 0; i < o.runs; ++i) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        withoutMs.push_back(overview.run(rows, progressShown));
+        writeFile(file, paytable);
+        const auto start = Clock::now();
+        overview.run(rows, progressShown);
+        QTableView *table = window.findChild<QWidget *>(QStringLiteral("osszesito"))->findChild<QTableView *>(QStringLiteral("Nyeremeny"));
+        while (table && static_cast<std::size_t>(table->model()->rowCount()) != rows
+               && seconds(Clock::now() - start) < 600)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents();
+        withMs.push_back(seconds(Clock::now() - start) * 1000.0);
+        if (!table || static_cast<std::size_t>(table->model()->rowCount()) != rows) {
+            std::fprintf(stderr, "Nyeremény has %d lines, not %zu\n", table ? table->model()->rowCount() : -1, rows);
+            mismatch = true;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    report("overview_nyeremeny_compared_overview", withoutMs);
+    report("overview_nyeremeny", withMs);
+    std::printf("overview_nyeremeny_peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    return mismatch || overview.mismatch ? 1 : 0;
 }
 
 // Where the overview's time goes: the index, the rows against it, on their own in the core.
@@ -600,6 +625,7 @@ int main(int argc, char **argv)
     int failed = inChild([&] { return listCase(o, folder, argc, argv); });
     if (o.overview) {
         failed |= inChild([&] { return overviewCase(o, real, "", "overview_compared_load", false, argc, argv); });
+        failed |= inChild([&] { return payoutCase(o, real, argc, argv); });
         failed |= inChild([&] { return overviewCase(o, sample, "_sample", "overview_compared_load_sample", false, argc, argv); });
         if (o.big)
             failed |= inChild([&] { return overviewCase(o, folder, "_big", "overview_compared_scan_core_big", true, argc, argv); });

@@ -1,8 +1,11 @@
 // The Nyeremény tab's widgets on their own: the table model with its sort and its two fixed lines,
-// the balance picture (its figures, its size, its tooltip) and the paytable dialog writing the file.
+// the balance picture (its figures, its size, its tooltip) and the paytable dialog writing the file;
+// then the tab in the overview window, driven through the real widgets: its figures, its texts
+// without a usable paytable, the dialog, the saves, the memory check and its screenshot.
 
 #include "recordtext.h"
 #include "support.h"
+#include "windowdriver.h"
 
 #include "analysis/historyindex.h"
 #include "analysis/keyfile.h"
@@ -12,9 +15,18 @@
 #include "app/datafolder.h"
 #include "app/paytabledialog.h"
 #include "app/payoutmodel.h"
+#include "analysis/overview.h"
+#include "app/payouttab.h"
 #include "textio/itemreader.h"
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -60,11 +72,128 @@ struct Fixture {
 
 QString cell(const QAbstractItemModel &m, int row, int column) { return m.data(m.index(row, column)).toString(); }
 
+// The same three rows and draws as the Fixture, as files of a folder for the window.
+const QByteArray keyFile = "01 02 03 04 05 06 07 08\r\n21 22 23 24 25 26 27 28\r\n01 09 10 11 12 13 14 15\r\n";
+const QByteArray history = QByteArray::fromStdString(recordText(1, a8) + recordText(2, seven) + recordText(3, five));
+const QByteArray paytable = "t\xC3\xA9t 10\n8 8 1000\n8 5 4\n8 0 3\n";
+
+QStringList lineOf(const QAbstractItemModel *model, int line)
+{
+    QStringList out;
+    for (int c = 0; c < model->columnCount(); ++c)
+        out << model->index(line, c).data().toString();
+    return out;
+}
+
+QStringList column(const QAbstractItemModel *model, int c)
+{
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->index(r, c).data().toString();
+    return out;
+}
+
+void clickHeader(QTableView *view, int c)
+{
+    QHeaderView *header = view->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+}
+
+void clickLine(QTableView *view, int line)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(line, 0)).center());
+}
+
+// The overview window with its Nyeremény tab, reached from the window as the player does.
+struct PayoutWindow {
+    hatos &w;
+    QWidget *window = nullptr;
+    QTabWidget *tabs = nullptr;
+    QTableView *table = nullptr;
+    QTableView *fixed = nullptr;
+    BalanceChart *chart = nullptr;
+    QLabel *text = nullptr;
+    QPushButton *button = nullptr;
+
+    // hatos → 8 → Betölt → Összesítő → Ctrl+Tab twice; bound: the memory bound, once loaded.
+    explicit PayoutWindow(hatos &window_, int size = 8, std::uint64_t bound = 0) : w(window_)
+    {
+        w.show();
+        chooseSize(w, size);
+        click(Command3D2(w));
+        if (bound)
+            w.setMemoryBound(bound);
+        click(Command3D6(w));
+        QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled() && w.findChild<QWidget *>("osszesito"), 20000);
+        window = w.findChild<QWidget *>("osszesito");
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        tabs = control<QTabWidget>(*window, "Tabs");
+        table = control<QTableView>(*window, "Nyeremeny");
+        fixed = control<QTableView>(*window, "NyeremenyOsszesen");
+        chart = control<BalanceChart>(*window, "NyeremenyChart");
+        text = control<QLabel>(*window, "NyeremenyText");
+        button = control<QPushButton>(*window, "Nyeremenytabla");
+        QTableView *combinations = control<QTableView>(*window, "Table");
+        combinations->setFocus();
+        QTest::keyClick(combinations, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 2);
+    }
+    // Waits for the pass's figures.
+    bool shown(int rows)
+    {
+        return QTest::qWaitFor([&] { return table->isVisible() && table->model()->rowCount() == rows; }, 20000);
+    }
+    // The picture's balance after each draw, once it has that many.
+    bool balance(std::vector<double> want)
+    {
+        return QTest::qWaitFor([&] {
+            if (chart->draws() != want.size())
+                return false;
+            for (std::size_t d = 0; d < want.size(); ++d)
+                if (chart->balanceAfter(d) != want[d])
+                    return false;
+            return true;
+        }, 5000);
+    }
+    QStringList fixedLine(int line) const { return lineOf(fixed->model(), line); }
+};
+
+const QByteArray csvHeader = "\xEF\xBB\xBFKombináció;Tét;Nyeremény;Egyenleg;Visszafizetés;Nyertes húzás;"
+                             "Legnagyobb nyeremény;Leghosszabb nyeretlen sorozat\r\n";
+
+// Answers the paytable dialog once it is open: the stake, then the multipliers by hits.
+void answerDialog(int stake, std::vector<std::pair<int, int>> levels, bool ok = true)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto *dialog = qobject_cast<PaytableDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->stakeBox()->setValue(stake);
+        for (auto [hits, multiplier] : levels)
+            dialog->levelBox(hits)->setValue(multiplier);
+        dialog->findChild<QDialogButtonBox *>()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    timer->start(5);
+}
+
 } // namespace
 
 class Nyeremeny : public QObject {
     Q_OBJECT
 private slots:
+    void tabFiguresSaveAndKeys();
+    void withoutPaytable_data();
+    void withoutPaytable();
+    void dialogWritesAndRecomputes();
+    void noCountedDraw();
+    void frissitesKeepsLine();
+    void passOverMemoryBound();
+    void screenshot();
     void modelLinesSortAndFixedLines()
     {
         Fixture f;
@@ -189,6 +318,317 @@ private slots:
         QCOMPARE(folder.read(QStringLiteral("NYEREMENY.TXT")), QByteArray("10 10 1\r\nx\r\n"));
     }
 };
+
+// The tab in the window: the hand-worked figures of the fixture, sortable, the fixed lines below,
+// the whole list's balance until a line is chosen and then that row's, L and Mentés writing the
+// table as shown, and Ctrl+Tab going round the three tabs.
+void Nyeremeny::tabFiguresSaveAndKeys()
+{
+    AppFolder folder;
+    folder.write("dkulcs8.txt", keyFile);
+    folder.write("KENO.OLD", history);
+    folder.write("Nyeremeny.txt", paytable);
+    folder.write("nyeremeny001.csv", "kept");
+    hatos w(folder.path());
+    PayoutWindow tab(w);
+    QCOMPARE(tab.tabs->count(), 3);
+    QCOMPARE(tab.tabs->tabText(2), QString("Nyeremény"));
+    QVERIFY(tab.shown(3));
+    QCOMPARE(tab.window->focusWidget(), static_cast<QWidget *>(tab.table));
+    const QAbstractItemModel *m = tab.table->model();
+    QCOMPARE(lineOf(m, 0), (QStringList{"01 02 03 04 05 06 07 08", "30", "10\u2009040", "10\u2009010", "33466,7", "2", "10\u2009000", "1"}));
+    QCOMPARE(lineOf(m, 1), (QStringList{"01 09 10 11 12 13 14 15", "30", "0", "-30", "0,0", "0", "0", "3"}));
+    QCOMPARE(lineOf(m, 2), (QStringList{"21 22 23 24 25 26 27 28", "30", "20\u2009030", "20\u2009000", "66766,7", "3", "10\u2009000", "0"}));
+    QCOMPARE(tab.fixedLine(0), (QStringList{"Összesen", "90", "30\u2009070", "29\u2009980", "33411,1", "3", "20\u2009000", "0"}));
+    QCOMPARE(tab.fixedLine(1), (QStringList{"Várható", "30", "10", "-20", "34,2", "0,3", "", ""}));
+    // The fixed lines stand in the table's columns.
+    for (int c = 0; c < m->columnCount(); ++c)
+        QCOMPARE(tab.fixed->columnWidth(c), tab.table->columnWidth(c));
+    QVERIFY(tab.button->isVisible());
+
+    // No line selected: the whole list, 20,000 - 30, then 29,980 after the third draw.
+    QVERIFY(tab.balance({19970, 29940, 29980}));
+
+    // Nyeremény, the most first; the fixed lines stay.
+    clickHeader(tab.table, 2);
+    QCOMPARE(column(m, 0), (QStringList{"21 22 23 24 25 26 27 28", "01 02 03 04 05 06 07 08", "01 09 10 11 12 13 14 15"}));
+    QCOMPARE(tab.fixedLine(0).first(), QString("Összesen"));
+    // A line's own balance: 21..28 holds 8, 8 and 0 of its numbers (1000, 1000 and 3 times 10).
+    clickLine(tab.table, 0);
+    QVERIFY(tab.balance({9990, 19980, 20000}));
+    QVERIFY(std::abs(tab.chart->expectedAfter(2) - (-20.0)) < 0.5); // chance: 10 of 30 back
+    // A click on Összesen: the whole list again.
+    QTest::mouseClick(tab.fixed->viewport(), Qt::LeftButton, {}, tab.fixed->visualRect(tab.fixed->model()->index(0, 0)).center());
+    QVERIFY(tab.balance({19970, 29940, 29980}));
+    QVERIFY(tab.table->selectionModel()->selectedRows().isEmpty());
+
+    const QByteArray expected = csvHeader
+        + "21 22 23 24 25 26 27 28;30;20030;20000;66766,7;3;10000;0\r\n"
+          "01 02 03 04 05 06 07 08;30;10040;10010;33466,7;2;10000;1\r\n"
+          "01 09 10 11 12 13 14 15;30;0;-30;0,0;0;0;3\r\n"
+          "Összesen;90;30070;29980;33411,1;3;20000;0\r\n"
+          "Várható;30;10;-20;34,2;0,3;;\r\n";
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(tab.table, 'l');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes.seen[0].text, "A mentés az " + QDir::toNativeSeparators(folder.file("nyeremeny002.csv")) + " file-ba történt !");
+    }
+    QCOMPARE(folder.read("nyeremeny001.csv"), QByteArray("kept"));
+    QCOMPARE(folder.read("nyeremeny002.csv"), expected);
+    {
+        BoxCatcher boxes;
+        click(control<QPushButton>(*tab.window, "Mentes"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+    }
+    QCOMPARE(folder.read("nyeremeny003.csv"), expected);
+    // L with the focus on the tab's button saves too: a key of the whole tab.
+    // (The offscreen platform activates no window after a box, as a desktop does its parent.)
+    tab.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tab.window));
+    tab.button->setFocus();
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(tab.button, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+    }
+    QCOMPARE(folder.read("nyeremeny004.csv"), expected);
+    QVERIFY(!QFileInfo::exists(folder.file("osszesito001.csv")));
+    QVERIFY(!QFileInfo::exists(folder.file("szamok001.csv")));
+
+    // Ctrl+Tab goes round: from the third tab to the first, and Ctrl+Shift+Tab back to the third.
+    tab.table->setFocus();
+    QTest::keyClick(tab.table, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tab.tabs->currentIndex(), 0);
+    QTest::keyClick(tab.window->focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tab.tabs->currentIndex(), 2);
+    QCOMPARE(tab.window->focusWidget(), static_cast<QWidget *>(tab.table));
+
+    // A new overview keeps the tab, the sort and the figures of the same rows.
+    click(Command3D6(w));
+    QVERIFY(tab.shown(3));
+    QCOMPARE(tab.tabs->currentIndex(), 2);
+    QCOMPARE(column(m, 0).first(), QString("21 22 23 24 25 26 27 28"));
+}
+
+void Nyeremeny::withoutPaytable_data()
+{
+    QTest::addColumn<QByteArray>("file"); // nyeremeny.txt; none when null
+    QTest::addColumn<QString>("text");    // %1: the folder
+    const QString missing = "Nincs nyereménytábla a 8 számos játékhoz. Írja meg a nyeremeny.txt file-ban a program "
+                            "mappájában (%1), vagy a Nyereménytábla… gombbal. Egy sora: játszott számok, találat, szorzó, "
+                            "pl. „8 8 100000”; a tét: „tét 200”.";
+    QTest::newRow("no file") << QByteArray() << missing;
+    QTest::newRow("only other game sizes") << QByteArray("tét 5\n10 10 100\n") << missing;
+    QTest::newRow("a bad line") << QByteArray("# mine\n8 8 1000\n8 9 1\n") << "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor).";
+    QTest::newRow("a folder in its place") << QByteArray("folder")
+                                           << QString("Nem olvasható file: %1") + QDir::separator() + "nyeremeny.txt !";
+}
+
+// Without a usable paytable the tab says why, or how to make one, and shows no figure; L and
+// Mentés say so in a box and save nothing; Ctrl+Tab still goes round.
+void Nyeremeny::withoutPaytable()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    AppFolder folder;
+    folder.write("dkulcs8.txt", keyFile);
+    folder.write("KENO.OLD", history);
+    if (file == "folder")
+        QDir(folder.path()).mkdir("nyeremeny.txt");
+    else if (!file.isNull())
+        folder.write("nyeremeny.txt", file);
+    hatos w(folder.path());
+    PayoutWindow tab(w);
+    QTRY_VERIFY(tab.text->isVisible());
+    QVERIFY2(tab.text->text().startsWith(text.arg(QDir::toNativeSeparators(folder.path()))), qPrintable(tab.text->text()));
+    QVERIFY(!tab.table->isVisible());
+    QVERIFY(tab.button->isVisible());
+    QCOMPARE(tab.table->model()->rowCount(), 0);
+    // The focus is in the tab, on its button.
+    QCOMPARE(tab.window->focusWidget(), static_cast<QWidget *>(tab.button));
+    if (file.isNull()) {
+        QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+        QVERIFY(tab.window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/nyeremeny-nincs-tabla.png")));
+    }
+    const QStringList before = folder.entries();
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(tab.button, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].text, QString("Nincs használható nyereménytábla, nincs mit menteni !"));
+    }
+    {
+        BoxCatcher boxes;
+        click(control<QPushButton>(*tab.window, "Mentes"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, QString("Nincs használható nyereménytábla, nincs mit menteni !"));
+    }
+    QCOMPARE(folder.entries(), before);
+    tab.button->setFocus();
+    QTest::keyClick(tab.button, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tab.tabs->currentIndex(), 0);
+}
+
+// The dialog's OK writes the file and the tab computes its figures with it; Mégse changes nothing.
+void Nyeremeny::dialogWritesAndRecomputes()
+{
+    AppFolder folder;
+    folder.write("dkulcs8.txt", keyFile);
+    folder.write("KENO.OLD", history);
+    hatos w(folder.path());
+    PayoutWindow tab(w);
+    QTRY_VERIFY(tab.text->isVisible());
+    answerDialog(99, {{8, 5}}, false);
+    click(tab.button);
+    QVERIFY(!QFileInfo::exists(folder.file("nyeremeny.txt")));
+    QVERIFY(tab.text->isVisible());
+
+    answerDialog(10, {{8, 1000}, {5, 4}, {0, 3}});
+    click(tab.button);
+    QCOMPARE(folder.read("nyeremeny.txt"), QByteArray("tét 10\r\n8 8 1000\r\n8 5 4\r\n8 0 3\r\n"));
+    QVERIFY(tab.shown(3));
+    QCOMPARE(tab.fixedLine(0), (QStringList{"Összesen", "90", "30\u2009070", "29\u2009980", "33411,1", "3", "20\u2009000", "0"}));
+
+    // Again with another stake, a line selected: only the pass is computed again, the line stays.
+    clickHeader(tab.table, 2);
+    clickLine(tab.table, 1);
+    QCOMPARE(tab.table->model()->index(1, 0).data().toString(), QString("01 02 03 04 05 06 07 08"));
+    answerDialog(20, {});
+    click(tab.button);
+    QVERIFY(tab.shown(3));
+    QCOMPARE(tab.fixedLine(0).mid(0, 3), (QStringList{"Összesen", "180", "60\u2009140"}));
+    QCOMPARE(tab.table->selectionModel()->selectedRows().value(0).row(), 1);
+    QCOMPARE(tab.table->model()->headerData(2, Qt::Horizontal).toString(), QString("Nyeremény"));
+    QCOMPARE(tab.table->horizontalHeader()->sortIndicatorSection(), 2);
+    // 01..08 at 20 a draw: 8 hits pay 20,000, 7 nothing, 5 hits 80.
+    QVERIFY(tab.balance({19980, 19960, 20020}));
+}
+
+// No counted draw: the figures are all 0 and the line Várható is empty, as under Kombinációk.
+void Nyeremeny::noCountedDraw()
+{
+    AppFolder folder;
+    folder.write("dkulcs8.txt", keyFile);
+    folder.write("KENO.OLD", "Sorsz\xE1m\r\n");
+    folder.write("nyeremeny.txt", paytable);
+    hatos w(folder.path());
+    PayoutWindow tab(w);
+    QVERIFY(tab.shown(3));
+    QCOMPARE(lineOf(tab.table->model(), 0), (QStringList{"01 02 03 04 05 06 07 08", "0", "0", "0", "", "0", "0", "0"}));
+    QCOMPARE(tab.fixedLine(0), (QStringList{"Összesen", "0", "0", "0", "", "0", "0", "0"}));
+    QCOMPARE(tab.fixedLine(1), QStringList(8, QString()));
+    QCOMPARE(tab.chart->draws(), std::size_t(0));
+    clickLine(tab.table, 0);
+    QCOMPARE(tab.chart->draws(), std::size_t(0));
+}
+
+// Frissítés computes an open overview again on the new history: the tab shows the new figures
+// with the line it showed still selected, and that row's picture.
+void Nyeremeny::frissitesKeepsLine()
+{
+    const std::vector<int> d1 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+    AppFolder folder;
+    folder.write("KENO.OLD", QByteArray::fromStdString(recordText(9998, d1)));
+    folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n11 12 13 14 15 16 17 18 19 20\r\n");
+    folder.write("nyeremeny.txt", "10 10 100\n10 0 1\n");
+    QTemporaryDir downloads;
+    {
+        QFile csv(downloads.filePath("keno.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        // Newest first; the older line is the history's last draw.
+        csv.write("Év;Hét;Nap;Dátum;Szám1\r\n2025;35;2;2025.08.26.;41;42;43;44;45;46;47;48;49;50;51;52;53;54;55;56;57;58;59;60\r\n"
+                  "2025;35;1;2025.08.25.;1;2;3;4;5;6;7;8;9;10;21;22;23;24;25;26;27;28;29;30\r\n");
+    }
+    hatos w(folder.path());
+    PayoutWindow tab(w, 10);
+    QVERIFY(tab.shown(2));
+    clickLine(tab.table, 1); // 11..20: 0 hits in 9998
+    QCOMPARE(lineOf(tab.table->model(), 1).mid(0, 3), (QStringList{"11 12 13 14 15 16 17 18 19 20", "1", "1"}));
+    QVERIFY(tab.balance({0}));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(downloads.filePath("keno.csv"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    BoxCatcher boxes;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen.empty(), 10000);
+    QCOMPARE(boxes.seen[0].text, QString("1 új húzás: 9999 (utolsó: 2025.08.26.)"));
+    QVERIFY(QTest::qWaitFor([&] { return tab.table->isVisible() && lineOf(tab.table->model(), 1).value(1) == "2"; }, 20000));
+    // 9999 holds none of 11..20 either: 0 hits pay 1 again.
+    QCOMPARE(lineOf(tab.table->model(), 1).mid(0, 3), (QStringList{"11 12 13 14 15 16 17 18 19 20", "2", "2"}));
+    QCOMPARE(tab.table->selectionModel()->selectedRows().value(0).row(), 1);
+    QVERIFY(tab.balance({0, 0}));
+}
+
+// A pass that would not fit into the memory bound says so in a box, and the tab says it too; the
+// overview itself is shown.
+void Nyeremeny::passOverMemoryBound()
+{
+    AppFolder folder;
+    QByteArray keys;
+    for (int r = 0; r < 100; ++r)
+        keys += QByteArray::number(10 + r % 70).rightJustified(2, '0') + " 02 03 04 05 06 07 08 09\r\n";
+    folder.write("dkulcs8.txt", keys);
+    QByteArray draws;
+    const std::size_t counted = 70000;
+    for (std::size_t d = 0; d < counted; ++d)
+        draws += QByteArray::fromStdString(recordText(static_cast<int>(d + 1), d % 2 ? a8 : five));
+    folder.write("KENO.OLD", draws);
+    folder.write("nyeremeny.txt", paytable);
+    // The overview's table and index fit; the pass beside them does not.
+    const std::uint64_t overview = keno::overviewTableMemory(100) + keno::historyIndexMemory(counted);
+    const std::uint64_t pass = DataFolder::payoutMemory(100, counted);
+    QVERIFY2(pass > overview + 4096, qPrintable(QString("%1 %2").arg(pass).arg(overview)));
+    hatos w(folder.path());
+    BoxCatcher boxes;
+    PayoutWindow tab(w, 8, overview + 4096);
+    QTRY_COMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.seen[0].text, QString("Nincs elég memória a nyereményekhez !"));
+    QCOMPARE(control<QTableView>(*tab.window, "Table")->model()->rowCount(), 100);
+    QCOMPARE(tab.text->text(), QString("Nincs elég memória a nyereményekhez !"));
+    QCOMPARE(tab.table->model()->rowCount(), 0);
+}
+
+// The tab as the program shows it, nothing resized by the test: the sample's 10-number rows with
+// the README's example paytable, the best balance first, its picture beside the table.
+void Nyeremeny::screenshot()
+{
+    AppFolder folder;
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/dkulcs10.txt"), folder.file("dkulcs10.txt"));
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/KENO.OLD"), folder.file("KENO.OLD"));
+    folder.write("nyeremeny.txt", "# 10 sz\xC3\xA1mos j\xC3\xA1t\xC3\xA9k\ntét 200\n10 10 100000\n10 9 10000\n10 8 1000\n"
+                                  "10 7 50\n10 6 8\n10 5 2\n10 0 3\n");
+    hatos w(folder.path());
+    PayoutWindow tab(w, 10);
+    QVERIFY(tab.shown(200));
+    clickHeader(tab.table, 3); // Egyenleg, the best first
+    clickLine(tab.table, 0);
+    QTRY_VERIFY(tab.chart->draws() == 3000);
+    QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+    QVERIFY(tab.window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/nyeremeny.png")));
+    // Every column shows its header whole, the long ones in two lines: no word is cut, and the
+    // widest column is narrower than its header in one line.
+    QHeaderView *header = tab.table->horizontalHeader();
+    const QFontMetrics fm = header->fontMetrics();
+    QVERIFY(header->height() >= 2 * fm.height());
+    for (int c = 0; c < header->count(); ++c) {
+        const QString text = tab.table->model()->headerData(c, Qt::Horizontal).toString();
+        for (const QString &word : text.split(' '))
+            QVERIFY2(header->sectionSize(c) >= fm.horizontalAdvance(word), qPrintable(text));
+    }
+    QVERIFY(header->sectionSize(7) < fm.horizontalAdvance("Leghosszabb nyeretlen sorozat"));
+    // Scrolled to the far right, beside the table's scroll bar, the fixed lines stay under their columns.
+    QVERIFY(tab.table->verticalScrollBar()->isVisible());
+    tab.table->horizontalScrollBar()->setValue(tab.table->horizontalScrollBar()->maximum());
+    QCOMPARE(tab.fixed->viewport()->width(), tab.table->viewport()->width());
+    QCOMPARE(tab.fixed->columnViewportPosition(7), tab.table->columnViewportPosition(7));
+}
 
 QTEST_MAIN(Nyeremeny)
 #include "test_nyeremeny.moc"

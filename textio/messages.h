@@ -221,6 +221,11 @@ inline std::string paytableMissing(int gameSize, const std::string &folder)
          + std::to_string(gameSize) + " " + std::to_string(gameSize) + " 100000”; a tét: „tét 200”.";
 }
 inline constexpr const char *payoutNotSaved = "Nincs használható nyereménytábla, nincs mit menteni !";
+// The pass would not fit into memory; the tab says so too, in place of the table.
+inline constexpr const char *payoutNoMemory = "Nincs elég memória a nyereményekhez !";
+// While the pass runs, in place of the table; L and Mentés meanwhile say the second.
+inline constexpr const char *payoutWorking = "A nyeremények számítása folyik…";
+inline constexpr const char *payoutNotReady = "A nyeremények számítása még tart, még nincs mit menteni !";
 inline constexpr const char *balanceChartTitle = "Egyenleg (szaggatott: a várható)";
 inline constexpr const char *balanceWholeList = "Az egész lista egyenlege";
 inline std::string balanceTip(long long draw, const std::string &balance, const std::string &expected)

@@ -1,0 +1,84 @@
+#pragma once
+// The Nyeremény tab: what playing each row of the list on every counted draw would have cost and
+// paid back with the player's own paytable (nyeremeny.txt), sortable on its headers, with the lines
+// Összesen (the whole list played together) and Várható (chance) fixed below it and, beside it, the
+// balance over the draws of the selected row, or of the whole list when none is selected. Without
+// a usable paytable it says why, or how to write one; "Nyereménytábla…" opens the dialog that
+// writes the file. L saves the table anywhere in the tab, also when it shows none.
+//
+// Its figures come from a pass of their own over the overview's index and rows, on a run of the
+// tab's own, started when the overview is shown; the rows' level counts are read from the
+// Kombinációk table, so that the overview is held once.
+
+#include "analysis/paytable.h"
+#include "app/overviewtab.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+namespace keno {
+struct HistoryIndex;
+struct Payout;
+class RowBuffer;
+}
+class BackgroundRun;
+class BalanceChart;
+class DataFolder;
+class FixedLinesView;
+class Module1;
+class OverviewModel;
+class PayoutFooterModel;
+class PayoutModel;
+class QLabel;
+class QPushButton;
+class QSplitter;
+
+class PayoutTab : public OverviewTab {
+    Q_OBJECT
+public:
+    // combinations: the Kombinációk tab's table, whose overview lines the figures are read from.
+    PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget *parent);
+    ~PayoutTab() override;
+
+    PayoutModel &model() { return *model_; }
+    QTableView *table() const override { return Nyeremeny; }
+    void showOverview(OverviewOfHistory &result, bool keepLine) override;
+    void save() override;
+
+private:
+    enum class State { Empty, Working, Shown, Unusable, NoMemory };
+
+    // Reads nyeremeny.txt and starts the pass, or says why it cannot.
+    void compute(std::optional<std::size_t> keptRow);
+    void passEnded(keno::Payout payout, std::optional<std::size_t> keptRow);
+    void showText(State state, const QString &text);
+    void showTable();
+    void clear();
+    void editPaytable();
+    void sortBy(int column);
+    void fitColumns();
+    void selectionChanged();
+    std::optional<std::size_t> selectedRow() const;
+
+    Module1 &saves_;
+    const DataFolder &folder_;
+    const OverviewModel &combinations_;
+    PayoutModel *model_;
+    PayoutFooterModel *footer_;
+    QTableView *Nyeremeny;
+    FixedLinesView *NyeremenyOsszesen;
+    BalanceChart *NyeremenyChart;
+    QLabel *NyeremenyText;
+    QPushButton *Nyeremenytabla;
+    QSplitter *split_;
+    BackgroundRun *passRun_;
+    BackgroundRun *chartRun_;
+    std::shared_ptr<const keno::HistoryIndex> index_;
+    std::shared_ptr<const keno::RowBuffer> rows_;
+    int gameSize_ = 10;
+    keno::Paytable paytable_; // as read last, for the dialog
+    State state_ = State::Empty;
+    std::optional<std::size_t> keptRow_; // the row of the selected line when the table went
+    bool splitPlaced_ = false;
+};

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class NumbersChart : public QWidget {
@@ -20,8 +19,6 @@ public:
 
     // drawn[v - 1]: the draws that held v; counted: N.
     void setCounts(const std::array<std::uint32_t, 80> &drawn, std::size_t counted);
-    // As above; the tooltip is the chart's own, in words, so lineText is not used.
-    void setCounts(const std::array<std::uint32_t, 80> &drawn, std::size_t counted, const std::function<QString(int)> &lineText);
     // The numbers to show in the highlight colour.
     void setChosen(std::vector<int> numbers);
     const std::vector<int> &chosen() const { return chosen_; }

@@ -72,9 +72,7 @@ void NumbersTab::showOverview(OverviewOfHistory &result, bool keepLine)
     const int tableWidth = Szamok->horizontalHeader()->length() + Szamok->verticalScrollBar()->sizeHint().width()
                          + 2 * Szamok->frameWidth();
     numbersSplit_->setSizes({tableWidth, std::max(SzamokChart->sizeHint().width(), window()->width() - tableWidth)});
-    SzamokChart->setCounts(drawn, counted, [this](int v) {
-        return numbers_->texts(static_cast<std::size_t>(v - 1)).join(QStringLiteral("   "));
-    });
+    SzamokChart->setCounts(drawn, counted);
     if (keptNumber >= 0) {
         const int line = numbers_->shownLineOf(static_cast<std::size_t>(keptNumber));
         if (line >= 0)

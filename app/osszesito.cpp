@@ -83,6 +83,16 @@ void osszesito::showEvent(QShowEvent *event)
     focusTable();
 }
 
+void osszesito::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window, as it closes a dialog; the tables pass it on. The main window stays.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool osszesito::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

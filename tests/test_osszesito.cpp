@@ -120,6 +120,8 @@ private slots:
     void numbersTab();
     void numbersScreenshot();
     void backgroundRuns();
+    void escapeClosesOverview_data();
+    void escapeClosesOverview();
 };
 
 void Osszesito::tableThroughWindow()
@@ -802,6 +804,34 @@ void Osszesito::backgroundRuns()
     delete run;
     QVERIFY(stopped);
     QCOMPARE(results.size(), std::size_t(2));
+}
+
+void Osszesito::escapeClosesOverview_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("Kombinációk") << 0;
+    QTest::newRow("Számok") << 1;
+}
+
+// Escape closes the overview as it closes a dialog, from the table of either tab; the main window
+// stays, and the overview opens again on the next click.
+void Osszesito::escapeClosesOverview()
+{
+    QFETCH(int, tab);
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findChild<QTabWidget *>("Tabs")->setCurrentIndex(tab);
+    QTableView *view = control<QTableView>(*window, tab == 0 ? "Table" : "Szamok");
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(view));
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QVERIFY(w.isVisible());
+    runOverview(w);
+    QVERIFY(window->isVisible());
 }
 
 QTEST_MAIN(Osszesito)

@@ -130,6 +130,7 @@ void CombinationsTab::sortBy(int column)
 {
     model_->sortByClick(column);
     Table->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
+    showSelectedLine(Table);
 }
 
 void CombinationsTab::save() { saves_.SaveOverview(*model_, window()); }

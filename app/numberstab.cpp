@@ -49,6 +49,7 @@ void NumbersTab::sortBy(int column)
 {
     numbers_->sortByClick(column);
     Szamok->horizontalHeader()->setSortIndicator(numbers_->sortColumn(), numbers_->sortOrder());
+    showSelectedLine(Szamok);
 }
 
 void NumbersTab::save() { saves_.SaveNumbers(*numbers_, window()); }

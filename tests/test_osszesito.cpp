@@ -122,6 +122,7 @@ private slots:
     void backgroundRuns();
     void escapeClosesOverview_data();
     void escapeClosesOverview();
+    void sortKeepsSelectedLineInView();
 };
 
 void Osszesito::tableThroughWindow()
@@ -832,6 +833,49 @@ void Osszesito::escapeClosesOverview()
     QVERIFY(w.isVisible());
     runOverview(w);
     QVERIFY(window->isVisible());
+}
+
+// The line selected is in view after every sort, in a table of a million lines and in the Számok
+// tab, wherever the sort takes it.
+void Osszesito::sortKeepsSelectedLineInView()
+{
+    AppFolder folder;
+    {
+        keno::sample::Random random(11);
+        std::vector<keno::sample::Draw> draws;
+        folder.write("KENO.OLD", QByteArray::fromStdString(keno::sample::makeHistory(random, 500, draws)));
+        folder.write("dkulcs10.txt", QByteArray::fromStdString(keno::sample::makeKeyFile(random, 1'000'000, 10, draws)));
+    }
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    runOverview(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const auto inView = [](QTableView *view) {
+        return view->viewport()->rect().contains(view->visualRect(view->currentIndex()));
+    };
+    for (int tab : {0, 1}) {
+        window->findChild<QTabWidget *>("Tabs")->setCurrentIndex(tab);
+        QTableView *view = control<QTableView>(*window, tab == 0 ? "Table" : "Szamok");
+        QTRY_VERIFY(view->isVisible());
+        const int lines = view->model()->rowCount();
+        clickRowOf(view, 1);
+        const QString selected = view->currentIndex().data().toString();
+        // From the first column's beginning, then from its end: the line goes near the bottom.
+        clickHeader(view, 0);
+        clickHeader(view, 0);
+        QCOMPARE(view->currentIndex().row(), lines - 2);
+        QCOMPARE(view->currentIndex().data().toString(), selected);
+        QVERIFY2(inView(view), qPrintable(view->objectName()));
+        // And by every other column, each taking it elsewhere.
+        for (int c = 1; c < view->model()->columnCount(); ++c) {
+            clickHeader(view, c);
+            QCOMPARE(view->currentIndex().data().toString(), selected);
+            QVERIFY2(inView(view), qPrintable(view->objectName() + " " + QString::number(c)));
+        }
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+    }
 }
 
 QTEST_MAIN(Osszesito)

@@ -144,6 +144,7 @@ void CombinationsTab::clearTable()
     index_ = nullptr;
     Chart->clear();
     model_->setOverview({}, model_->sharedRows());
+    tellLineNumbers();
 }
 
 void CombinationsTab::showOverview(OverviewOfHistory &result, bool keepLine)
@@ -183,10 +184,23 @@ void CombinationsTab::showOverview(OverviewOfHistory &result, bool keepLine)
         const QModelIndex line = model_->index(keptLine, 0);
         Table->setCurrentIndex(line);
         Table->scrollTo(line);
+    } else {
+        Table->scrollToTop();
+        Table->horizontalScrollBar()->setValue(0);
+    }
+    // A new table starts with no line in view, and its reset says nothing of the one that went.
+    tellLineNumbers();
+}
+
+void CombinationsTab::tellLineNumbers()
+{
+    const QModelIndex current = Table->currentIndex();
+    if (!current.isValid() || model_->overview().lines.empty()) {
+        emit lineNumbersChanged({});
         return;
     }
-    Table->scrollToTop();
-    Table->horizontalScrollBar()->setValue(0);
+    const std::size_t row = model_->rowOfLine(current.row());
+    emit lineNumbersChanged(DataFolder::numbersOfRow(model_->rows().row(row), model_->overview().gameSize));
 }
 
 void CombinationsTab::fitColumns(bool placeSplit)
@@ -239,6 +253,7 @@ void CombinationsTab::fitColumns(bool placeSplit)
 
 void CombinationsTab::lineSelected()
 {
+    tellLineNumbers();
     const QModelIndex current = Table->currentIndex();
     if (!current.isValid() || model_->overview().lines.empty()) {
         Chart->clear();

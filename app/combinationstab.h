@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace keno {
 struct HistoryIndex;
@@ -36,12 +37,15 @@ public:
 signals:
     // A line was chosen: the row of the key list it shows.
     void rowChosen(std::size_t row);
+    // The numbers of the selected line, the one whose picture is shown; none while there is none.
+    void lineNumbersChanged(std::vector<int> numbers);
 
 private:
     void sortBy(int column);
     // Each column as wide as its widest text; placeSplit: the picture at its own width beside them.
     void fitColumns(bool placeSplit);
     void lineSelected();
+    void tellLineNumbers();
 
     Module1 &saves_;
     OverviewModel *model_;

@@ -3,8 +3,8 @@
 // number 1 .. 80 has a bar of its deviation from chance's N / 4 in standard deviations,
 // (4 drawn - N) / sqrt(3N), up or down from a zero line. The band from -2 to +2, where chance puts
 // about 95 % of the numbers, is shaded, and a bar outside it has a colour of its own. The numbers
-// of the row chosen in the main window's list are in the highlight colour, with a mark under the
-// bar. Hovering a bar tells its figures in words.
+// given (a combination's) are in the highlight colour, with a mark under the bar. Hovering a bar
+// tells its figures in words.
 
 #include <QWidget>
 

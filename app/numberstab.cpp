@@ -54,7 +54,20 @@ void NumbersTab::sortBy(int column)
 
 void NumbersTab::save() { saves_.SaveNumbers(*numbers_, window()); }
 
-void NumbersTab::setChosenNumbers(std::vector<int> numbers) { SzamokChart->setChosen(std::move(numbers)); }
+void NumbersTab::setChosenNumbers(std::vector<int> numbers)
+{
+    chosenNumbers_ = std::move(numbers);
+    markNumbers();
+}
+
+void NumbersTab::setLineNumbers(std::vector<int> numbers)
+{
+    lineNumbers_ = std::move(numbers);
+    markNumbers();
+}
+
+// The line the user looked at last in the overview, else the row of the main window.
+void NumbersTab::markNumbers() { SzamokChart->setChosen(lineNumbers_.empty() ? chosenNumbers_ : lineNumbers_); }
 
 void NumbersTab::showOverview(OverviewOfHistory &result, bool keepLine)
 {

@@ -25,6 +25,7 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
     addTab(combinations_, qtconvert::text(keno::text::combinationsTab));
     numbers_ = new NumbersTab(saves, Tabs);
     addTab(numbers_, qtconvert::text(keno::text::numbersTab));
+    connect(combinations_, &CombinationsTab::lineNumbersChanged, numbers_, &NumbersTab::setLineNumbers);
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { focusTable(); });
 
     Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);

@@ -32,7 +32,8 @@ public:
     void showOverview(OverviewOfHistory &result, bool keepLines = false);
     // The table shown so far goes, so that the old and the new one are never both held.
     void clearTables();
-    // The numbers of the row chosen in the main window, for the Számok tab's picture.
+    // The numbers of the row chosen in the main window, for the Számok tab's picture while no line
+    // of the Kombinációk tab is selected.
     void setChosenNumbers(std::vector<int> numbers);
     // The table of the tab in view takes the keyboard focus (after a box, say).
     void focusTable();

@@ -658,8 +658,8 @@ void Osszesito::focusAndJump()
 }
 
 // The Számok tab: reached with Ctrl+Tab from the table, sorted, saved twice beside a szamok001.csv
-// that is kept, and kept in view by a new computation; its picture marks the numbers of the row
-// chosen in List1.
+// that is kept, and kept in view by a new computation; its picture marks the numbers of the line
+// selected in Kombinációk, or while none is, of the row chosen in List1.
 void Osszesito::numbersTab()
 {
     AppFolder folder;
@@ -724,9 +724,30 @@ void Osszesito::numbersTab()
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(window->focusWidget(), static_cast<QWidget *>(combinations));
 
-    // The numbers of the row chosen in List1 are marked.
+    // The numbers of the line selected in Kombinációk are marked, the line the user looked at last,
+    // and while none is selected there, those of the row chosen in List1.
+    auto *chart = window->findChild<NumbersChart *>("SzamokChart");
+    const std::vector<int> first = {1, 2, 3, 4, 5, 6, 7, 8}, second = {21, 22, 23, 24, 25, 26, 27, 28},
+                           third = {41, 42, 43, 44, 45, 46, 47, 61};
+    QCOMPARE(combinations->currentIndex().row(), 0); // given with the focus
     List1(w)->setCurrentIndex(List1(w)->model()->index(1, 0));
-    QCOMPARE(window->findChild<NumbersChart *>("SzamokChart")->chosen(), (std::vector<int>{21, 22, 23, 24, 25, 26, 27, 28}));
+    QCOMPARE(chart->chosen(), first);
+    clickHeader(combinations, 1); // Telitalálat: 4, 3, 0; the selection follows its line
+    QCOMPARE(chart->chosen(), first);
+    clickRowOf(combinations, 2);
+    QCOMPARE(chart->chosen(), third);
+    combinations->setCurrentIndex({});
+    QCOMPARE(chart->chosen(), second);
+    List1(w)->setCurrentIndex(List1(w)->model()->index(2, 0));
+    QCOMPARE(chart->chosen(), third);
+    clickRowOf(combinations, 0);
+    QCOMPARE(chart->chosen(), second);
+    // A new table has no line selected until it is in view: the main window's row again.
+    List1(w)->setCurrentIndex(List1(w)->model()->index(0, 0));
+    QTest::keyClick(combinations, Qt::Key_Tab, Qt::ControlModifier);
+    runOverview(w);
+    QVERIFY(!combinations->currentIndex().isValid());
+    QCOMPARE(chart->chosen(), first);
 }
 
 void Osszesito::numbersScreenshot()

@@ -16,6 +16,7 @@ struct HistoryIndex;
 }
 class BackgroundRun;
 class ExpectedRow;
+class FrozenColumnTable;
 class Module1;
 class OverviewModel;
 class QSplitter;
@@ -27,7 +28,7 @@ public:
     CombinationsTab(Module1 &saves, QWidget *parent);
 
     OverviewModel &model() { return *model_; }
-    QTableView *table() const override { return Table; }
+    QTableView *table() const override;
     void showOverview(OverviewOfHistory &result, bool keepLine) override;
     void save() override;
     // The table goes, so that an old and a new one are never both held; the row of the line in
@@ -49,7 +50,7 @@ private:
 
     Module1 &saves_;
     OverviewModel *model_;
-    QTableView *Table;
+    FrozenColumnTable *Table;
     ExpectedRow *Varhato;
     TrackChart *Chart;
     QSplitter *split_;

@@ -82,9 +82,10 @@ void NumbersTab::showOverview(OverviewOfHistory &result, bool keepLine)
     numbers_->setTable(std::move(result.numbers));
     Szamok->horizontalHeader()->setSortIndicator(numbers_->sortColumn(), numbers_->sortOrder());
     Szamok->resizeColumnsToContents();
-    // The table whole, the picture beside it.
+    // The table whole, however narrow the window is made; the picture beside it.
     const int tableWidth = Szamok->horizontalHeader()->length() + Szamok->verticalScrollBar()->sizeHint().width()
                          + 2 * Szamok->frameWidth();
+    Szamok->setMinimumWidth(tableWidth);
     numbersSplit_->setSizes({tableWidth, std::max(SzamokChart->sizeHint().width(), window()->width() - tableWidth)});
     SzamokChart->setCounts(drawn, counted);
     if (keptNumber >= 0) {

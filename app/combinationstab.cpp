@@ -263,7 +263,13 @@ void CombinationsTab::fitColumns(bool placeSplit)
     const QScreen *screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
     const int available = screen ? screen->availableGeometry().width() : 1280;
     const int margins = Table->verticalScrollBar()->sizeHint().width() + 2 * Table->frameWidth() + 40;
-    const int chart = std::max(Chart->minimumSizeHint().width(), programSettings().value(chartWidthKey, Chart->sizeHint().width()).toInt());
+    // The remembered width, within reason whatever the file holds: never more than half the screen.
+    const int smallest = Chart->minimumSizeHint().width();
+    bool number = false;
+    int remembered = programSettings().value(chartWidthKey).toInt(&number);
+    if (!number)
+        remembered = Chart->sizeHint().width();
+    const int chart = std::clamp(remembered, smallest, std::max(smallest, available / 2));
     const int wanted = total + margins + chart + split_->handleWidth();
     if (!frame->isVisible())
         frame->resize(std::min(wanted, available), frame->height());

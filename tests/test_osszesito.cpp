@@ -1084,8 +1084,24 @@ void Osszesito::chartWidthRemembered()
     QCOMPARE(window->findChild<TrackChart *>("Chart")->width(), given);
     QString cut;
     QVERIFY2(allColumnsInView(tableOf(w), &cut), qPrintable(cut));
+
+    // What the settings file holds is the user's too: a width past reason is held to half the
+    // screen, one that is no number gives the picture its own width.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "keno-eletut", "keno-eletut");
+    const int own = TrackChart().sizeHint().width();
+    for (const QString &held : {QString("100000"), QString("-5"), QString("széles")}) {
+        settings.setValue("osszesito/kep", held);
+        settings.sync();
+        hatos again(folder.path());
+        overviewShown(again);
+        QVERIFY(QTest::qWaitForWindowExposed(overviewWindow(again)));
+        const int width = overviewWindow(again)->findChild<TrackChart *>("Chart")->width();
+        QVERIFY2(width >= TrackChart().minimumSizeHint().width() && width <= 960, qPrintable(held));
+        if (held == "széles")
+            QCOMPARE(width, own);
+    }
     // The other tests start from the picture's own width.
-    QSettings(QSettings::IniFormat, QSettings::UserScope, "keno-eletut", "keno-eletut").remove("osszesito");
+    settings.remove("osszesito");
 }
 
 // The Számok table shows whole, its last column too, however narrow the window is made.

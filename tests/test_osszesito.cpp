@@ -553,8 +553,10 @@ void Osszesito::screenshot()
     QTableView *view = tableOf(w);
     clickHeader(view, 1); // the most full hits first
     QVERIFY(view->model()->index(0, 1).data().toInt() > 0);
-    clickRowOf(view, 0);
+    // The picture of the line the focus gave comes first, then that of the line clicked.
     auto *chart = window->findChild<TrackChart *>("Chart");
+    QTRY_VERIFY(chart->hasSeries());
+    clickRowOf(view, 0);
     QTRY_VERIFY(chart->hasSeries());
     QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
     QVERIFY(window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/osszesito.png")));

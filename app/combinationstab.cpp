@@ -3,9 +3,11 @@
 #include "analysis/chance.h"
 #include "app/backgroundrun.h"
 #include "app/datafolder.h"
+#include "app/frozencolumntable.h"
 #include "app/module1.h"
 #include "app/overviewmodel.h"
 #include "app/qtconvert.h"
+#include "app/settings.h"
 #include "app/trackchart.h"
 #include "textio/messages.h"
 
@@ -24,11 +26,17 @@
 #include <utility>
 #include <vector>
 
+namespace {
+// The width of the picture beside the table, as the user left it.
+const QString chartWidthKey = QStringLiteral("osszesito/kep");
+} // namespace
+
 // The line "Várható" under the table: each figure under its column, wherever the columns stand
-// and however the table is scrolled sideways; sorting and scrolling down leave it in place.
+// and however the table is scrolled sideways (the first one stays, as the table's does); sorting
+// and scrolling down leave it in place.
 class ExpectedRow : public QWidget {
 public:
-    ExpectedRow(QTableView *table, QWidget *parent) : QWidget(parent), table_(table)
+    ExpectedRow(FrozenColumnTable *table, QWidget *parent) : QWidget(parent), table_(table)
     {
         setObjectName(QStringLiteral("Varhato"));
         setFocusProxy(table);
@@ -60,9 +68,12 @@ protected:
         // The table's cells start after its frame; so do these.
         const int offset = table_->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
         p.setPen(palette().color(QPalette::Text));
+        const int frozen = table_->frozenWidth();
         for (int c = 0; c < texts_.size() && c < header->count(); ++c) {
-            const QRect cell(offset + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
-            const QRect clip = cell.intersected(QRect(offset, 0, table_->viewport()->width(), height()));
+            const int x = c == 0 && frozen > 0 ? 0 : header->sectionViewportPosition(c);
+            const QRect cell(offset + x, 0, header->sectionSize(c), height());
+            const int from = c == 0 ? 0 : frozen;
+            const QRect clip = cell.intersected(QRect(offset + from, 0, table_->viewport()->width() - from, height()));
             if (clip.isEmpty() || texts_[c].isEmpty())
                 continue;
             p.setClipRect(clip);
@@ -71,7 +82,7 @@ protected:
     }
 
 private:
-    QTableView *table_;
+    FrozenColumnTable *table_;
     QStringList texts_;
 };
 
@@ -79,7 +90,7 @@ CombinationsTab::CombinationsTab(Module1 &saves, QWidget *parent) : OverviewTab(
 {
     model_ = new OverviewModel(this);
 
-    Table = new QTableView(this);
+    Table = new FrozenColumnTable(this);
     Table->setObjectName(QStringLiteral("Table"));
     Table->setModel(model_);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -94,7 +105,8 @@ CombinationsTab::CombinationsTab(Module1 &saves, QWidget *parent) : OverviewTab(
     Table->horizontalHeader()->setSortIndicatorShown(true);
     Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    Table->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    // A column without figures is narrowed, its header cut short; its tooltip has the whole name.
+    Table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     connect(Table->horizontalHeader(), &QHeaderView::sectionClicked, this, &CombinationsTab::sortBy);
     connect(Table, &QTableView::activated, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -118,18 +130,23 @@ CombinationsTab::CombinationsTab(Module1 &saves, QWidget *parent) : OverviewTab(
     split_->setObjectName(QStringLiteral("Split"));
     split_->addWidget(left);
     split_->addWidget(Chart);
-    split_->setStretchFactor(0, 3);
-    split_->setStretchFactor(1, 1);
+    // The picture keeps the width the user gave it; the table takes what the window gains or loses.
+    split_->setStretchFactor(0, 1);
+    split_->setStretchFactor(1, 0);
     split_->setChildrenCollapsible(false);
+    connect(split_, &QSplitter::splitterMoved, this, [this] { programSettings().setValue(chartWidthKey, Chart->width()); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split_);
 }
 
+QTableView *CombinationsTab::table() const { return Table; }
+
 void CombinationsTab::sortBy(int column)
 {
     model_->sortByClick(column);
     Table->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
+    showSelectedLine(Table);
 }
 
 void CombinationsTab::save() { saves_.SaveOverview(*model_, window()); }
@@ -143,6 +160,7 @@ void CombinationsTab::clearTable()
     index_ = nullptr;
     Chart->clear();
     model_->setOverview({}, model_->sharedRows());
+    tellLineNumbers();
 }
 
 void CombinationsTab::showOverview(OverviewOfHistory &result, bool keepLine)
@@ -182,10 +200,23 @@ void CombinationsTab::showOverview(OverviewOfHistory &result, bool keepLine)
         const QModelIndex line = model_->index(keptLine, 0);
         Table->setCurrentIndex(line);
         Table->scrollTo(line);
+    } else {
+        Table->scrollToTop();
+        Table->horizontalScrollBar()->setValue(0);
+    }
+    // A new table starts with no line in view, and its reset says nothing of the one that went.
+    tellLineNumbers();
+}
+
+void CombinationsTab::tellLineNumbers()
+{
+    const QModelIndex current = Table->currentIndex();
+    if (!current.isValid() || model_->overview().lines.empty()) {
+        emit lineNumbersChanged({});
         return;
     }
-    Table->scrollToTop();
-    Table->horizontalScrollBar()->setValue(0);
+    const std::size_t row = model_->rowOfLine(current.row());
+    emit lineNumbersChanged(DataFolder::numbersOfRow(model_->rows().row(row), model_->overview().gameSize));
 }
 
 void CombinationsTab::fitColumns(bool placeSplit)
@@ -217,6 +248,9 @@ void CombinationsTab::fitColumns(bool placeSplit)
             for (std::size_t r = 0; r < std::min<std::size_t>(rows.size(), 100); ++r)
                 widest = std::max(widest, cells.horizontalAdvance(qtconvert::rowText(rows.row(r))));
             widest = std::max(widest, cells.horizontalAdvance(Varhato->texts().value(0)));
+        } else if (model_->emptyColumn(c)) {
+            // No figure to show: the beginning of its name, the rest in its tooltip.
+            widest = heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString().left(4) + QChar(0x2026)) + indicator;
         } else {
             widest = std::max(widest, cells.horizontalAdvance(QString(digits[static_cast<std::size_t>(c)], QLatin1Char('0'))));
             widest = std::max(widest, cells.horizontalAdvance(Varhato->texts().value(c)));
@@ -229,15 +263,24 @@ void CombinationsTab::fitColumns(bool placeSplit)
     const QScreen *screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
     const int available = screen ? screen->availableGeometry().width() : 1280;
     const int margins = Table->verticalScrollBar()->sizeHint().width() + 2 * Table->frameWidth() + 40;
-    const int wanted = total + margins + Chart->sizeHint().width() + split_->handleWidth();
+    // The remembered width, within reason whatever the file holds: never more than half the screen.
+    const int smallest = Chart->minimumSizeHint().width();
+    bool number = false;
+    int remembered = programSettings().value(chartWidthKey).toInt(&number);
+    if (!number)
+        remembered = Chart->sizeHint().width();
+    const int chart = std::clamp(remembered, smallest, std::max(smallest, available / 2));
+    const int wanted = total + margins + chart + split_->handleWidth();
     if (!frame->isVisible())
         frame->resize(std::min(wanted, available), frame->height());
+    // The splitter gives what it has more or less than these to the table (see its stretch).
     if (placeSplit)
-        split_->setSizes({total + margins, Chart->sizeHint().width()});
+        split_->setSizes({total + margins, chart});
 }
 
 void CombinationsTab::lineSelected()
 {
+    tellLineNumbers();
     const QModelIndex current = Table->currentIndex();
     if (!current.isValid() || model_->overview().lines.empty()) {
         Chart->clear();

@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace keno {
 struct HistoryIndex;
 }
 class BackgroundRun;
 class ExpectedRow;
+class FrozenColumnTable;
 class Module1;
 class OverviewModel;
 class QSplitter;
@@ -26,7 +28,7 @@ public:
     CombinationsTab(Module1 &saves, QWidget *parent);
 
     OverviewModel &model() { return *model_; }
-    QTableView *table() const override { return Table; }
+    QTableView *table() const override;
     void showOverview(OverviewOfHistory &result, bool keepLine) override;
     void save() override;
     // The table goes, so that an old and a new one are never both held; the row of the line in
@@ -36,16 +38,19 @@ public:
 signals:
     // A line was chosen: the row of the key list it shows.
     void rowChosen(std::size_t row);
+    // The numbers of the selected line, the one whose picture is shown; none while there is none.
+    void lineNumbersChanged(std::vector<int> numbers);
 
 private:
     void sortBy(int column);
     // Each column as wide as its widest text; placeSplit: the picture at its own width beside them.
     void fitColumns(bool placeSplit);
     void lineSelected();
+    void tellLineNumbers();
 
     Module1 &saves_;
     OverviewModel *model_;
-    QTableView *Table;
+    FrozenColumnTable *Table;
     ExpectedRow *Varhato;
     TrackChart *Chart;
     QSplitter *split_;

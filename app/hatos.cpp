@@ -7,6 +7,7 @@
 #include "app/qtconvert.h"
 #include "app/rowlistmodel.h"
 #include "app/rowlistview.h"
+#include "app/settings.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
 
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -42,12 +42,6 @@ QRect fromTwips(int left, int top, int width, int height)
 
 const QColor formGrey(224, 224, 224);
 
-// Where the program keeps what it remembers between runs: an INI file of the user's, on every
-// system (never the Windows registry), so that tests can point it at a folder of their own.
-QSettings programSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("keno-eletut"), QStringLiteral("keno-eletut"));
-}
 const QString updateFolderKey = QStringLiteral("frissites/mappa");
 
 // Shows the busy pointer until the returned guard goes, however the handler ends.

@@ -48,12 +48,6 @@ void NumbersChart::setCounts(const std::array<std::uint32_t, 80> &drawn, std::si
     update();
 }
 
-void NumbersChart::setCounts(const std::array<std::uint32_t, 80> &drawn, std::size_t counted,
-                             const std::function<QString(int)> &)
-{
-    setCounts(drawn, counted);
-}
-
 void NumbersChart::setChosen(std::vector<int> numbers)
 {
     chosen_ = std::move(numbers);

@@ -3,14 +3,13 @@
 // number 1 .. 80 has a bar of its deviation from chance's N / 4 in standard deviations,
 // (4 drawn - N) / sqrt(3N), up or down from a zero line. The band from -2 to +2, where chance puts
 // about 95 % of the numbers, is shaded, and a bar outside it has a colour of its own. The numbers
-// of the row chosen in the main window's list are in the highlight colour, with a mark under the
-// bar. Hovering a bar tells its figures in words.
+// given (a combination's) are in the highlight colour, with a mark under the bar. Hovering a bar
+// tells its figures in words.
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class NumbersChart : public QWidget {
@@ -20,8 +19,6 @@ public:
 
     // drawn[v - 1]: the draws that held v; counted: N.
     void setCounts(const std::array<std::uint32_t, 80> &drawn, std::size_t counted);
-    // As above; the tooltip is the chart's own, in words, so lineText is not used.
-    void setCounts(const std::array<std::uint32_t, 80> &drawn, std::size_t counted, const std::function<QString(int)> &lineText);
     // The numbers to show in the highlight colour.
     void setChosen(std::vector<int> numbers);
     const std::vector<int> &chosen() const { return chosen_; }

@@ -49,11 +49,25 @@ void NumbersTab::sortBy(int column)
 {
     numbers_->sortByClick(column);
     Szamok->horizontalHeader()->setSortIndicator(numbers_->sortColumn(), numbers_->sortOrder());
+    showSelectedLine(Szamok);
 }
 
 void NumbersTab::save() { saves_.SaveNumbers(*numbers_, window()); }
 
-void NumbersTab::setChosenNumbers(std::vector<int> numbers) { SzamokChart->setChosen(std::move(numbers)); }
+void NumbersTab::setChosenNumbers(std::vector<int> numbers)
+{
+    chosenNumbers_ = std::move(numbers);
+    markNumbers();
+}
+
+void NumbersTab::setLineNumbers(std::vector<int> numbers)
+{
+    lineNumbers_ = std::move(numbers);
+    markNumbers();
+}
+
+// The line the user looked at last in the overview, else the row of the main window.
+void NumbersTab::markNumbers() { SzamokChart->setChosen(lineNumbers_.empty() ? chosenNumbers_ : lineNumbers_); }
 
 void NumbersTab::showOverview(OverviewOfHistory &result, bool keepLine)
 {
@@ -68,13 +82,12 @@ void NumbersTab::showOverview(OverviewOfHistory &result, bool keepLine)
     numbers_->setTable(std::move(result.numbers));
     Szamok->horizontalHeader()->setSortIndicator(numbers_->sortColumn(), numbers_->sortOrder());
     Szamok->resizeColumnsToContents();
-    // The table whole, the picture beside it.
+    // The table whole, however narrow the window is made; the picture beside it.
     const int tableWidth = Szamok->horizontalHeader()->length() + Szamok->verticalScrollBar()->sizeHint().width()
                          + 2 * Szamok->frameWidth();
+    Szamok->setMinimumWidth(tableWidth);
     numbersSplit_->setSizes({tableWidth, std::max(SzamokChart->sizeHint().width(), window()->width() - tableWidth)});
-    SzamokChart->setCounts(drawn, counted, [this](int v) {
-        return numbers_->texts(static_cast<std::size_t>(v - 1)).join(QStringLiteral("   "));
-    });
+    SzamokChart->setCounts(drawn, counted);
     if (keptNumber >= 0) {
         const int line = numbers_->shownLineOf(static_cast<std::size_t>(keptNumber));
         if (line >= 0)

@@ -27,6 +27,7 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
     numbers_ = new NumbersTab(saves, Tabs);
     addTab(numbers_, qtconvert::text(keno::text::numbersTab));
     addTab(new PayoutTab(saves, combinations_->model(), Tabs), qtconvert::text(keno::text::payoutTab));
+    connect(combinations_, &CombinationsTab::lineNumbersChanged, numbers_, &NumbersTab::setLineNumbers);
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { focusTable(); });
 
     Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);
@@ -83,6 +84,16 @@ void osszesito::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     focusTable();
+}
+
+void osszesito::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window, as it closes a dialog; the tables pass it on. The main window stays.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool osszesito::eventFilter(QObject *watched, QEvent *event)

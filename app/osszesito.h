@@ -1,7 +1,7 @@
 #pragma once
 // The overview window: a frame of tabs around what one overview computed (Kombinációk, Számok),
 // with its title and "Mentés", which saves the table of the tab in view. Ctrl+Tab and
-// Ctrl+Shift+Tab switch the tabs; L or l in a table saves it. Each tab is a class of its own
+// Ctrl+Shift+Tab switch the tabs; L or l in a table saves it; Escape closes the window. Each tab is a class of its own
 // (app/overviewtab.h) that owns its table, its model, its picture and its save.
 
 #include <QWidget>
@@ -32,7 +32,8 @@ public:
     void showOverview(OverviewOfHistory &result, bool keepLines = false);
     // The table shown so far goes, so that the old and the new one are never both held.
     void clearTables();
-    // The numbers of the row chosen in the main window, for the Számok tab's picture.
+    // The numbers of the row chosen in the main window, for the Számok tab's picture while no line
+    // of the Kombinációk tab is selected.
     void setChosenNumbers(std::vector<int> numbers);
     // The table of the tab in view takes the keyboard focus (after a box, say).
     void focusTable();
@@ -43,6 +44,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -68,17 +68,32 @@ QVariant OverviewModel::data(const QModelIndex &index, int role) const
     return value ? QVariant(static_cast<qlonglong>(*value)) : QVariant(QString());
 }
 
+bool OverviewModel::emptyColumn(int column) const
+{
+    return (column == 2 && overview_.extremes.fullHits == 0) || (column == 4 && overview_.extremes.fullHits < 2);
+}
+
 QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
-        return headers_.at(section);
-    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && overview_.counted > 0) {
-        // What chance alone gives, under "Telitalálat" and every "m találat".
-        const int K = overview_.gameSize;
-        const int held = section == 1 ? K : section >= 5 ? K - 1 - (section - 5) : -1;
-        if (held >= 0)
-            return qtconvert::text(keno::text::expectedTipPrefix
-                                   + keno::chanceText(keno::expectedDraws(K, held, overview_.counted)));
+    if (orientation != Qt::Horizontal || section < 0 || section >= headers_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const int K = overview_.gameSize;
+    // The levels' columns are headed by the level alone, so that ten of them fit beside the picture.
+    const int level = section >= 5 ? K - 1 - (section - 5) : -1;
+    if (role == Qt::DisplayRole)
+        return level >= 0 ? qtconvert::text(keno::text::hitsColumnShort(level)) : headers_.at(section);
+    if (role == Qt::ToolTipRole) {
+        // The whole name where the header is short or may be narrowed, and what chance alone gives
+        // under "Telitalálat" and every level.
+        const int held = section == 1 ? K : level;
+        const QString expected = held >= 0 && overview_.counted > 0
+            ? qtconvert::text(keno::text::expectedTipPrefix + keno::chanceText(keno::expectedDraws(K, held, overview_.counted)))
+            : QString();
+        if (section == 1)
+            return expected.isEmpty() ? QVariant() : QVariant(expected);
+        if (section == 0 || section == 3)
+            return {};
+        return expected.isEmpty() ? headers_.at(section) : headers_.at(section) + QLatin1Char('\n') + expected;
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }

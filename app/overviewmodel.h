@@ -28,6 +28,8 @@ public:
     const std::shared_ptr<const keno::RowBuffer> &sharedRows() const { return rows_; }
     // Digits (and sign) of the widest number each column holds, all columns in one pass.
     std::vector<int> widestDigits() const;
+    // A column without a figure on any line (no full hit, or none with two, in the whole table).
+    bool emptyColumn(int column) const;
     // The row of the key list shown on a line of the table, as it stands now.
     std::size_t rowOfLine(int line) const { return order_[static_cast<std::size_t>(line)]; }
 
@@ -40,5 +42,5 @@ private:
     // Numbers numerically, empty cells last in either order.
     void applySort() override;
 
-    QStringList headers_;
+    QStringList headers_; // the whole names, as the saved table has them
 };

@@ -3,10 +3,11 @@
 // it, and the save of that table. The window (osszesito) holds the tabs, the title, Mentés and the
 // keys that switch the tabs; each tab takes its part of a new overview and saves its own table.
 
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QWidget>
 
 struct OverviewOfHistory;
-class QTableView;
 
 class OverviewTab : public QWidget {
     Q_OBJECT
@@ -20,4 +21,13 @@ public:
     virtual void showOverview(OverviewOfHistory &result, bool keepLine) = 0;
     // Saves the table as shown, as the next numbered file, and says so in a box.
     virtual void save() = 0;
+
+protected:
+    // After a sort: the lines moved under the view, and the selected one is scrolled back into it.
+    static void showSelectedLine(QTableView *table)
+    {
+        const QModelIndex current = table->currentIndex();
+        if (current.isValid() && table->selectionModel()->isRowSelected(current.row(), current.parent()))
+            table->scrollTo(current);
+    }
 };

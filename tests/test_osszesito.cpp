@@ -12,15 +12,25 @@
 #include "examples/samplegen.h"
 
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
 #include <QProgressDialog>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <numeric>
+#include <optional>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
@@ -120,6 +130,14 @@ private slots:
     void numbersTab();
     void numbersScreenshot();
     void backgroundRuns();
+    void escapeClosesOverview_data();
+    void escapeClosesOverview();
+    void sortKeepsSelectedLineInView();
+    void screenOfTheTests();
+    void tenNumbersFitTheScreen();
+    void combinationStaysInPlace();
+    void chartWidthRemembered();
+    void numbersTableWhole();
 };
 
 void Osszesito::tableThroughWindow()
@@ -135,12 +153,17 @@ void Osszesito::tableThroughWindow()
     QVERIFY(window->maximumWidth() > window->width()); // resizable
 
     QTableView *view = tableOf(w);
-    QStringList headers;
-    for (int c = 0; c < view->model()->columnCount(); ++c)
+    // The levels headed by the level alone, their whole names in the tooltips (and in the saved
+    // table's head line, see exportTable).
+    QStringList headers, tips;
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
         headers << view->model()->headerData(c, Qt::Horizontal).toString();
+        tips << view->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString().section('\n', 0, 0);
+    }
     QCOMPARE(headers, (QStringList{"Kombináció", "Telitalálat", "Utolsó telitalálat", "Azóta", "Leghosszabb szünet",
-                                   "7 találat", "6 találat", "5 találat", "4 találat", "3 találat", "2 találat",
-                                   "1 találat", "0 találat"}));
+                                   "7", "6", "5", "4", "3", "2", "1", "0"}));
+    QCOMPARE(tips.mid(4), (QStringList{"Leghosszabb szünet", "7 találat", "6 találat", "5 találat", "4 találat",
+                                       "3 találat", "2 találat", "1 találat", "0 találat"}));
     // List1's order at first.
     QCOMPARE(lineOf(view, 0), (QStringList{"01 02 03 04 05 06 07 08", "3", "12", "2", "6", "1", "0", "0", "0", "0", "0", "0", "1"}));
     QCOMPARE(lineOf(view, 1), (QStringList{"21 22 23 24 25 26 27 28", "4", "12", "2", "5", "0", "0", "0", "0", "0", "0", "0", "1"}));
@@ -530,8 +553,10 @@ void Osszesito::screenshot()
     QTableView *view = tableOf(w);
     clickHeader(view, 1); // the most full hits first
     QVERIFY(view->model()->index(0, 1).data().toInt() > 0);
-    clickRowOf(view, 0);
+    // The picture of the line the focus gave comes first, then that of the line clicked.
     auto *chart = window->findChild<TrackChart *>("Chart");
+    QTRY_VERIFY(chart->hasSeries());
+    clickRowOf(view, 0);
     QTRY_VERIFY(chart->hasSeries());
     QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
     QVERIFY(window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/osszesito.png")));
@@ -575,7 +600,7 @@ void Osszesito::expectedLine()
     clickHeader(tableOf(w), 1);
     QCOMPARE(expectedTexts(window), want);
     QCOMPARE(tableOf(w)->model()->headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString(),
-             QString("Ennyi húzás várható a véletlen alapján: 0,061"));
+             QString("9 találat\nEnnyi húzás várható a véletlen alapján: 0,061"));
     QCOMPARE(tableOf(w)->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(),
              QString("Ennyi húzás várható a véletlen alapján: 0,0011"));
 
@@ -655,8 +680,8 @@ void Osszesito::focusAndJump()
 }
 
 // The Számok tab: reached with Ctrl+Tab from the table, sorted, saved twice beside a szamok001.csv
-// that is kept, and kept in view by a new computation; its picture marks the numbers of the row
-// chosen in List1.
+// that is kept, and kept in view by a new computation; its picture marks the numbers of the line
+// selected in Kombinációk, or while none is, of the row chosen in List1.
 void Osszesito::numbersTab()
 {
     AppFolder folder;
@@ -721,9 +746,30 @@ void Osszesito::numbersTab()
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(window->focusWidget(), static_cast<QWidget *>(combinations));
 
-    // The numbers of the row chosen in List1 are marked.
+    // The numbers of the line selected in Kombinációk are marked, the line the user looked at last,
+    // and while none is selected there, those of the row chosen in List1.
+    auto *chart = window->findChild<NumbersChart *>("SzamokChart");
+    const std::vector<int> first = {1, 2, 3, 4, 5, 6, 7, 8}, second = {21, 22, 23, 24, 25, 26, 27, 28},
+                           third = {41, 42, 43, 44, 45, 46, 47, 61};
+    QCOMPARE(combinations->currentIndex().row(), 0); // given with the focus
     List1(w)->setCurrentIndex(List1(w)->model()->index(1, 0));
-    QCOMPARE(window->findChild<NumbersChart *>("SzamokChart")->chosen(), (std::vector<int>{21, 22, 23, 24, 25, 26, 27, 28}));
+    QCOMPARE(chart->chosen(), first);
+    clickHeader(combinations, 1); // Telitalálat: 4, 3, 0; the selection follows its line
+    QCOMPARE(chart->chosen(), first);
+    clickRowOf(combinations, 2);
+    QCOMPARE(chart->chosen(), third);
+    combinations->setCurrentIndex({});
+    QCOMPARE(chart->chosen(), second);
+    List1(w)->setCurrentIndex(List1(w)->model()->index(2, 0));
+    QCOMPARE(chart->chosen(), third);
+    clickRowOf(combinations, 0);
+    QCOMPARE(chart->chosen(), second);
+    // A new table has no line selected until it is in view: the main window's row again.
+    List1(w)->setCurrentIndex(List1(w)->model()->index(0, 0));
+    QTest::keyClick(combinations, Qt::Key_Tab, Qt::ControlModifier);
+    runOverview(w);
+    QVERIFY(!combinations->currentIndex().isValid());
+    QCOMPARE(chart->chosen(), first);
 }
 
 void Osszesito::numbersScreenshot()
@@ -824,5 +870,323 @@ void Osszesito::backgroundRuns()
     QCOMPARE(results.size(), std::size_t(3));
 }
 
-QTEST_MAIN(Osszesito)
+void Osszesito::escapeClosesOverview_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("Kombinációk") << 0;
+    QTest::newRow("Számok") << 1;
+}
+
+// Escape closes the overview as it closes a dialog, from the table of either tab; the main window
+// stays, and the overview opens again on the next click.
+void Osszesito::escapeClosesOverview()
+{
+    QFETCH(int, tab);
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findChild<QTabWidget *>("Tabs")->setCurrentIndex(tab);
+    QTableView *view = control<QTableView>(*window, tab == 0 ? "Table" : "Szamok");
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(view));
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QVERIFY(w.isVisible());
+    runOverview(w);
+    QVERIFY(window->isVisible());
+}
+
+// The line selected is in view after every sort, in a table of a million lines and in the Számok
+// tab, wherever the sort takes it.
+void Osszesito::sortKeepsSelectedLineInView()
+{
+    AppFolder folder;
+    {
+        keno::sample::Random random(11);
+        std::vector<keno::sample::Draw> draws;
+        folder.write("KENO.OLD", QByteArray::fromStdString(keno::sample::makeHistory(random, 500, draws)));
+        folder.write("dkulcs10.txt", QByteArray::fromStdString(keno::sample::makeKeyFile(random, 1'000'000, 10, draws)));
+    }
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    runOverview(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const auto inView = [](QTableView *view) {
+        return view->viewport()->rect().contains(view->visualRect(view->currentIndex()));
+    };
+    for (int tab : {0, 1}) {
+        window->findChild<QTabWidget *>("Tabs")->setCurrentIndex(tab);
+        QTableView *view = control<QTableView>(*window, tab == 0 ? "Table" : "Szamok");
+        QTRY_VERIFY(view->isVisible());
+        const int lines = view->model()->rowCount();
+        clickRowOf(view, 1);
+        const QString selected = view->currentIndex().data().toString();
+        // From the first column's beginning, then from its end: the line goes near the bottom.
+        clickHeader(view, 0);
+        clickHeader(view, 0);
+        QCOMPARE(view->currentIndex().row(), lines - 2);
+        QCOMPARE(view->currentIndex().data().toString(), selected);
+        QVERIFY2(inView(view), qPrintable(view->objectName()));
+        // And by every other column, each taking it elsewhere.
+        for (int c = 1; c < view->model()->columnCount(); ++c) {
+            clickHeader(view, c);
+            QCOMPARE(view->currentIndex().data().toString(), selected);
+            QVERIFY2(inView(view), qPrintable(view->objectName() + " " + QString::number(c)));
+        }
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+    }
+}
+
+void Osszesito::screenOfTheTests()
+{
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
+}
+
+namespace {
+
+// Under Wine the offscreen platform finds no fonts and draws every letter as a box, so widths
+// measured from texts mean nothing there.
+bool realFonts() { return !QFontDatabase::families().isEmpty(); }
+
+// Every column of the table lies within its viewport, whole (where letters have their widths).
+bool allColumnsInView(const QTableView *view, QString *which)
+{
+    if (!realFonts())
+        return true;
+    const QHeaderView *header = view->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const int left = header->sectionViewportPosition(c);
+        if (left < 0 || left + header->sectionSize(c) > view->viewport()->width()) {
+            *which = view->model()->headerData(c, Qt::Horizontal).toString();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Ten-number rows over a history of 9,999 draws, as a player's own files are: rows of his own
+// choosing, which chance alone seldom hits whole.
+void tenNumberFolder(AppFolder &folder, int rows)
+{
+    keno::sample::Random random(3);
+    std::vector<keno::sample::Draw> draws;
+    folder.write("KENO.OLD", QByteArray::fromStdString(keno::sample::makeHistory(random, 9999, draws)));
+    std::vector<QByteArray> lines;
+    for (int r = 0; r < rows; ++r) {
+        std::vector<int> numbers(80);
+        std::iota(numbers.begin(), numbers.end(), 1);
+        for (int i = 0; i < 10; ++i)
+            std::swap(numbers[static_cast<std::size_t>(i)], numbers[static_cast<std::size_t>(i + random.below(80 - i))]);
+        std::sort(numbers.begin(), numbers.begin() + 10);
+        QByteArray line;
+        for (int i = 0; i < 10; ++i)
+            line += (i ? " " : "") + QByteArray::number(numbers[static_cast<std::size_t>(i)]).rightJustified(2, '0');
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    QByteArray keys;
+    for (const QByteArray &line : lines)
+        keys += line + "\r\n";
+    folder.write("dkulcs10.txt", keys);
+}
+
+} // namespace
+
+// On a 1,920-pixel screen at 1× every column of a ten-number overview shows beside the picture,
+// without scrolling; the window fits the screen. The levels are headed by their figure alone, and
+// a column without figures is narrowed.
+void Osszesito::tenNumbersFitTheScreen()
+{
+    AppFolder folder;
+    tenNumberFolder(folder, 2000);
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    runOverview(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView *view = tableOf(w);
+    QCOMPARE(view->model()->columnCount(), 15);
+    QString cut;
+    QVERIFY2(allColumnsInView(view, &cut), qPrintable(cut));
+    QVERIFY(!realFonts() || view->horizontalScrollBar()->maximum() == 0);
+    QVERIFY(!realFonts() || window->frameGeometry().width() <= window->screen()->availableGeometry().width());
+    auto *chart = window->findChild<TrackChart *>("Chart");
+    QVERIFY(chart->isVisible() && chart->width() >= chart->sizeHint().width());
+    // A column without figures (no row has two full hits here) is narrowed, its name in its tooltip.
+    QVERIFY(cells(view, 4).join(QString()).isEmpty());
+    QHeaderView *header = view->horizontalHeader();
+    QVERIFY(header->sectionSize(4) < header->fontMetrics().horizontalAdvance("Leghosszabb szünet"));
+    QCOMPARE(view->model()->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("Leghosszabb szünet"));
+    // And in a window of 1,600 pixels, as a player had it, every column still shows.
+    window->resize(1600, window->height());
+    QTest::qWait(20);
+    QVERIFY2(allColumnsInView(view, &cut), qPrintable(cut));
+    QVERIFY(!realFonts() || view->horizontalScrollBar()->maximum() == 0);
+}
+
+// The column Kombináció stays in place while the table scrolls sideways: after a scroll to the far
+// right, what shows at the left of the table is still each line's combination, and a click there
+// selects that line.
+void Osszesito::combinationStaysInPlace()
+{
+    AppFolder folder;
+    tenNumberFolder(folder, 200);
+    hatos w(folder.path());
+    w.show();
+    click(Command3D2(w));
+    runOverview(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->resize(1000, window->height());
+    QTableView *view = tableOf(w);
+    QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
+    const auto shownAt = [&](int line) -> QModelIndex {
+        const QPoint at = view->viewport()->mapTo(window, QPoint(8, view->rowViewportPosition(line) + 4));
+        for (QWidget *under = window->childAt(at); under; under = under->parentWidget())
+            if (auto *shown = qobject_cast<QTableView *>(under))
+                return shown->indexAt(shown->viewport()->mapFrom(window, at));
+        return {};
+    };
+    QCOMPARE(shownAt(2), view->model()->index(2, 0));
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QTest::qWait(20);
+    QCOMPARE(shownAt(2), view->model()->index(2, 0));
+    QCOMPARE(shownAt(3).data().toString(), view->model()->index(3, 0).data().toString());
+    // The last column is in view beside it, and the line "Várható" keeps its name at the left.
+    QHeaderView *header = view->horizontalHeader();
+    const int last = header->count() - 1;
+    QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <= view->viewport()->width());
+    // Up and down, the two move together; a click on the combination selects its line, and the
+    // keyboard stays with the table.
+    view->verticalScrollBar()->setValue(50);
+    QTest::qWait(20);
+    QCOMPARE(shownAt(50), view->model()->index(50, 0));
+    const QPoint at = view->viewport()->mapTo(window, QPoint(8, view->rowViewportPosition(52) + 4));
+    QWidget *under = window->childAt(at);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+    QCOMPARE(view->currentIndex().row(), 52);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(view));
+    QCOMPARE(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->maximum());
+    // A cell of the columns beside it is brought out from under it.
+    view->setCurrentIndex(view->model()->index(52, 1));
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(view->currentIndex().column(), 1);
+    QVERIFY(shownAt(52) == view->model()->index(52, 0));
+    QVERIFY(view->visualRect(view->currentIndex()).left() >= header->sectionSize(0));
+}
+
+// The width the user gives the picture is what the next overview window gives it.
+void Osszesito::chartWidthRemembered()
+{
+    AppFolder folder;
+    prepared(folder);
+    int given = 0;
+    {
+        hatos w(folder.path());
+        overviewShown(w);
+        QWidget *window = overviewWindow(w);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *split = window->findChild<QSplitter *>("Split");
+        auto *chart = window->findChild<TrackChart *>("Chart");
+        const int before = chart->width();
+        QSplitterHandle *handle = split->handle(1);
+        const QPoint from(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from - QPoint(150, 0)), handle->mapToGlobal(QPointF(from - QPoint(150, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from - QPoint(150, 0));
+        given = chart->width();
+        QVERIFY2(given >= before + 100, qPrintable(QString("%1 -> %2").arg(before).arg(given)));
+    }
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->findChild<TrackChart *>("Chart")->width(), given);
+    QString cut;
+    QVERIFY2(allColumnsInView(tableOf(w), &cut), qPrintable(cut));
+
+    // What the settings file holds is the user's too: a width past reason is held to half the
+    // screen, one that is no number gives the picture its own width.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "keno-eletut", "keno-eletut");
+    const int own = TrackChart().sizeHint().width();
+    for (const QString &held : {QString("100000"), QString("-5"), QString("széles")}) {
+        settings.setValue("osszesito/kep", held);
+        settings.sync();
+        hatos again(folder.path());
+        overviewShown(again);
+        QVERIFY(QTest::qWaitForWindowExposed(overviewWindow(again)));
+        const int width = overviewWindow(again)->findChild<TrackChart *>("Chart")->width();
+        QVERIFY2(width >= TrackChart().minimumSizeHint().width() && width <= 960, qPrintable(held));
+        if (held == "széles")
+            QCOMPARE(width, own);
+    }
+    // The other tests start from the picture's own width.
+    settings.remove("osszesito");
+}
+
+// The Számok table shows whole, its last column too, however narrow the window is made.
+void Osszesito::numbersTableWhole()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findChild<QTabWidget *>("Tabs")->setCurrentIndex(1);
+    auto *numbers = control<QTableView>(*window, "Szamok");
+    for (int width : {window->width(), 800, 400}) {
+        window->resize(width, window->height());
+        QTest::qWait(20);
+        QString cut;
+        QVERIFY2(allColumnsInView(numbers, &cut), qPrintable(QString::number(width) + " " + cut));
+        QVERIFY(window->findChild<NumbersChart *>("SzamokChart")->width() > 0);
+    }
+}
+
+// The tests' screen is a common desktop's, 1,920 × 1,080 at 1×, so that the fit of the columns is
+// tested, and the pictures are taken, as such a screen shows the window (the offscreen platform's
+// own screen is 800 × 800). The platform reads its screens from a file named in its argument,
+// whether it comes from QT_QPA_PLATFORM or, as under Wine, from -platform; the argument is split
+// at colons, so the file's name is given relative to the working folder where it has a drive.
+int main(int argc, char **argv)
+{
+    const QJsonObject screen{{"name", ""}, {"x", 0}, {"y", 0}, {"width", 1920}, {"height", 1080},
+                             {"logicalDpi", 96}, {"logicalBaseDpi", 96}, {"dpr", 1.0}};
+    const QByteArray config = QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson();
+    std::optional<QTemporaryDir> dir(std::in_place);
+    if (QDir::current().relativeFilePath(dir->path()).contains(QLatin1Char(':')))
+        dir.emplace(QDir::current().filePath(QStringLiteral("screen-XXXXXX")));
+    const QString name = QDir::current().relativeFilePath(dir->filePath(QStringLiteral("screen.json")));
+    QFile file(dir->filePath(QStringLiteral("screen.json")));
+    QByteArray platform;
+    if (dir->isValid() && !name.contains(QLatin1Char(':')) && file.open(QIODevice::WriteOnly) && file.write(config) == config.size()) {
+        file.close();
+        platform = "offscreen:configfile=" + QFile::encodeName(name);
+    }
+    std::vector<char *> args(argv, argv + argc);
+    bool named = false;
+    for (std::size_t i = 1; i + 1 < args.size() && !platform.isEmpty(); ++i)
+        if (std::strcmp(args[i], "-platform") == 0 && std::strcmp(args[i + 1], "offscreen") == 0) {
+            args[i + 1] = platform.data();
+            named = true;
+        }
+    if (!named && !platform.isEmpty() && qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", platform);
+    args.push_back(nullptr);
+    int count = argc;
+    QApplication app(count, args.data());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    Osszesito tests;
+    return QTest::qExec(&tests, count, args.data());
+}
 #include "test_osszesito.moc"

@@ -49,6 +49,8 @@ inline constexpr const char *overviewNoMemory = "Nincs elég memória az összes
 inline constexpr const char *overviewColumns[] = {"Kombináció", "Telitalálat", "Utolsó telitalálat", "Azóta",
                                                   "Leghosszabb szünet"};
 inline std::string hitsColumn(int j) { return std::to_string(j) + " találat"; }
+// The window's header of a "j találat" column: j alone, the whole name in its tooltip.
+inline std::string hitsColumnShort(int j) { return std::to_string(j); }
 
 inline constexpr const char *expectedRow = "Várható";
 inline constexpr const char *combinationsTab = "Kombinációk";

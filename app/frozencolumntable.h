@@ -1,0 +1,28 @@
+#pragma once
+// A table whose first column stays in place while the others scroll sideways, in the manner of
+// Qt's Frozen Column example: a second view, over the left edge of this one, shows the first
+// column; it shares the model and the selection model, and scrolls up and down with this one.
+// While the first column takes more than half of the width in view, the table scrolls whole.
+
+#include <QTableView>
+
+class FrozenColumnTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit FrozenColumnTable(QWidget *parent = nullptr);
+
+    void setModel(QAbstractItemModel *model) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // The view over the first column, and how much of the width in view it covers (0: none).
+    QTableView *frozenView() const { return frozen_; }
+    int frozenWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+
+private:
+    void placeFrozen();
+
+    QTableView *frozen_;
+};

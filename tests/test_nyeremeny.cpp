@@ -20,6 +20,7 @@
 #include "textio/itemreader.h"
 
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -623,6 +624,10 @@ void Nyeremeny::screenshot()
             QVERIFY2(header->sectionSize(c) >= fm.horizontalAdvance(word), qPrintable(text));
     }
     QVERIFY(header->sectionSize(7) < fm.horizontalAdvance("Leghosszabb nyeretlen sorozat"));
+    // On a desktop's screen every column shows beside the picture (where the platform has fonts:
+    // under Wine it draws boxes of other widths).
+    if (!QFontDatabase::families().isEmpty())
+        QVERIFY(header->length() <= tab.table->viewport()->width());
     // Scrolled to the far right, beside the table's scroll bar, the fixed lines stay under their columns.
     QVERIFY(tab.table->verticalScrollBar()->isVisible());
     tab.table->horizontalScrollBar()->setValue(tab.table->horizontalScrollBar()->maximum());
@@ -630,5 +635,5 @@ void Nyeremeny::screenshot()
     QCOMPARE(tab.fixed->columnViewportPosition(7), tab.table->columnViewportPosition(7));
 }
 
-QTEST_MAIN(Nyeremeny)
+KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Nyeremeny)
 #include "test_nyeremeny.moc"

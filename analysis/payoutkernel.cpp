@@ -1,7 +1,7 @@
 #include "payoutkernel.h"
 
 #include "analysis/keyfile.h"
-#include "analysis/overviewkernel.h"
+#include "analysis/payoutgroup.h"
 #include "textio/cores.h"
 #include "textio/parallel.h"
 
@@ -21,7 +21,7 @@ struct PlainOps {
     using Word = std::uint64_t;
     static constexpr std::size_t lanes = 1;
     static Word load(const std::uint64_t *p) { return *p; }
-    static std::uint64_t lane(Word w, std::size_t) { return w; }
+    static void store(std::uint64_t *p, Word w) { *p = w; }
     static bool any(Word w) { return w != 0; }
     static void full(Word a, Word b, Word c, Word &s, Word &k)
     {
@@ -37,7 +37,7 @@ struct PlainOps {
 
 #if defined(__GNUC__)
 // Two words side by side in the compiler's vector type: 128 draws a step with the instructions
-// every x86-64 processor has (SSE2), and the same code elsewhere.
+// every x86-64 processor has (SSE2), and the same code elsewhere. The plain path's word.
 struct PairOps {
     typedef std::uint64_t Word __attribute__((vector_size(16)));
     static constexpr std::size_t lanes = 2;
@@ -47,7 +47,7 @@ struct PairOps {
         std::memcpy(&w, p, sizeof w);
         return w;
     }
-    static std::uint64_t lane(Word w, std::size_t i) { return w[i]; }
+    static void store(std::uint64_t *p, Word w) { std::memcpy(p, &w, sizeof w); }
     static bool any(Word w) { return (w[0] | w[1]) != 0; }
     static void full(Word a, Word b, Word c, Word &s, Word &k)
     {
@@ -60,53 +60,30 @@ struct PairOps {
         k = a & b;
     }
 };
+using PlainPathOps = PairOps;
+#else
+using PlainPathOps = PlainOps;
 #endif
 
-// Rows whose level masks go through one adder tree.
-constexpr std::size_t groupRows = 16;
+using payout::groupRows;
+using StepFn = void (*)(const payout::GroupStep &);
 
-// The count of 16 one-bit inputs as five bit planes: 11 full and 4 half adders.
-template <class Ops, class Word>
-inline void sum16(const Word *x, Word *o)
+// The inner loop for game size K on that path (the processor has it).
+template <int K>
+StepFn stepFor(CpuPath path)
 {
-    Word s[5], c[5];
-    for (int i = 0; i < 5; ++i)
-        Ops::full(x[3 * i], x[3 * i + 1], x[3 * i + 2], s[i], c[i]);
-    Word a, ca, b, cb, cc;
-    Ops::full(s[0], s[1], s[2], a, ca);
-    Ops::full(s[3], s[4], x[15], b, cb);
-    Ops::half(a, b, o[0], cc);
-    Word d, cd, e, ce, f, cf, cg;
-    Ops::full(c[0], c[1], c[2], d, cd);
-    Ops::full(c[3], c[4], ca, e, ce);
-    Ops::full(d, e, cb, f, cf);
-    Ops::half(f, cc, o[1], cg);
-    Word h, ch, ci;
-    Ops::full(cd, ce, cf, h, ch);
-    Ops::half(h, cg, o[2], ci);
-    Ops::half(ch, ci, o[3], o[4]);
+#if defined(KENO_SIMD_PATHS)
+    if (path != CpuPath::plain)
+        return K == 8 ? payout::avx2GroupStep8 : K == 9 ? payout::avx2GroupStep9 : payout::avx2GroupStep10;
+#endif
+    (void)path;
+    return payout::groupStep<PlainPathOps, K>;
 }
 
-// Adds the five planes o into the counter planes a[0..planes), planes >= 5.
-template <class Ops, class Word>
-inline void addInto(Word *a, std::size_t stride, std::size_t planes, const Word *o)
-{
-    Word carry, s;
-    Ops::half(a[0], o[0], s, carry);
-    a[0] = s;
-    for (std::size_t b = 1; b < 5; ++b) {
-        Word k;
-        Ops::full(a[b * stride], o[b], carry, s, k);
-        a[b * stride] = s;
-        carry = k;
-    }
-    for (std::size_t b = 5; b < planes && Ops::any(carry); ++b) {
-        Word k;
-        Ops::half(a[b * stride], carry, s, k);
-        a[b * stride] = s;
-        carry = k;
-    }
-}
+// Words of a stretch: a group's paying draws of them stay in the first level cache.
+constexpr std::size_t stretchWords = 64;
+// Every path's words are a multiple of this (the widest path's lanes; the index's passes are whole).
+constexpr std::size_t wordStep = 4;
 
 // The longest run of ones in y.
 inline int longestOnes(std::uint64_t y)
@@ -168,78 +145,49 @@ struct Job {
 };
 
 // Rows [first, last) over every pass.
-template <class Ops, int K>
-void computeRange(Job &job, std::size_t first, std::size_t last)
+template <int K>
+void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
 {
-    using Word = typename Ops::Word;
     const HistoryIndex &index = job.index;
     const std::size_t L = static_cast<std::size_t>(job.C);
     const std::size_t planes = std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(last - first)));
-    std::vector<Word> counts;    // [level][plane][word] of a pass
+    std::vector<std::uint64_t> counts; // [level][plane][word] of a pass
     std::vector<std::uint64_t> totals; // a draw of the pass
+    std::vector<std::uint64_t> valid;  // a word of the pass: its counted draws
+    std::vector<std::uint64_t> pay(groupRows * stretchWords);
     for (std::size_t p = 0; p < index.passes.size(); ++p) {
         const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
-        // Words of the pass, a multiple of the word's lanes (the index has them: its passes are whole).
-        const std::size_t words = ((draws + 63) / 64 + Ops::lanes - 1) / Ops::lanes * Ops::lanes;
-        const std::size_t vectors = words / Ops::lanes;
-        counts.assign(L * planes * vectors, Word{});
+        const std::size_t words = ((draws + 63) / 64 + wordStep - 1) / wordStep * wordStep;
+        counts.assign(L * planes * words, 0);
         totals.assign(draws, job.base * (last - first));
+        valid.assign(words, 0);
+        std::vector<int> validBits(words, 0);
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::size_t before = w * 64;
+            validBits[w] = before >= draws ? 0 : static_cast<int>(std::min<std::size_t>(64, draws - before));
+            valid[w] = validBits[w] == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << validBits[w]) - 1;
+        }
         for (std::size_t group = first; group < last; group += groupRows) {
             if (job.stopped.load(std::memory_order_relaxed) || (job.progress && job.progress->cancelled())) {
                 job.stopped = true;
                 return;
             }
             const std::size_t n = std::min(groupRows, last - group);
-            const std::uint64_t *b[groupRows][K];
+            const std::uint64_t *b[groupRows * K];
             DryRun dry[groupRows];
             for (std::size_t r = 0; r < n; ++r) {
                 const auto numbers = keyNumbers(job.rows.row(group + r), K);
                 for (int k = 0; k < K; ++k)
-                    b[r][k] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p);
+                    b[r * K + static_cast<std::size_t>(k)] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p);
                 dry[r].run = job.runs[group + r];
                 dry[r].best = p ? job.out.longestDry[group + r] : 0;
             }
-            for (std::size_t v = 0; v < vectors; ++v) {
-                const std::size_t w0 = v * Ops::lanes;
-                std::uint64_t validLanes[Ops::lanes];
-                int validBits[Ops::lanes];
-                for (std::size_t i = 0; i < Ops::lanes; ++i) {
-                    const std::size_t before = (w0 + i) * 64;
-                    validBits[i] = before >= draws ? 0 : static_cast<int>(std::min<std::size_t>(64, draws - before));
-                    validLanes[i] = validBits[i] == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << validBits[i]) - 1;
-                }
-                const Word valid = Ops::load(validLanes);
-                Word masks[11][groupRows];
-                for (std::size_t r = 0; r < groupRows; ++r) {
-                    if (r >= n) {
-                        for (std::size_t l = 0; l < L; ++l)
-                            masks[l][r] = Word{};
-                        continue;
-                    }
-                    Word x[K];
-                    for (int k = 0; k < K; ++k)
-                        x[k] = Ops::load(b[r][k] + w0);
-                    Word c0, c1, c2, c3;
-                    kernel::addPlanes<Ops, K>(x, c0, c1, c2, c3);
-                    const Word h[3] = {~c3 & ~c2 & valid, ~c3 & c2 & valid, c3 & ~c2 & valid};
-                    const Word lo[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
-                    Word pay{};
-                    for (std::size_t l = 0; l < L; ++l) {
-                        const int j = job.paying[l];
-                        masks[l][r] = h[j >> 2] & lo[j & 3];
-                        pay |= masks[l][r];
-                    }
-                    if (job.allPay)
-                        pay = valid;
-                    for (std::size_t i = 0; i < Ops::lanes; ++i)
-                        if (validBits[i])
-                            dry[r].add(Ops::lane(pay, i), validBits[i]);
-                }
-                for (std::size_t l = 0; l < L; ++l) {
-                    Word o[5];
-                    sum16<Ops>(masks[l], o);
-                    addInto<Ops>(&counts[(l * planes) * vectors + v], vectors, planes, o);
-                }
+            for (std::size_t from = 0; from < words; from += stretchWords) {
+                const std::size_t to = std::min(words, from + stretchWords);
+                step({b, n, from, to, valid.data(), job.paying.data(), L, job.allPay, counts.data(), planes, words, pay.data()});
+                for (std::size_t r = 0; r < n; ++r)
+                    for (std::size_t w = from; w < to && validBits[w]; ++w)
+                        dry[r].add(pay[r * (to - from) + w - from], validBits[w]);
             }
             for (std::size_t r = 0; r < n; ++r) {
                 job.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
@@ -253,18 +201,16 @@ void computeRange(Job &job, std::size_t first, std::size_t last)
         for (std::size_t l = 0; l < L; ++l) {
             const std::uint64_t m = job.weight[l];
             for (std::size_t bit = 0; bit < planes; ++bit) {
-                const Word *plane = &counts[(l * planes + bit) * vectors];
+                const std::uint64_t *plane = &counts[(l * planes + bit) * words];
                 const std::uint64_t weight = m << bit;
-                for (std::size_t v = 0; v < vectors; ++v) {
-                    for (std::size_t i = 0; i < Ops::lanes; ++i) {
-                        const std::uint64_t x = Ops::lane(plane[v], i);
-                        if (!x)
-                            continue;
-                        const std::size_t base = (v * Ops::lanes + i) * 64;
-                        const std::size_t end = std::min<std::size_t>(64, draws - std::min(draws, base));
-                        for (std::size_t d = 0; d < end; ++d)
-                            totals[base + d] += weight & (0 - ((x >> d) & 1));
-                    }
+                for (std::size_t w = 0; w < words; ++w) {
+                    const std::uint64_t x = plane[w];
+                    if (!x)
+                        continue;
+                    const std::size_t base = w * 64;
+                    const std::size_t end = std::min<std::size_t>(64, draws - std::min(draws, base));
+                    for (std::size_t d = 0; d < end; ++d)
+                        totals[base + d] += weight & (0 - ((x >> d) & 1));
                 }
             }
         }
@@ -273,17 +219,6 @@ void computeRange(Job &job, std::size_t first, std::size_t last)
         for (std::size_t d = 0; d < draws; ++d)
             into[d] += totals[d];
     }
-}
-
-template <int K>
-void computeRangeOf(Job &job, std::size_t first, std::size_t last, bool pair)
-{
-#if defined(__GNUC__)
-    if (pair)
-        return computeRange<PairOps, K>(job, first, last);
-#endif
-    (void)pair;
-    computeRange<PlainOps, K>(job, first, last);
 }
 
 // Below this many rows a thread costs more than it saves.
@@ -342,12 +277,13 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
         return !(progress && progress->cancelled());
     }
     const unsigned threads = payoutThreads(rows.size(), options.threads);
+    const CpuPath path = usableCpuPath(options.path);
     forEachIndex(threads, threads, [&](std::size_t t) {
         const std::size_t first = rows.size() * t / threads, last = rows.size() * (t + 1) / threads;
         switch (gameSize) {
-        case 8: computeRangeOf<8>(job, first, last, options.wide); break;
-        case 9: computeRangeOf<9>(job, first, last, options.wide); break;
-        default: computeRangeOf<10>(job, first, last, options.wide); break;
+        case 8: computeRange<8>(job, first, last, stepFor<8>(path)); break;
+        case 9: computeRange<9>(job, first, last, stepFor<9>(path)); break;
+        default: computeRange<10>(job, first, last, stepFor<10>(path)); break;
         }
     });
     if (stopped) {

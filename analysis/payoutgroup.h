@@ -111,6 +111,12 @@ void groupStep(const GroupStep &g)
             Ops::store(g.pay + r * span + (w - g.from), g.allPay ? valid : pay);
         }
         for (std::size_t l = 0; l < g.levels; ++l) {
+            // The high levels are rare: a level none of the group's rows reached adds nothing.
+            Word seen = masks[l][0];
+            for (std::size_t r = 1; r < groupRows; ++r)
+                seen |= masks[l][r];
+            if (!Ops::any(seen))
+                continue;
             Word o[5];
             sum16<Ops>(masks[l], o);
             addInto<Ops>(g.counts + l * g.planes * g.words + w, g.words, g.planes, o);

@@ -75,7 +75,7 @@ struct GroupStep {
     const std::uint64_t *valid;    // a word of the pass: its counted draws
     const int *paying;             // the counted levels, `levels` of them
     std::size_t levels;
-    bool allPay;                   // every level pays: a row's paying draws are the valid ones
+    bool allPay;                   // every level pays: every valid draw pays, pay is not written
     std::uint64_t *counts;         // [level][plane][word of the pass]
     std::size_t planes, words;     // the counters' planes, and the words of a plane
     std::uint64_t *pay;            // [row * (to - from) + word - from]: the row's paying draws
@@ -108,7 +108,8 @@ void groupStep(const GroupStep &g)
                 masks[l][r] = h[j >> 2] & lo[j & 3];
                 pay |= masks[l][r];
             }
-            Ops::store(g.pay + r * span + (w - g.from), g.allPay ? valid : pay);
+            if (!g.allPay)
+                Ops::store(g.pay + r * span + (w - g.from), pay);
         }
         for (std::size_t l = 0; l < g.levels; ++l) {
             // The high levels are rare: a level none of the group's rows reached adds nothing.

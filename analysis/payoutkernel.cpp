@@ -185,11 +185,14 @@ void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
             for (std::size_t from = 0; from < words; from += stretchWords) {
                 const std::size_t to = std::min(words, from + stretchWords);
                 step({b, n, from, to, valid.data(), job.paying.data(), L, job.allPay, counts.data(), planes, words, pay.data()});
-                for (std::size_t r = 0; r < n; ++r)
-                    for (std::size_t w = from; w < to && validBits[w]; ++w)
-                        dry[r].add(pay[r * (to - from) + w - from], validBits[w]);
+                // Where every level pays, every counted draw pays: no run without a win (the
+                // results stay 0).
+                if (!job.allPay)
+                    for (std::size_t r = 0; r < n; ++r)
+                        for (std::size_t w = from; w < to && validBits[w]; ++w)
+                            dry[r].add(pay[r * (to - from) + w - from], validBits[w]);
             }
-            for (std::size_t r = 0; r < n; ++r) {
+            for (std::size_t r = 0; r < n && !job.allPay; ++r) {
                 job.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
                 job.out.longestDry[group + r] = static_cast<std::uint32_t>(p + 1 == index.passes.size() ? dry[r].finish() : dry[r].best);
             }

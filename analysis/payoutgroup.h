@@ -73,8 +73,10 @@ struct GroupStep {
     std::size_t rows;              // 1..groupRows
     std::size_t from, to;          // the words of the pass, multiples of the Ops' lanes
     const std::uint64_t *valid;    // a word of the pass: its counted draws
-    const int *paying;             // the counted levels, `levels` of them
+    const int *paying;             // the paying levels, `levels` of them
     std::size_t levels;
+    const int *counted;            // the counted levels, `countedLevels` of them
+    std::size_t countedLevels;
     bool allPay;                   // every level pays: every valid draw pays, pay is not written
     std::uint64_t *counts;         // [level][plane][word of the pass]
     std::size_t planes, words;     // the counters' planes, and the words of a plane
@@ -91,7 +93,7 @@ void groupStep(const GroupStep &g)
         Word masks[11][groupRows];
         for (std::size_t r = 0; r < groupRows; ++r) {
             if (r >= g.rows) {
-                for (std::size_t l = 0; l < g.levels; ++l)
+                for (std::size_t l = 0; l < g.countedLevels; ++l)
                     masks[l][r] = Word{};
                 continue;
             }
@@ -102,16 +104,20 @@ void groupStep(const GroupStep &g)
             kernel::addPlanes<Ops, K>(x, c0, c1, c2, c3);
             const Word h[3] = {~c3 & ~c2 & valid, ~c3 & c2 & valid, c3 & ~c2 & valid};
             const Word lo[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
-            Word pay{};
-            for (std::size_t l = 0; l < g.levels; ++l) {
-                const int j = g.paying[l];
+            for (std::size_t l = 0; l < g.countedLevels; ++l) {
+                const int j = g.counted[l];
                 masks[l][r] = h[j >> 2] & lo[j & 3];
-                pay |= masks[l][r];
             }
-            if (!g.allPay)
+            if (!g.allPay) {
+                Word pay{};
+                for (std::size_t l = 0; l < g.levels; ++l) {
+                    const int j = g.paying[l];
+                    pay |= h[j >> 2] & lo[j & 3];
+                }
                 Ops::store(g.pay + r * span + (w - g.from), pay);
+            }
         }
-        for (std::size_t l = 0; l < g.levels; ++l) {
+        for (std::size_t l = 0; l < g.countedLevels; ++l) {
             // The high levels are rare: a level none of the group's rows reached adds nothing.
             Word seen = masks[l][0];
             for (std::size_t r = 1; r < groupRows; ++r)

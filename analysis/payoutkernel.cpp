@@ -129,11 +129,16 @@ struct Job {
     const RowBuffer &rows;
     std::array<int, 11> paying{}; // the levels that pay, L of them
     int L = 0;
-    // Where every level pays, a draw's counts of the levels add up to the rows: the last level's
-    // count follows from the others, so only C = L - 1 levels are counted, each with the weight
-    // M(K, j) - M(K, last) (modulo 2^64) over a base of M(K, last) a row. Else C = L, base 0.
-    int C = 0;
     bool allPay = false;
+    // A draw's total is M(0) a row, alpha times S1 (the sum of the rows' hits), beta times S2 (the
+    // sum of the rows' pairs of hits), and weight[l] times the rows with counted[l] hits, C of
+    // them, for the levels from 3 whose weight is not 0 (all modulo 2^64): with alpha = M(1) - M(0),
+    // beta = M(2) - 2 M(1) + M(0) and weight(j) = M(j) - M(0) - alpha j - beta j (j - 1) / 2 the
+    // levels 0, 1 and 2 drop out, and S1, S2 follow from how often the drawn numbers and pairs
+    // of them stand in the rows, without going through the rows' hits.
+    std::array<int, 11> counted{};
+    int C = 0;
+    std::uint64_t alpha = 0, beta = 0;
     std::array<std::uint64_t, 11> weight{};
     std::uint64_t base = 0;
     Multipliers levels{};
@@ -155,6 +160,27 @@ void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
     std::vector<std::uint64_t> totals; // a draw of the pass
     std::vector<std::uint64_t> valid;  // a word of the pass: its counted draws
     std::vector<std::uint64_t> pay(groupRows * stretchWords);
+    // How often each value stands in the rows, and each pair of places of a row holds values u, v
+    // ([u][v] and [v][u] alike; [v][v] for a value twice in a row).
+    std::vector<std::uint64_t> once(indexedValues, 0), twice(indexedValues * indexedValues, 0);
+    if (job.alpha != 0 || job.beta != 0)
+        for (std::size_t r = first; r < last; ++r) {
+            const auto numbers = keyNumbers(job.rows.row(r), K);
+            for (int k = 0; k < K; ++k) {
+                const std::size_t u = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)]);
+                ++once[u];
+                for (int k2 = k + 1; k2 < K; ++k2) {
+                    const std::size_t v = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k2)]);
+                    ++twice[u * indexedValues + v];
+                    if (u != v)
+                        ++twice[v * indexedValues + u];
+                }
+            }
+        }
+    std::vector<int> used;
+    for (int v = 0; v < indexedValues; ++v)
+        if (once[static_cast<std::size_t>(v)])
+            used.push_back(v);
     for (std::size_t p = 0; p < index.passes.size(); ++p) {
         const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
         const std::size_t words = ((draws + 63) / 64 + wordStep - 1) / wordStep * wordStep;
@@ -184,7 +210,8 @@ void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
             }
             for (std::size_t from = 0; from < words; from += stretchWords) {
                 const std::size_t to = std::min(words, from + stretchWords);
-                step({b, n, from, to, valid.data(), job.paying.data(), L, job.allPay, counts.data(), planes, words, pay.data()});
+                step({b, n, from, to, valid.data(), job.paying.data(), static_cast<std::size_t>(job.L), job.counted.data(), L,
+                      job.allPay, counts.data(), planes, words, pay.data()});
                 // Where every level pays, every counted draw pays: no run without a win (the
                 // results stay 0).
                 if (!job.allPay)
@@ -217,6 +244,29 @@ void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
                 }
             }
         }
+        // S1 and S2 of each draw, from the values it holds.
+        if (job.alpha != 0 || job.beta != 0)
+            for (std::size_t w = 0; w < words; ++w) {
+                std::uint8_t held[64][indexedValues];
+                int count[64] = {};
+                for (const int v : used)
+                    for (std::uint64_t x = index.bitsOf(v, p)[w] & valid[w]; x; x &= x - 1) {
+                        const int d = std::countr_zero(x);
+                        held[d][count[d]++] = static_cast<std::uint8_t>(v);
+                    }
+                for (int d = 0; d < 64; ++d) {
+                    std::uint64_t s1 = 0, s2 = 0;
+                    for (int i = 0; i < count[d]; ++i) {
+                        const std::size_t u = held[d][i];
+                        s1 += once[u];
+                        s2 += twice[u * indexedValues + u];
+                        for (int i2 = i + 1; i2 < count[d]; ++i2)
+                            s2 += twice[u * indexedValues + held[d][i2]];
+                    }
+                    if (count[d])
+                        totals[w * 64 + static_cast<std::size_t>(d)] += job.alpha * s1 + job.beta * s2;
+                }
+            }
         const std::lock_guard<std::mutex> lock(job.merge);
         std::uint64_t *into = job.out.drawTotals.data() + p * passDraws;
         for (std::size_t d = 0; d < draws; ++d)
@@ -261,16 +311,23 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
     std::vector<std::uint32_t> runs(rows.size(), 0);
     std::mutex merge;
     std::atomic<bool> stopped{false};
-    Job job{index, rows, {}, 0, 0, false, {}, 0, out.levels, out, runs, merge, progress, stopped};
+    Job job{index, rows, {}, 0, false, {}, 0, 0, 0, {}, 0, out.levels, out, runs, merge, progress, stopped};
     for (int h = 0; h <= gameSize; ++h)
         if (out.levels[static_cast<std::size_t>(h)] > 0)
             job.paying[static_cast<std::size_t>(job.L++)] = h;
     job.allPay = job.L == gameSize + 1;
-    job.C = job.allPay ? job.L - 1 : job.L;
-    job.base = job.allPay ? static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(job.paying[job.L - 1])]) : 0;
-    for (int l = 0; l < job.C; ++l)
-        job.weight[static_cast<std::size_t>(l)] =
-            static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(job.paying[static_cast<std::size_t>(l)])]) - job.base;
+    const auto M = [&](int j) { return static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(j)]); };
+    job.base = M(0);
+    job.alpha = M(1) - M(0);
+    job.beta = M(2) - 2 * M(1) + M(0);
+    for (int j = 3; j <= gameSize; ++j) {
+        const std::uint64_t u = static_cast<std::uint64_t>(j);
+        const std::uint64_t w = M(j) - job.base - job.alpha * u - job.beta * (u * (u - 1) / 2);
+        if (w != 0) {
+            job.counted[static_cast<std::size_t>(job.C)] = j;
+            job.weight[static_cast<std::size_t>(job.C++)] = w;
+        }
+    }
 
     if (job.L == 0 || index.passes.empty()) {
         // Nothing pays: every row's run is every draw.

@@ -161,26 +161,10 @@ void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
     std::vector<std::uint64_t> valid;  // a word of the pass: its counted draws
     std::vector<std::uint64_t> pay(groupRows * stretchWords);
     // How often each value stands in the rows, and each pair of places of a row holds values u, v
-    // ([u][v] and [v][u] alike; [v][v] for a value twice in a row).
+    // ([u][v] and [v][u] alike; [v][v] for a value twice in a row): counted in the first pass.
+    const bool pairs = job.alpha != 0 || job.beta != 0;
     std::vector<std::uint64_t> once(indexedValues, 0), twice(indexedValues * indexedValues, 0);
-    if (job.alpha != 0 || job.beta != 0)
-        for (std::size_t r = first; r < last; ++r) {
-            const auto numbers = keyNumbers(job.rows.row(r), K);
-            for (int k = 0; k < K; ++k) {
-                const std::size_t u = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)]);
-                ++once[u];
-                for (int k2 = k + 1; k2 < K; ++k2) {
-                    const std::size_t v = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k2)]);
-                    ++twice[u * indexedValues + v];
-                    if (u != v)
-                        ++twice[v * indexedValues + u];
-                }
-            }
-        }
     std::vector<int> used;
-    for (int v = 0; v < indexedValues; ++v)
-        if (once[static_cast<std::size_t>(v)])
-            used.push_back(v);
     for (std::size_t p = 0; p < index.passes.size(); ++p) {
         const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
         const std::size_t words = ((draws + 63) / 64 + wordStep - 1) / wordStep * wordStep;
@@ -205,6 +189,17 @@ void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
                 const auto numbers = keyNumbers(job.rows.row(group + r), K);
                 for (int k = 0; k < K; ++k)
                     b[r * K + static_cast<std::size_t>(k)] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p);
+                if (pairs && p == 0)
+                    for (int k = 0; k < K; ++k) {
+                        const std::size_t u = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)]);
+                        ++once[u];
+                        for (int k2 = k + 1; k2 < K; ++k2) {
+                            const std::size_t v = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k2)]);
+                            ++twice[u * indexedValues + v];
+                            if (u != v)
+                                ++twice[v * indexedValues + u];
+                        }
+                    }
                 dry[r].run = job.runs[group + r];
                 dry[r].best = p ? job.out.longestDry[group + r] : 0;
             }
@@ -245,7 +240,11 @@ void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
             }
         }
         // S1 and S2 of each draw, from the values it holds.
-        if (job.alpha != 0 || job.beta != 0)
+        if (pairs && p == 0)
+            for (int v = 0; v < indexedValues; ++v)
+                if (once[static_cast<std::size_t>(v)])
+                    used.push_back(v);
+        if (pairs)
             for (std::size_t w = 0; w < words; ++w) {
                 std::uint8_t held[64][indexedValues];
                 int count[64] = {};

@@ -1,7 +1,7 @@
 #include "payoutkernel.h"
 
 #include "analysis/keyfile.h"
-#include "analysis/overviewkernel.h"
+#include "analysis/payoutgroup.h"
 #include "textio/cores.h"
 #include "textio/parallel.h"
 
@@ -21,7 +21,7 @@ struct PlainOps {
     using Word = std::uint64_t;
     static constexpr std::size_t lanes = 1;
     static Word load(const std::uint64_t *p) { return *p; }
-    static std::uint64_t lane(Word w, std::size_t) { return w; }
+    static void store(std::uint64_t *p, Word w) { *p = w; }
     static bool any(Word w) { return w != 0; }
     static void full(Word a, Word b, Word c, Word &s, Word &k)
     {
@@ -37,7 +37,7 @@ struct PlainOps {
 
 #if defined(__GNUC__)
 // Two words side by side in the compiler's vector type: 128 draws a step with the instructions
-// every x86-64 processor has (SSE2), and the same code elsewhere.
+// every x86-64 processor has (SSE2), and the same code elsewhere. The plain path's word.
 struct PairOps {
     typedef std::uint64_t Word __attribute__((vector_size(16)));
     static constexpr std::size_t lanes = 2;
@@ -47,7 +47,7 @@ struct PairOps {
         std::memcpy(&w, p, sizeof w);
         return w;
     }
-    static std::uint64_t lane(Word w, std::size_t i) { return w[i]; }
+    static void store(std::uint64_t *p, Word w) { std::memcpy(p, &w, sizeof w); }
     static bool any(Word w) { return (w[0] | w[1]) != 0; }
     static void full(Word a, Word b, Word c, Word &s, Word &k)
     {
@@ -60,53 +60,30 @@ struct PairOps {
         k = a & b;
     }
 };
+using PlainPathOps = PairOps;
+#else
+using PlainPathOps = PlainOps;
 #endif
 
-// Rows whose level masks go through one adder tree.
-constexpr std::size_t groupRows = 16;
+using payout::groupRows;
+using StepFn = void (*)(const payout::GroupStep &);
 
-// The count of 16 one-bit inputs as five bit planes: 11 full and 4 half adders.
-template <class Ops, class Word>
-inline void sum16(const Word *x, Word *o)
+// The inner loop for game size K on that path (the processor has it).
+template <int K>
+StepFn stepFor(CpuPath path)
 {
-    Word s[5], c[5];
-    for (int i = 0; i < 5; ++i)
-        Ops::full(x[3 * i], x[3 * i + 1], x[3 * i + 2], s[i], c[i]);
-    Word a, ca, b, cb, cc;
-    Ops::full(s[0], s[1], s[2], a, ca);
-    Ops::full(s[3], s[4], x[15], b, cb);
-    Ops::half(a, b, o[0], cc);
-    Word d, cd, e, ce, f, cf, cg;
-    Ops::full(c[0], c[1], c[2], d, cd);
-    Ops::full(c[3], c[4], ca, e, ce);
-    Ops::full(d, e, cb, f, cf);
-    Ops::half(f, cc, o[1], cg);
-    Word h, ch, ci;
-    Ops::full(cd, ce, cf, h, ch);
-    Ops::half(h, cg, o[2], ci);
-    Ops::half(ch, ci, o[3], o[4]);
+#if defined(KENO_SIMD_PATHS)
+    if (path != CpuPath::plain)
+        return K == 8 ? payout::avx2GroupStep8 : K == 9 ? payout::avx2GroupStep9 : payout::avx2GroupStep10;
+#endif
+    (void)path;
+    return payout::groupStep<PlainPathOps, K>;
 }
 
-// Adds the five planes o into the counter planes a[0..planes), planes >= 5.
-template <class Ops, class Word>
-inline void addInto(Word *a, std::size_t stride, std::size_t planes, const Word *o)
-{
-    Word carry, s;
-    Ops::half(a[0], o[0], s, carry);
-    a[0] = s;
-    for (std::size_t b = 1; b < 5; ++b) {
-        Word k;
-        Ops::full(a[b * stride], o[b], carry, s, k);
-        a[b * stride] = s;
-        carry = k;
-    }
-    for (std::size_t b = 5; b < planes && Ops::any(carry); ++b) {
-        Word k;
-        Ops::half(a[b * stride], carry, s, k);
-        a[b * stride] = s;
-        carry = k;
-    }
-}
+// Words of a stretch: a group's paying draws of them stay in the first level cache.
+constexpr std::size_t stretchWords = 64;
+// Every path's words are a multiple of this (the widest path's lanes; the index's passes are whole).
+constexpr std::size_t wordStep = 4;
 
 // The longest run of ones in y.
 inline int longestOnes(std::uint64_t y)
@@ -152,11 +129,16 @@ struct Job {
     const RowBuffer &rows;
     std::array<int, 11> paying{}; // the levels that pay, L of them
     int L = 0;
-    // Where every level pays, a draw's counts of the levels add up to the rows: the last level's
-    // count follows from the others, so only C = L - 1 levels are counted, each with the weight
-    // M(K, j) - M(K, last) (modulo 2^64) over a base of M(K, last) a row. Else C = L, base 0.
-    int C = 0;
     bool allPay = false;
+    // A draw's total is M(0) a row, alpha times S1 (the sum of the rows' hits), beta times S2 (the
+    // sum of the rows' pairs of hits), and weight[l] times the rows with counted[l] hits, C of
+    // them, for the levels from 3 whose weight is not 0 (all modulo 2^64): with alpha = M(1) - M(0),
+    // beta = M(2) - 2 M(1) + M(0) and weight(j) = M(j) - M(0) - alpha j - beta j (j - 1) / 2 the
+    // levels 0, 1 and 2 drop out, and S1, S2 follow from how often the drawn numbers and pairs
+    // of them stand in the rows, without going through the rows' hits.
+    std::array<int, 11> counted{};
+    int C = 0;
+    std::uint64_t alpha = 0, beta = 0;
     std::array<std::uint64_t, 11> weight{};
     std::uint64_t base = 0;
     Multipliers levels{};
@@ -168,80 +150,71 @@ struct Job {
 };
 
 // Rows [first, last) over every pass.
-template <class Ops, int K>
-void computeRange(Job &job, std::size_t first, std::size_t last)
+template <int K>
+void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
 {
-    using Word = typename Ops::Word;
     const HistoryIndex &index = job.index;
     const std::size_t L = static_cast<std::size_t>(job.C);
     const std::size_t planes = std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(last - first)));
-    std::vector<Word> counts;    // [level][plane][word] of a pass
+    std::vector<std::uint64_t> counts; // [level][plane][word] of a pass
     std::vector<std::uint64_t> totals; // a draw of the pass
+    std::vector<std::uint64_t> valid;  // a word of the pass: its counted draws
+    std::vector<std::uint64_t> pay(groupRows * stretchWords);
+    // How often each value stands in the rows, and each pair of places of a row holds values u, v
+    // ([u][v] and [v][u] alike; [v][v] for a value twice in a row): counted in the first pass.
+    const bool pairs = job.alpha != 0 || job.beta != 0;
+    std::vector<std::uint64_t> once(indexedValues, 0), twice(indexedValues * indexedValues, 0);
+    std::vector<int> used;
     for (std::size_t p = 0; p < index.passes.size(); ++p) {
         const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
-        // Words of the pass, a multiple of the word's lanes (the index has them: its passes are whole).
-        const std::size_t words = ((draws + 63) / 64 + Ops::lanes - 1) / Ops::lanes * Ops::lanes;
-        const std::size_t vectors = words / Ops::lanes;
-        counts.assign(L * planes * vectors, Word{});
+        const std::size_t words = ((draws + 63) / 64 + wordStep - 1) / wordStep * wordStep;
+        counts.assign(L * planes * words, 0);
         totals.assign(draws, job.base * (last - first));
+        valid.assign(words, 0);
+        std::vector<int> validBits(words, 0);
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::size_t before = w * 64;
+            validBits[w] = before >= draws ? 0 : static_cast<int>(std::min<std::size_t>(64, draws - before));
+            valid[w] = validBits[w] == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << validBits[w]) - 1;
+        }
         for (std::size_t group = first; group < last; group += groupRows) {
             if (job.stopped.load(std::memory_order_relaxed) || (job.progress && job.progress->cancelled())) {
                 job.stopped = true;
                 return;
             }
             const std::size_t n = std::min(groupRows, last - group);
-            const std::uint64_t *b[groupRows][K];
+            const std::uint64_t *b[groupRows * K];
             DryRun dry[groupRows];
             for (std::size_t r = 0; r < n; ++r) {
                 const auto numbers = keyNumbers(job.rows.row(group + r), K);
                 for (int k = 0; k < K; ++k)
-                    b[r][k] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p);
+                    b[r * K + static_cast<std::size_t>(k)] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p);
+                if (pairs && p == 0)
+                    for (int k = 0; k < K; ++k) {
+                        const std::size_t u = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)]);
+                        ++once[u];
+                        for (int k2 = k + 1; k2 < K; ++k2) {
+                            const std::size_t v = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k2)]);
+                            ++twice[u * indexedValues + v];
+                            if (u != v)
+                                ++twice[v * indexedValues + u];
+                        }
+                    }
                 dry[r].run = job.runs[group + r];
                 dry[r].best = p ? job.out.longestDry[group + r] : 0;
             }
-            for (std::size_t v = 0; v < vectors; ++v) {
-                const std::size_t w0 = v * Ops::lanes;
-                std::uint64_t validLanes[Ops::lanes];
-                int validBits[Ops::lanes];
-                for (std::size_t i = 0; i < Ops::lanes; ++i) {
-                    const std::size_t before = (w0 + i) * 64;
-                    validBits[i] = before >= draws ? 0 : static_cast<int>(std::min<std::size_t>(64, draws - before));
-                    validLanes[i] = validBits[i] == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << validBits[i]) - 1;
-                }
-                const Word valid = Ops::load(validLanes);
-                Word masks[11][groupRows];
-                for (std::size_t r = 0; r < groupRows; ++r) {
-                    if (r >= n) {
-                        for (std::size_t l = 0; l < L; ++l)
-                            masks[l][r] = Word{};
-                        continue;
-                    }
-                    Word x[K];
-                    for (int k = 0; k < K; ++k)
-                        x[k] = Ops::load(b[r][k] + w0);
-                    Word c0, c1, c2, c3;
-                    kernel::addPlanes<Ops, K>(x, c0, c1, c2, c3);
-                    const Word h[3] = {~c3 & ~c2 & valid, ~c3 & c2 & valid, c3 & ~c2 & valid};
-                    const Word lo[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
-                    Word pay{};
-                    for (std::size_t l = 0; l < L; ++l) {
-                        const int j = job.paying[l];
-                        masks[l][r] = h[j >> 2] & lo[j & 3];
-                        pay |= masks[l][r];
-                    }
-                    if (job.allPay)
-                        pay = valid;
-                    for (std::size_t i = 0; i < Ops::lanes; ++i)
-                        if (validBits[i])
-                            dry[r].add(Ops::lane(pay, i), validBits[i]);
-                }
-                for (std::size_t l = 0; l < L; ++l) {
-                    Word o[5];
-                    sum16<Ops>(masks[l], o);
-                    addInto<Ops>(&counts[(l * planes) * vectors + v], vectors, planes, o);
-                }
+            for (std::size_t from = 0; from < words; from += stretchWords) {
+                const std::size_t to = std::min(words, from + stretchWords);
+                step({b, n, from, to, valid.data(), job.paying.data(), static_cast<std::size_t>(job.L), job.counted.data(), L,
+                      job.allPay, counts.data(), planes, words, pay.data()});
+                // Where every level pays, every counted draw pays: no run without a win (the
+                // results stay 0).
+                if (!job.allPay)
+                    for (std::size_t r = 0; r < n; ++r)
+                        for (std::size_t w = from; w < to && validBits[w]; ++w)
+                            dry[r].add(pay[r * (to - from) + w - from], validBits[w]);
             }
-            for (std::size_t r = 0; r < n; ++r) {
+            for (std::size_t r = 0; r < n && !job.allPay; ++r) {
                 job.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
                 job.out.longestDry[group + r] = static_cast<std::uint32_t>(p + 1 == index.passes.size() ? dry[r].finish() : dry[r].best);
             }
@@ -253,37 +226,51 @@ void computeRange(Job &job, std::size_t first, std::size_t last)
         for (std::size_t l = 0; l < L; ++l) {
             const std::uint64_t m = job.weight[l];
             for (std::size_t bit = 0; bit < planes; ++bit) {
-                const Word *plane = &counts[(l * planes + bit) * vectors];
+                const std::uint64_t *plane = &counts[(l * planes + bit) * words];
                 const std::uint64_t weight = m << bit;
-                for (std::size_t v = 0; v < vectors; ++v) {
-                    for (std::size_t i = 0; i < Ops::lanes; ++i) {
-                        const std::uint64_t x = Ops::lane(plane[v], i);
-                        if (!x)
-                            continue;
-                        const std::size_t base = (v * Ops::lanes + i) * 64;
-                        const std::size_t end = std::min<std::size_t>(64, draws - std::min(draws, base));
-                        for (std::size_t d = 0; d < end; ++d)
-                            totals[base + d] += weight & (0 - ((x >> d) & 1));
-                    }
+                for (std::size_t w = 0; w < words; ++w) {
+                    const std::uint64_t x = plane[w];
+                    if (!x)
+                        continue;
+                    const std::size_t base = w * 64;
+                    const std::size_t end = std::min<std::size_t>(64, draws - std::min(draws, base));
+                    for (std::size_t d = 0; d < end; ++d)
+                        totals[base + d] += weight & (0 - ((x >> d) & 1));
                 }
             }
         }
+        // S1 and S2 of each draw, from the values it holds.
+        if (pairs && p == 0)
+            for (int v = 0; v < indexedValues; ++v)
+                if (once[static_cast<std::size_t>(v)])
+                    used.push_back(v);
+        if (pairs)
+            for (std::size_t w = 0; w < words; ++w) {
+                std::uint8_t held[64][indexedValues];
+                int count[64] = {};
+                for (const int v : used)
+                    for (std::uint64_t x = index.bitsOf(v, p)[w] & valid[w]; x; x &= x - 1) {
+                        const int d = std::countr_zero(x);
+                        held[d][count[d]++] = static_cast<std::uint8_t>(v);
+                    }
+                for (int d = 0; d < 64; ++d) {
+                    std::uint64_t s1 = 0, s2 = 0;
+                    for (int i = 0; i < count[d]; ++i) {
+                        const std::size_t u = held[d][i];
+                        s1 += once[u];
+                        s2 += twice[u * indexedValues + u];
+                        for (int i2 = i + 1; i2 < count[d]; ++i2)
+                            s2 += twice[u * indexedValues + held[d][i2]];
+                    }
+                    if (count[d])
+                        totals[w * 64 + static_cast<std::size_t>(d)] += job.alpha * s1 + job.beta * s2;
+                }
+            }
         const std::lock_guard<std::mutex> lock(job.merge);
         std::uint64_t *into = job.out.drawTotals.data() + p * passDraws;
         for (std::size_t d = 0; d < draws; ++d)
             into[d] += totals[d];
     }
-}
-
-template <int K>
-void computeRangeOf(Job &job, std::size_t first, std::size_t last, bool pair)
-{
-#if defined(__GNUC__)
-    if (pair)
-        return computeRange<PairOps, K>(job, first, last);
-#endif
-    (void)pair;
-    computeRange<PlainOps, K>(job, first, last);
 }
 
 // Below this many rows a thread costs more than it saves.
@@ -323,16 +310,23 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
     std::vector<std::uint32_t> runs(rows.size(), 0);
     std::mutex merge;
     std::atomic<bool> stopped{false};
-    Job job{index, rows, {}, 0, 0, false, {}, 0, out.levels, out, runs, merge, progress, stopped};
+    Job job{index, rows, {}, 0, false, {}, 0, 0, 0, {}, 0, out.levels, out, runs, merge, progress, stopped};
     for (int h = 0; h <= gameSize; ++h)
         if (out.levels[static_cast<std::size_t>(h)] > 0)
             job.paying[static_cast<std::size_t>(job.L++)] = h;
     job.allPay = job.L == gameSize + 1;
-    job.C = job.allPay ? job.L - 1 : job.L;
-    job.base = job.allPay ? static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(job.paying[job.L - 1])]) : 0;
-    for (int l = 0; l < job.C; ++l)
-        job.weight[static_cast<std::size_t>(l)] =
-            static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(job.paying[static_cast<std::size_t>(l)])]) - job.base;
+    const auto M = [&](int j) { return static_cast<std::uint64_t>(out.levels[static_cast<std::size_t>(j)]); };
+    job.base = M(0);
+    job.alpha = M(1) - M(0);
+    job.beta = M(2) - 2 * M(1) + M(0);
+    for (int j = 3; j <= gameSize; ++j) {
+        const std::uint64_t u = static_cast<std::uint64_t>(j);
+        const std::uint64_t w = M(j) - job.base - job.alpha * u - job.beta * (u * (u - 1) / 2);
+        if (w != 0) {
+            job.counted[static_cast<std::size_t>(job.C)] = j;
+            job.weight[static_cast<std::size_t>(job.C++)] = w;
+        }
+    }
 
     if (job.L == 0 || index.passes.empty()) {
         // Nothing pays: every row's run is every draw.
@@ -342,12 +336,13 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
         return !(progress && progress->cancelled());
     }
     const unsigned threads = payoutThreads(rows.size(), options.threads);
+    const CpuPath path = usableCpuPath(options.path);
     forEachIndex(threads, threads, [&](std::size_t t) {
         const std::size_t first = rows.size() * t / threads, last = rows.size() * (t + 1) / threads;
         switch (gameSize) {
-        case 8: computeRangeOf<8>(job, first, last, options.wide); break;
-        case 9: computeRangeOf<9>(job, first, last, options.wide); break;
-        default: computeRangeOf<10>(job, first, last, options.wide); break;
+        case 8: computeRange<8>(job, first, last, stepFor<8>(path)); break;
+        case 9: computeRange<9>(job, first, last, stepFor<9>(path)); break;
+        default: computeRange<10>(job, first, last, stepFor<10>(path)); break;
         }
     });
     if (stopped) {

@@ -10,11 +10,13 @@
 // at a time), added 16 rows at a time through a tree of full adders, and turned into one number a
 // draw only once a pass, so no loop runs over the set bits of a mask.
 //
-// The pass is written once over an Ops type (the word and its adders): the plain 64-bit one, and
-// two of them side by side in the compiler's vector type.
+// The pass's inner loop (payoutgroup.h) is written once over an Ops type (the word and its adders):
+// on the plain path two 64-bit words side by side in the compiler's vector type (one word where
+// the compiler has no vector type), on the AVX2 and AVX-512 paths four (payoutkernel_avx2.cpp).
 
 #include "analysis/historyindex.h"
 #include "analysis/payout.h"
+#include "textio/cpupath.h"
 #include "textio/progress.h"
 #include "textio/rowbuffer.h"
 
@@ -24,7 +26,7 @@ namespace keno {
 
 struct PayoutOptions {
     unsigned threads = 0; // 0: all cores this process may use
-    bool wide = true;     // two words a step in the compiler's vector type, where it has one (tests try both)
+    CpuPath path = chosenCpuPath(); // the inner loop's path, as far as the processor has it (tests try each)
 };
 
 // Memory computePayout takes for that many rows and counted draws on that many threads, besides

@@ -21,10 +21,11 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/payout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/payoutkernel.cpp
 )
-# The AVX2 paths: the overview kernel, the check of five-digit records and the scan's records of the
-# usual shape; their own files with their own flags, chosen at run time.
+# The AVX2 paths: the overview kernel, the Nyeremény pass's inner loop, the check of five-digit
+# records and the scan's records of the usual shape; their own files with their own flags, chosen at run time.
 set(KENO_AVX2_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/payoutkernel_avx2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/recordcheck_avx2.cpp
 )
 # The 512-bit overview kernel: its own file with its own flags, chosen at run time.

@@ -382,8 +382,10 @@ Reference referenceOf(const HistoryIndex &index, const RowBuffer &rows, int game
 
 // Random histories over few numbers (so every level comes up), random paytables (0 hits paying
 // more than 5 among them), rows with repeats and short rows, game sizes 8, 9 and 10, histories
-// from none to past one pass of the index, and 1 or 4 threads.
-TEST(Payout, AgainstReference)
+// from none to past one pass of the index, and 1 or 4 threads; on every path the processor has.
+class PayoutPaths : public OnEveryPath {};
+
+TEST_P(PayoutPaths, AgainstReference)
 {
     for (std::uint32_t seed = 1; seed <= 15; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -430,12 +432,11 @@ TEST(Payout, AgainstReference)
         const RowBuffer rows = rowsOf(keyFile);
         const HistoryIndex index = indexHistory(history, 0);
         const Reference ref = referenceOf(index, rows, gameSize, m);
-        for (bool wide : {true, false}) {
-        SCOPED_TRACE(wide ? "two words a step" : "one word a step");
+        {
         Computed c;
         const unsigned threads = seed % 2 ? 1 : 4;
         ASSERT_TRUE(computeOverview(index, rows, gameSize, c.overview, nullptr, {threads, CpuPath::plain}));
-        ASSERT_TRUE(computePayout(index, rows, gameSize, table, c.payout, nullptr, {threads, wide}));
+        ASSERT_TRUE(computePayout(index, rows, gameSize, table, c.payout, nullptr, {threads, path()}));
         EXPECT_EQ(c.payout.drawTotals, ref.totals);
         std::uint64_t sum = 0;
         for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -461,6 +462,8 @@ TEST(Payout, AgainstReference)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernel, PayoutPaths, ::testing::ValuesIn(allCpuPaths), cpuPathTestName);
 
 // A cancelled pass says so and keeps nothing; a finished one has counted every row.
 TEST(Payout, CancelAndProgress)

@@ -195,6 +195,9 @@ bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Mult
 
 QString DataFolder::paytableProblem(const keno::PaytableRead &read)
 {
+    // The path as the user reads it (native separators), as every other box names a file.
+    if (read.outcome == keno::PaytableRead::Outcome::Unreadable)
+        return qtconvert::unreadable({read.path, read.reason});
     return qtconvert::text(keno::paytableProblem(read));
 }
 

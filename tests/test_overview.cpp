@@ -2,6 +2,7 @@
 // the scan's summary row, random histories against a plain per-row reference, and the CSV bytes.
 
 #include "coretest.h"
+#include "keyrows.h"
 #include "recordtext.h"
 
 #include "analysis/chance.h"
@@ -24,19 +25,6 @@
 using namespace keno;
 
 namespace {
-
-RowBuffer rowsOf(const std::string &keyFile)
-{
-    RowBuffer rows{keyFile};
-    ItemReader reader(rows.bytes());
-    while (!reader.atEnd()) {
-        const auto item = reader.readItem();
-        rows.addSpan(static_cast<std::uint32_t>(item.data() - rows.bytes().data()),
-                     static_cast<std::uint32_t>(item.size()));
-    }
-    sortRows(rows);
-    return rows;
-}
 
 Overview overviewOf(const std::string &history, const RowBuffer &rows, int gameSize, int kept,
                     const OverviewOptions &options = {})

@@ -3,6 +3,7 @@
 // bytes, and the pass over the rows against a plain per-row, per-draw reference.
 
 #include "coretest.h"
+#include "keyrows.h"
 #include "recordtext.h"
 
 #include "analysis/historyindex.h"
@@ -21,19 +22,6 @@
 using namespace keno;
 
 namespace {
-
-RowBuffer rowsOf(const std::string &keyFile)
-{
-    RowBuffer rows{keyFile};
-    ItemReader reader(rows.bytes());
-    while (!reader.atEnd()) {
-        const auto item = reader.readItem();
-        rows.addSpan(static_cast<std::uint32_t>(item.data() - rows.bytes().data()),
-                     static_cast<std::uint32_t>(item.size()));
-    }
-    sortRows(rows);
-    return rows;
-}
 
 Paytable tableOf(const std::string &text)
 {

@@ -19,7 +19,8 @@ namespace {
 // The plain word: 64 draws.
 struct PlainOps {
     using Word = std::uint64_t;
-    static constexpr std::size_t lanes = 1;
+    // Where the compiler has vector types, the plain path takes two of these words a step instead.
+    [[maybe_unused]] static constexpr std::size_t lanes = 1;
     static Word load(const std::uint64_t *p) { return *p; }
     static void store(std::uint64_t *p, Word w) { *p = w; }
     static bool any(Word w) { return w != 0; }

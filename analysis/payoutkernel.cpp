@@ -16,14 +16,9 @@ namespace keno {
 
 namespace {
 
-// The plain word: 64 draws.
-struct PlainOps {
-    using Word = std::uint64_t;
-    // Where the compiler has vector types, the plain path takes two of these words a step instead.
-    [[maybe_unused]] static constexpr std::size_t lanes = 1;
-    static Word load(const std::uint64_t *p) { return *p; }
-    static void store(std::uint64_t *p, Word w) { *p = w; }
-    static bool any(Word w) { return w != 0; }
+// The two adders of the tree, in plain logic, for any word type that has it.
+template <class Word>
+struct LogicAdders {
     static void full(Word a, Word b, Word c, Word &s, Word &k)
     {
         s = a ^ b ^ c;
@@ -36,11 +31,22 @@ struct PlainOps {
     }
 };
 
+// The plain word: 64 draws.
+struct PlainOps : LogicAdders<std::uint64_t> {
+    using Word = std::uint64_t;
+    // Where the compiler has vector types, the plain path takes two of these words a step instead.
+    [[maybe_unused]] static constexpr std::size_t lanes = 1;
+    static Word load(const std::uint64_t *p) { return *p; }
+    static void store(std::uint64_t *p, Word w) { *p = w; }
+    static bool any(Word w) { return w != 0; }
+};
+
 #if defined(__GNUC__)
 // Two words side by side in the compiler's vector type: 128 draws a step with the instructions
 // every x86-64 processor has (SSE2), and the same code elsewhere. The plain path's word.
-struct PairOps {
-    typedef std::uint64_t Word __attribute__((vector_size(16)));
+typedef std::uint64_t PairWord __attribute__((vector_size(16)));
+struct PairOps : LogicAdders<PairWord> {
+    using Word = PairWord;
     static constexpr std::size_t lanes = 2;
     static Word load(const std::uint64_t *p)
     {
@@ -50,16 +56,6 @@ struct PairOps {
     }
     static void store(std::uint64_t *p, Word w) { std::memcpy(p, &w, sizeof w); }
     static bool any(Word w) { return (w[0] | w[1]) != 0; }
-    static void full(Word a, Word b, Word c, Word &s, Word &k)
-    {
-        s = a ^ b ^ c;
-        k = (a & b) | (c & (a ^ b));
-    }
-    static void half(Word a, Word b, Word &s, Word &k)
-    {
-        s = a ^ b;
-        k = a & b;
-    }
 };
 using PlainPathOps = PairOps;
 #else

@@ -417,7 +417,7 @@ void Nyeremeny::withoutPaytable_data()
 {
     QTest::addColumn<QByteArray>("file"); // nyeremeny.txt; none when null
     QTest::addColumn<QString>("text");    // %1: the folder
-    const QString missing = "Nincs nyereménytábla a 8 számos játékhoz. Írja meg a nyeremeny.txt file-ban a program "
+    const QString missing = "Nincs nyereménytábla a 8 számos játékhoz. Írja meg a nyeremeny.txt file-ban az adatok "
                             "mappájában (%1), vagy a Nyereménytábla… gombbal. Egy sora: játszott számok, találat, szorzó, "
                             "pl. „8 8 100000”; a tét: „tét 200”.";
     QTest::newRow("no file") << QByteArray() << missing;

@@ -218,7 +218,7 @@ inline std::string paytableBadLine(const std::string &fileName, std::size_t line
 inline std::string paytableMissing(int gameSize, const std::string &folder)
 {
     return "Nincs nyereménytábla a " + std::to_string(gameSize)
-         + " számos játékhoz. Írja meg a nyeremeny.txt file-ban a program mappájában (" + folder
+         + " számos játékhoz. Írja meg a nyeremeny.txt file-ban az adatok mappájában (" + folder
          + "), vagy a Nyereménytábla… gombbal. Egy sora: játszott számok, találat, szorzó, pl. „"
          + std::to_string(gameSize) + " " + std::to_string(gameSize) + " 100000”; a tét: „tét 200”.";
 }

@@ -305,9 +305,9 @@ inline PaytableRead paytable(const std::string &text)
             fields.pop_back();
         if (fields.empty())
             continue;
-        // Digits only, at most `high`.
+        // Digits only, at most `high`; leading zeros as many as written.
         const auto value = [](const std::string &f, long long high) -> long long {
-            if (f.empty() || f.size() > 30)
+            if (f.empty())
                 return -1;
             long long v = 0;
             for (char c : f) {

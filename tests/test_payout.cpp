@@ -57,6 +57,7 @@ std::vector<LineCase> lineCases()
         {"TÉT in UTF-8", "T\xC3\x89T 4\n", 0, 4, {}},
         {"TÉT in Windows-1250", "T\xC9t 5\n", 0, 5, {}},
         {"stake bounds", "tet 1000000\n", 0, 1000000, {}},
+        {"leading zeros, more than a 64-bit number has digits", "tet 0000000000000000000000000000000000000000000018\n", 0, 18, {}},
         {"level bounds", "1 0 0\n1 1 100000000\n10 10 00000007\n", 0, 1, {{1, 1, 100000000}, {10, 10, 7}}},
         {"the same H for other K", "8 3 1\n9 3 2\n", 0, 1, {{8, 3, 1}, {9, 3, 2}}},
         {"stake 0", "\n\ntét 0\n", 3, 1, {}},

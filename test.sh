@@ -12,6 +12,9 @@ cd "$KENO_ROOT"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${KENO_FUZZ_SECONDS:-4}
+# The fuzzers' mutations start from a fixed seed, so that a run that passed here passes again on
+# another machine unless the code changed; KENO_FUZZ_SEED=0 lets libFuzzer pick one.
+fuzz_seed=${KENO_FUZZ_SEED:-1}
 
 # The Windows cross-compiler, Wine, an X server and its tools for the program under Wine, and a
 # font Wine can use for "MS Shell Dlg"; clang for the fuzz targets; dpkg-shlibdeps and lintian for
@@ -75,12 +78,12 @@ else
         "$(echo "$KENO_ROOT"/build-windows/package/keno-eletut-*-win64.zip)" "$KENO_ROOT/build-windows/screenshots/hatos-windows-setup.png" "$KENO_ROOT/build-windows"
 fi
 
-echo "== fuzzing, ${fuzz_seconds} s a target"
+echo "== fuzzing, ${fuzz_seconds} s a target, seed ${fuzz_seed}"
 keno_build fuzz
 passed=0 failed=0
 for target in fuzz_items fuzz_numbers fuzz_keyrow fuzz_scan fuzz_overview fuzz_update fuzz_paytable; do
     work=$(mktemp -d)
-    if "$KENO_ROOT/build-fuzz/$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+    if "$KENO_ROOT/build-fuzz/$target" -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -print_final_stats=1 \
            -artifact_prefix="$work/" "$work" "$KENO_ROOT/fuzz/corpus/$target" >"$work/log" 2>&1; then
         echo "$target: $(grep -o 'number_of_executed_units: [0-9]*' "$work/log" | head -1)"
         passed=$((passed + 1))

@@ -3,6 +3,7 @@
 #include "analysis/chance.h"
 #include "analysis/overviewcsv.h"
 #include "textio/messages.h"
+#include "textio/parallel.h"
 
 #include <algorithm>
 
@@ -61,6 +62,45 @@ std::int64_t rowBiggestMultiplier(const OverviewLine &line, int gameSize, const 
     return biggest;
 }
 
+std::vector<RowWins> everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, unsigned threads)
+{
+    std::vector<RowWins> wins;
+    everyRowWins(overview, gameSize, levels, wins, threads);
+    return wins;
+}
+
+void everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, std::vector<RowWins> &wins,
+                  unsigned threads)
+{
+    const int K = std::clamp(gameSize, 1, 10);
+    // The levels below K from the line's ten counts, the full hits apart: the multipliers of the
+    // levels at K and above are 0 in `below`, so one loop of fixed length serves every game size.
+    std::array<std::uint64_t, 10> below{}, pays{};
+    for (int h = 0; h < K; ++h) {
+        below[at(h)] = static_cast<std::uint64_t>(levels[at(h)]);
+        pays[at(h)] = levels[at(h)] > 0;
+    }
+    const auto full = static_cast<std::uint64_t>(levels[at(K)]);
+    wins.resize(overview.lines.size());
+    constexpr std::size_t chunk = 16384;
+    const std::size_t chunks = (wins.size() + chunk - 1) / chunk;
+    forEachIndex(chunks, threads, [&](std::size_t c) {
+        const std::size_t last = std::min(wins.size(), (c + 1) * chunk);
+        for (std::size_t r = c * chunk; r < last; ++r) {
+            const OverviewLine &line = overview.lines[r];
+            std::uint64_t units = line.fullHits * full, winning = full > 0 ? line.fullHits : 0;
+            std::uint64_t biggest = line.fullHits ? full : 0;
+            for (std::size_t h = 0; h < 10; ++h) {
+                const std::uint64_t count = line.levels[h];
+                units += count * below[h];
+                winning += count * pays[h];
+                biggest = std::max(biggest, count ? below[h] : 0);
+            }
+            wins[r] = {units, static_cast<std::uint32_t>(winning), static_cast<std::uint32_t>(biggest)};
+        }
+    });
+}
+
 PayoutFigures rowFigures(const Payout &payout, std::uint64_t winUnits, std::int64_t winningDraws,
                          std::int64_t biggestMultiplier, std::size_t row)
 {
@@ -85,12 +125,16 @@ PayoutFigures rowFigures(const Payout &payout, const OverviewLine &line, std::si
 
 PayoutFigures totalFigures(const Payout &payout, const Overview &overview)
 {
+    return totalFigures(payout, everyRowWins(overview, payout.gameSize, payout.levels, 1));
+}
+
+PayoutFigures totalFigures(const Payout &payout, const std::vector<RowWins> &rows)
+{
     PayoutFigures f;
-    const std::size_t rows = overview.lines.size();
     Unsigned units = 0;
-    for (const OverviewLine &line : overview.lines)
-        units += rowWinUnits(line, payout.gameSize, payout.levels);
-    const Unsigned plays = Unsigned(rows) * payout.counted;
+    for (const RowWins &row : rows)
+        units += row.units;
+    const Unsigned plays = Unsigned(rows.size()) * payout.counted;
     f.stake = Money(plays) * payout.stake;
     f.won = Money(units) * payout.stake;
     if (plays)

@@ -51,12 +51,25 @@ std::uint64_t rowWinUnits(const OverviewLine &line, int gameSize, const Multipli
 std::int64_t rowWinningDraws(const OverviewLine &line, int gameSize, const Multipliers &levels);
 std::int64_t rowBiggestMultiplier(const OverviewLine &line, int gameSize, const Multipliers &levels);
 
+// The three at once, for every row of an overview, shared out over the cores.
+struct RowWins {
+    std::uint64_t units = 0;   // rowWinUnits
+    std::uint32_t winning = 0; // rowWinningDraws
+    std::uint32_t biggest = 0; // rowBiggestMultiplier
+};
+std::vector<RowWins> everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, unsigned threads = 0);
+// The same into `wins`, whose room is used again (a table computed anew takes no new memory).
+void everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, std::vector<RowWins> &wins,
+                  unsigned threads = 0);
+
 PayoutFigures rowFigures(const Payout &payout, const OverviewLine &line, std::size_t row);
 // The same from those three figures of row `row`.
 PayoutFigures rowFigures(const Payout &payout, std::uint64_t winUnits, std::int64_t winningDraws,
                          std::int64_t biggestMultiplier, std::size_t row);
 // "Összesen": the rows of the overview played together.
 PayoutFigures totalFigures(const Payout &payout, const Overview &overview);
+// The same from every row's figures (everyRowWins).
+PayoutFigures totalFigures(const Payout &payout, const std::vector<RowWins> &rows);
 // "Várható": N × stake × Σ P(K, h) M(K, h), exactly before its one rounding.
 PayoutFigures expectedFigures(int gameSize, std::size_t counted, std::int64_t stake, const Multipliers &levels);
 

@@ -144,29 +144,39 @@ struct Job {
     std::mutex &merge;
     Progress *progress;
     std::atomic<bool> &stopped;
+    // Rows are handed to the threads shareRows at a time: enough for a thread to keep its
+    // counters busy, few enough that the threads end together when some of them run slower
+    // (cores shared with other work). share[p]: the first row of pass p no thread has taken yet.
+    std::size_t shareRows;
+    std::vector<std::atomic<std::size_t>> share;
+    std::vector<std::uint64_t> once, twice; // of every row: see computeShare
 };
 
-// Rows [first, last) over every pass.
+// One thread's part of every pass: groups of rows taken from the pass's share until none is
+// left, counted into the thread's own planes; then the thread's count of each level read off a
+// draw at a time into the draws' totals. The rows' runs without a win go on from pass to pass
+// whichever thread takes a row.
 template <int K>
-void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
+void computeShare(Job &job, StepFn step)
 {
     const HistoryIndex &index = job.index;
     const std::size_t L = static_cast<std::size_t>(job.C);
-    const std::size_t planes = std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(last - first)));
+    const std::size_t planes = std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(job.rows.size())));
     std::vector<std::uint64_t> counts; // [level][plane][word] of a pass
     std::vector<std::uint64_t> totals; // a draw of the pass
     std::vector<std::uint64_t> valid;  // a word of the pass: its counted draws
     std::vector<std::uint64_t> pay(groupRows * stretchWords);
-    // How often each value stands in the rows, and each pair of places of a row holds values u, v
-    // ([u][v] and [v][u] alike; [v][v] for a value twice in a row): counted in the first pass.
+    // How often each value stands in this thread's rows, and each pair of places of a row holds
+    // values u, v ([u][v] and [v][u] alike; [v][v] for a value twice in a row): counted in the
+    // first pass, which takes every row once, and added to the job's.
     const bool pairs = job.alpha != 0 || job.beta != 0;
-    std::vector<std::uint64_t> once(indexedValues, 0), twice(indexedValues * indexedValues, 0);
-    std::vector<int> used;
+    std::vector<std::uint64_t> once, twice;
+    if (pairs)
+        once.assign(indexedValues, 0), twice.assign(indexedValues * indexedValues, 0);
     for (std::size_t p = 0; p < index.passes.size(); ++p) {
         const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
         const std::size_t words = ((draws + 63) / 64 + wordStep - 1) / wordStep * wordStep;
         counts.assign(L * planes * words, 0);
-        totals.assign(draws, job.base * (last - first));
         valid.assign(words, 0);
         std::vector<int> validBits(words, 0);
         for (std::size_t w = 0; w < words; ++w) {
@@ -174,52 +184,70 @@ void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
             validBits[w] = before >= draws ? 0 : static_cast<int>(std::min<std::size_t>(64, draws - before));
             valid[w] = validBits[w] == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << validBits[w]) - 1;
         }
-        for (std::size_t group = first; group < last; group += groupRows) {
-            if (job.stopped.load(std::memory_order_relaxed) || (job.progress && job.progress->cancelled())) {
-                job.stopped = true;
-                return;
-            }
-            const std::size_t n = std::min(groupRows, last - group);
-            const std::uint64_t *b[groupRows * K];
-            DryRun dry[groupRows];
-            for (std::size_t r = 0; r < n; ++r) {
-                const auto numbers = keyNumbers(job.rows.row(group + r), K);
-                for (int k = 0; k < K; ++k)
-                    b[r * K + static_cast<std::size_t>(k)] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p);
-                if (pairs && p == 0)
-                    for (int k = 0; k < K; ++k) {
-                        const std::size_t u = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)]);
-                        ++once[u];
-                        for (int k2 = k + 1; k2 < K; ++k2) {
-                            const std::size_t v = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k2)]);
-                            ++twice[u * indexedValues + v];
-                            if (u != v)
-                                ++twice[v * indexedValues + u];
+        bool counted = false;
+        for (;;) {
+            const std::size_t first = job.share[p].fetch_add(job.shareRows, std::memory_order_relaxed);
+            if (first >= job.rows.size())
+                break;
+            counted = true;
+            const std::size_t last = std::min(job.rows.size(), first + job.shareRows);
+            for (std::size_t group = first; group < last; group += groupRows) {
+                if (job.stopped.load(std::memory_order_relaxed) || (job.progress && job.progress->cancelled())) {
+                    job.stopped = true;
+                    return;
+                }
+                const std::size_t n = std::min(groupRows, last - group);
+                const std::uint64_t *b[groupRows * K];
+                DryRun dry[groupRows];
+                for (std::size_t r = 0; r < n; ++r) {
+                    const auto numbers = keyNumbers(job.rows.row(group + r), K);
+                    for (int k = 0; k < K; ++k)
+                        b[r * K + static_cast<std::size_t>(k)] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p);
+                    if (pairs && p == 0)
+                        for (int k = 0; k < K; ++k) {
+                            const std::size_t u = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)]);
+                            ++once[u];
+                            for (int k2 = k + 1; k2 < K; ++k2) {
+                                const std::size_t v = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k2)]);
+                                ++twice[u * indexedValues + v];
+                                if (u != v)
+                                    ++twice[v * indexedValues + u];
+                            }
                         }
-                    }
-                dry[r].run = job.runs[group + r];
-                dry[r].best = p ? job.out.longestDry[group + r] : 0;
+                    dry[r].run = job.runs[group + r];
+                    dry[r].best = p ? job.out.longestDry[group + r] : 0;
+                }
+                for (std::size_t from = 0; from < words; from += stretchWords) {
+                    const std::size_t to = std::min(words, from + stretchWords);
+                    step({b, n, from, to, valid.data(), job.paying.data(), static_cast<std::size_t>(job.L), job.counted.data(), L,
+                          job.allPay, counts.data(), planes, words, pay.data()});
+                    // Where every level pays, every counted draw pays: no run without a win (the
+                    // results stay 0).
+                    if (!job.allPay)
+                        for (std::size_t r = 0; r < n; ++r)
+                            for (std::size_t w = from; w < to && validBits[w]; ++w)
+                                dry[r].add(pay[r * (to - from) + w - from], validBits[w]);
+                }
+                for (std::size_t r = 0; r < n && !job.allPay; ++r) {
+                    job.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
+                    job.out.longestDry[group + r] = static_cast<std::uint32_t>(p + 1 == index.passes.size() ? dry[r].finish() : dry[r].best);
+                }
+                if (job.progress && p + 1 == index.passes.size())
+                    job.progress->done.fetch_add(n, std::memory_order_relaxed);
             }
-            for (std::size_t from = 0; from < words; from += stretchWords) {
-                const std::size_t to = std::min(words, from + stretchWords);
-                step({b, n, from, to, valid.data(), job.paying.data(), static_cast<std::size_t>(job.L), job.counted.data(), L,
-                      job.allPay, counts.data(), planes, words, pay.data()});
-                // Where every level pays, every counted draw pays: no run without a win (the
-                // results stay 0).
-                if (!job.allPay)
-                    for (std::size_t r = 0; r < n; ++r)
-                        for (std::size_t w = from; w < to && validBits[w]; ++w)
-                            dry[r].add(pay[r * (to - from) + w - from], validBits[w]);
-            }
-            for (std::size_t r = 0; r < n && !job.allPay; ++r) {
-                job.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
-                job.out.longestDry[group + r] = static_cast<std::uint32_t>(p + 1 == index.passes.size() ? dry[r].finish() : dry[r].best);
-            }
-            if (job.progress && p + 1 == index.passes.size())
-                job.progress->done.fetch_add(n, std::memory_order_relaxed);
         }
+        if (pairs && p == 0) {
+            const std::lock_guard<std::mutex> lock(job.merge);
+            for (std::size_t v = 0; v < once.size(); ++v)
+                job.once[v] += once[v];
+            for (std::size_t v = 0; v < twice.size(); ++v)
+                job.twice[v] += twice[v];
+        }
+        if (!counted || L == 0)
+            continue;
         // Each draw's total: its count of each counted level times the level's weight, read off
         // the planes a draw at a time.
+        totals.assign(draws, 0);
         for (std::size_t l = 0; l < L; ++l) {
             const std::uint64_t m = job.weight[l];
             for (std::size_t bit = 0; bit < planes; ++bit) {
@@ -236,37 +264,48 @@ void computeRange(Job &job, std::size_t first, std::size_t last, StepFn step)
                 }
             }
         }
-        // S1 and S2 of each draw, from the values it holds.
-        if (pairs && p == 0)
-            for (int v = 0; v < indexedValues; ++v)
-                if (once[static_cast<std::size_t>(v)])
-                    used.push_back(v);
-        if (pairs)
-            for (std::size_t w = 0; w < words; ++w) {
-                std::uint8_t held[64][indexedValues];
-                int count[64] = {};
-                for (const int v : used)
-                    for (std::uint64_t x = index.bitsOf(v, p)[w] & valid[w]; x; x &= x - 1) {
-                        const int d = std::countr_zero(x);
-                        held[d][count[d]++] = static_cast<std::uint8_t>(v);
-                    }
-                for (int d = 0; d < 64; ++d) {
-                    std::uint64_t s1 = 0, s2 = 0;
-                    for (int i = 0; i < count[d]; ++i) {
-                        const std::size_t u = held[d][i];
-                        s1 += once[u];
-                        s2 += twice[u * indexedValues + u];
-                        for (int i2 = i + 1; i2 < count[d]; ++i2)
-                            s2 += twice[u * indexedValues + held[d][i2]];
-                    }
-                    if (count[d])
-                        totals[w * 64 + static_cast<std::size_t>(d)] += job.alpha * s1 + job.beta * s2;
-                }
-            }
         const std::lock_guard<std::mutex> lock(job.merge);
         std::uint64_t *into = job.out.drawTotals.data() + p * passDraws;
         for (std::size_t d = 0; d < draws; ++d)
             into[d] += totals[d];
+    }
+}
+
+// M(0) of every row, and alpha S1 + beta S2 of a stretch of words of a pass, S1 and S2 from the
+// values each draw holds and how often they and their pairs stand in the rows (the job's once
+// and twice, complete).
+void addRowTerms(Job &job, std::size_t p, std::size_t fromWord, std::size_t toWord, const std::vector<int> &used)
+{
+    const HistoryIndex &index = job.index;
+    const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
+    std::uint64_t *totals = job.out.drawTotals.data() + p * passDraws;
+    const std::uint64_t base = job.base * static_cast<std::uint64_t>(job.rows.size());
+    for (std::size_t w = fromWord; w < toWord; ++w) {
+        const std::size_t begin = w * 64, end = std::min(draws, begin + 64);
+        for (std::size_t d = begin; d < end; ++d)
+            totals[d] += base;
+        if (used.empty())
+            continue;
+        const std::uint64_t valid = end - begin == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (end - begin)) - 1;
+        std::uint8_t held[64][indexedValues];
+        int count[64] = {};
+        for (const int v : used)
+            for (std::uint64_t x = index.bitsOf(v, p)[w] & valid; x; x &= x - 1) {
+                const int d = std::countr_zero(x);
+                held[d][count[d]++] = static_cast<std::uint8_t>(v);
+            }
+        for (int d = 0; d < 64; ++d) {
+            std::uint64_t s1 = 0, s2 = 0;
+            for (int i = 0; i < count[d]; ++i) {
+                const std::size_t u = held[d][i];
+                s1 += job.once[u];
+                s2 += job.twice[u * indexedValues + u];
+                for (int i2 = i + 1; i2 < count[d]; ++i2)
+                    s2 += job.twice[u * indexedValues + held[d][i2]];
+            }
+            if (count[d])
+                totals[begin + static_cast<std::size_t>(d)] += job.alpha * s1 + job.beta * s2;
+        }
     }
 }
 
@@ -287,8 +326,9 @@ std::uint64_t payoutMemory(std::size_t rows, std::size_t counted, unsigned threa
     // A row's run so far and its result; a draw's total; each thread's counters of a pass (up to
     // 11 levels of as many planes as its rows have binary digits, 16 bytes a word of them) and the
     // totals of a pass.
+    // A thread may take any of the rows: its planes are as many as all the rows need.
     threads = std::max(threads, 1u);
-    const std::uint64_t planes = std::max<std::uint64_t>(5, static_cast<std::uint64_t>(std::bit_width(rows / threads + 1)));
+    const std::uint64_t planes = std::max<std::uint64_t>(5, static_cast<std::uint64_t>(std::bit_width(rows + 1)));
     const std::uint64_t words = std::min<std::uint64_t>(passWords, (counted + 63) / 64 + 1);
     const std::uint64_t perThread = 11 * planes * words * 16 + std::min<std::uint64_t>(passDraws, counted) * 8;
     return rows * 8ull + counted * 8ull + threads * perThread;
@@ -307,7 +347,8 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
     std::vector<std::uint32_t> runs(rows.size(), 0);
     std::mutex merge;
     std::atomic<bool> stopped{false};
-    Job job{index, rows, {}, 0, false, {}, 0, 0, 0, {}, 0, out.levels, out, runs, merge, progress, stopped};
+    Job job{index, rows, {}, 0, false, {}, 0, 0, 0, {}, 0, out.levels, out, runs, merge, progress, stopped,
+            std::max<std::size_t>(options.shareRows, 1), {}, {}, {}};
     for (int h = 0; h <= gameSize; ++h)
         if (out.levels[static_cast<std::size_t>(h)] > 0)
             job.paying[static_cast<std::size_t>(job.L++)] = h;
@@ -334,14 +375,37 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
     }
     const unsigned threads = payoutThreads(rows.size(), options.threads);
     const CpuPath path = usableCpuPath(options.path);
-    forEachIndex(threads, threads, [&](std::size_t t) {
-        const std::size_t first = rows.size() * t / threads, last = rows.size() * (t + 1) / threads;
+    job.share = std::vector<std::atomic<std::size_t>>(index.passes.size());
+    if (job.alpha != 0 || job.beta != 0)
+        job.once.assign(indexedValues, 0), job.twice.assign(indexedValues * indexedValues, 0);
+    forEachIndex(threads, threads, [&](std::size_t) {
         switch (gameSize) {
-        case 8: computeRange<8>(job, first, last, stepFor<8>(path)); break;
-        case 9: computeRange<9>(job, first, last, stepFor<9>(path)); break;
-        default: computeRange<10>(job, first, last, stepFor<10>(path)); break;
+        case 8: computeShare<8>(job, stepFor<8>(path)); break;
+        case 9: computeShare<9>(job, stepFor<9>(path)); break;
+        default: computeShare<10>(job, stepFor<10>(path)); break;
         }
     });
+    if (!stopped) {
+        std::vector<int> used;
+        for (int v = 0; v < static_cast<int>(job.once.size()); ++v)
+            if (job.once[static_cast<std::size_t>(v)])
+                used.push_back(v);
+        // Stretches of words of every pass, shared out as the rows were.
+        constexpr std::size_t stretch = 64;
+        std::vector<std::pair<std::size_t, std::size_t>> parts; // pass, first word
+        for (std::size_t p = 0; p < index.passes.size(); ++p) {
+            const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
+            for (std::size_t w = 0; w * 64 < draws; w += stretch)
+                parts.emplace_back(p, w);
+        }
+        forEachIndex(parts.size(), threads, [&](std::size_t i) {
+            const auto [p, w] = parts[i];
+            const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
+            addRowTerms(job, p, w, std::min((draws + 63) / 64, w + stretch), used);
+        });
+        if (progress && progress->cancelled())
+            stopped = true;
+    }
     if (stopped) {
         std::vector<std::uint32_t>().swap(out.longestDry);
         std::vector<std::uint64_t>().swap(out.drawTotals);

@@ -27,6 +27,7 @@ namespace keno {
 struct PayoutOptions {
     unsigned threads = 0; // 0: all cores this process may use
     CpuPath path = chosenCpuPath(); // the inner loop's path, as far as the processor has it (tests try each)
+    std::size_t shareRows = 1024;   // rows a thread takes at a time (tests make it small)
 };
 
 // Memory computePayout takes for that many rows and counted draws on that many threads, besides

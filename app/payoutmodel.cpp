@@ -77,6 +77,26 @@ std::int64_t PayoutModel::key(std::size_t row, int column) const
     }
 }
 
+PayoutModel::WidestRows PayoutModel::widestRows() const
+{
+    WidestRows w;
+    const std::vector<std::uint32_t> &dry = payout_.longestDry;
+    for (std::size_t r = 1; r < lines_.size(); ++r) {
+        const Row &line = lines_[r];
+        if (line.units > lines_[w.mostWon].units)
+            w.mostWon = r;
+        if (line.units < lines_[w.leastWon].units)
+            w.leastWon = r;
+        if (line.winning > lines_[w.mostWinning].winning)
+            w.mostWinning = r;
+        if (line.biggest > lines_[w.biggest].biggest)
+            w.biggest = r;
+        if (r < dry.size() && dry[r] > dry[w.longestDry])
+            w.longestDry = r;
+    }
+    return w;
+}
+
 void PayoutModel::applySort()
 {
     std::iota(order_.begin(), order_.end(), 0u);
@@ -97,15 +117,8 @@ void PayoutModel::setPayout(const keno::Overview &overview, keno::Payout payout,
     beginResetModel();
     payout_ = std::move(payout);
     rows_ = std::move(rows);
-    lines_.assign(overview.lines.size(), Row{});
-    const int K = payout_.gameSize;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const keno::OverviewLine &line = overview.lines[i];
-        lines_[i] = {keno::rowWinUnits(line, K, payout_.levels),
-                     static_cast<std::uint32_t>(keno::rowWinningDraws(line, K, payout_.levels)),
-                     static_cast<std::uint32_t>(keno::rowBiggestMultiplier(line, K, payout_.levels))};
-    }
-    total_ = keno::totalFigures(payout_, overview);
+    keno::everyRowWins(overview, payout_.gameSize, payout_.levels, lines_);
+    total_ = keno::totalFigures(payout_, lines_);
     expected_ = keno::expectedFigures(payout_.gameSize, payout_.counted, payout_.stake, payout_.levels);
     order_.resize(lines_.size());
     applySort();

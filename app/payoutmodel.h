@@ -42,13 +42,15 @@ public:
     const keno::PayoutFigures &expected() const { return expected_; }
     // The texts of a fixed line (0: Összesen, 1: Várható), a text a column.
     QStringList fixedLine(int which) const;
+    // The rows whose figures are the widest of their columns, the first of equals: from the
+    // kept figures in one pass, without making any line's texts.
+    struct WidestRows {
+        std::size_t mostWon = 0, leastWon = 0, mostWinning = 0, biggest = 0, longestDry = 0;
+    };
+    WidestRows widestRows() const;
 
 private:
-    struct Row {
-        std::uint64_t units = 0;   // wins, in units of the stake
-        std::uint32_t winning = 0; // draws it won in
-        std::uint32_t biggest = 0; // the largest multiplier among the levels it reached
-    };
+    using Row = keno::RowWins;
     // The sort key of a cell.
     std::int64_t key(std::size_t row, int column) const;
     void applySort() override;

@@ -432,31 +432,16 @@ void PayoutTab::fitColumns()
     const int padding = 2 * Nyeremeny->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Nyeremeny) + 12;
     const int indicator = 14;
 
-    std::vector<keno::PayoutFigures> extremes;
+    // Tét is every row's; Nyeremény, Egyenleg and Visszafizetés grow with the wins.
     const std::size_t rows = static_cast<std::size_t>(model_->rowCount());
-    std::size_t most = 0, least = 0, winning = 0, biggest = 0, dry = 0, longest = 0;
-    if (rows > 0) {
-        keno::PayoutFigures best = model_->figures(0);
-        keno::Money leastWon = best.won;
-        for (std::size_t r = 1; r < rows; ++r) {
-            const keno::PayoutFigures f = model_->figures(r);
-            if (f.won > best.won)
-                best.won = f.won, most = r;
-            if (f.won < leastWon)
-                leastWon = f.won, least = r;
-            if (f.winning > best.winning)
-                best.winning = f.winning, winning = r;
-            if (f.biggest.value_or(0) > best.biggest.value_or(0))
-                best.biggest = f.biggest, biggest = r;
-            if (f.longestDry.value_or(0) > best.longestDry.value_or(0))
-                best.longestDry = f.longestDry, dry = r;
-            if (r < 100000 && model_->rows().row(r).size() > model_->rows().row(longest).size())
-                longest = r;
-        }
-    }
+    std::size_t longest = 0;
+    for (std::size_t r = 1; r < std::min<std::size_t>(rows, 100000); ++r)
+        if (model_->rows().row(r).size() > model_->rows().row(longest).size())
+            longest = r;
+    const PayoutModel::WidestRows widest = model_->widestRows();
     std::vector<QStringList> texts = {model_->fixedLine(0), model_->fixedLine(1)};
     if (rows > 0) {
-        for (std::size_t r : {most, least, winning, biggest, dry}) {
+        for (std::size_t r : {widest.mostWon, widest.leastWon, widest.mostWinning, widest.biggest, widest.longestDry}) {
             QStringList line{qtconvert::rowText(model_->rows().row(r))};
             for (const std::string &t : keno::payoutTexts(model_->figures(r)))
                 line << qtconvert::text(t);

@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <random>
+#include <tuple>
 
 using namespace keno;
 
@@ -425,7 +427,9 @@ TEST_P(PayoutPaths, AgainstReference)
         Computed c;
         const unsigned threads = seed % 2 ? 1 : 4;
         ASSERT_TRUE(computeOverview(index, rows, gameSize, c.overview, nullptr, {threads, CpuPath::plain}));
-        ASSERT_TRUE(computePayout(index, rows, gameSize, table, c.payout, nullptr, {threads, path()}));
+        // Rows handed out a group or a few at a time, so that threads take turns in every pass.
+        const std::size_t share = threads == 1 ? 1024 : seed % 3 == 0 ? 16 : 5 + seed;
+        ASSERT_TRUE(computePayout(index, rows, gameSize, table, c.payout, nullptr, {threads, path(), share}));
         EXPECT_EQ(c.payout.drawTotals, ref.totals);
         std::uint64_t sum = 0;
         for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -438,6 +442,15 @@ TEST_P(PayoutPaths, AgainstReference)
         }
         const PayoutFigures total = totalFigures(c.payout, c.overview);
         EXPECT_EQ(total.won, Money(sum) * table.stake);
+        // The table's figures of every row at once.
+        const std::vector<RowWins> wins = everyRowWins(c.overview, gameSize, m, threads);
+        ASSERT_EQ(wins.size(), rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(wins[r].units, ref.units[r]) << rows.row(r);
+            EXPECT_EQ(wins[r].winning, ref.winning[r]) << rows.row(r);
+            EXPECT_EQ(wins[r].biggest, ref.biggest[r]) << rows.row(r);
+        }
+        EXPECT_EQ(totalFigures(c.payout, wins).won, total.won);
         }
         // The picture's series of a row adds up to the row's wins.
         if (!rows.empty()) {
@@ -455,6 +468,54 @@ TEST_P(PayoutPaths, AgainstReference)
 INSTANTIATE_TEST_SUITE_P(Kernel, PayoutPaths, ::testing::ValuesIn(allCpuPaths), cpuPathTestName);
 
 // A cancelled pass says so and keeps nothing; a finished one has counted every row.
+// Every row's figures shared out over threads, in chunks with a short last one, against the
+// figures of one row; the list's total past 64 bits.
+TEST(Payout, EveryRowWins)
+{
+    std::mt19937 random(7);
+    Overview overview;
+    overview.gameSize = 10;
+    overview.counted = 1'000'000;
+    overview.lines.resize(70'001);
+    for (OverviewLine &line : overview.lines) {
+        line.fullHits = 3'000'000 + random() % 3; // past 2^64 forints in all at 100,000,000 times
+        for (std::uint32_t &level : line.levels)
+            level = random() % 400'000;
+    }
+    Multipliers m{};
+    m[0] = 3, m[5] = 2, m[7] = 50, m[9] = 10'000, m[10] = 100'000'000;
+    for (const unsigned threads : {1u, 4u}) {
+        const std::vector<RowWins> wins = everyRowWins(overview, 10, m, threads);
+        ASSERT_EQ(wins.size(), overview.lines.size());
+        for (std::size_t r = 0; r < wins.size(); ++r) {
+            const OverviewLine &line = overview.lines[r];
+            ASSERT_EQ(wins[r].units, rowWinUnits(line, 10, m)) << r;
+            ASSERT_EQ(wins[r].winning, static_cast<std::uint64_t>(rowWinningDraws(line, 10, m))) << r;
+            ASSERT_EQ(wins[r].biggest, static_cast<std::uint64_t>(rowBiggestMultiplier(line, 10, m))) << r;
+        }
+        Payout payout;
+        payout.gameSize = 10;
+        payout.counted = overview.counted;
+        payout.stake = 1'000'000;
+        payout.levels = m;
+        const PayoutFigures total = totalFigures(payout, wins);
+        Money units = 0;
+        for (const OverviewLine &line : overview.lines)
+            units += Money(rowWinUnits(line, 10, m));
+        EXPECT_GT(units, Money(std::numeric_limits<std::uint64_t>::max()));
+        EXPECT_EQ(total.won, units * payout.stake);
+        EXPECT_EQ(total.won, totalFigures(payout, overview).won);
+
+        // Into a table's room left from another list, longer and full of other figures.
+        std::vector<RowWins> reused(overview.lines.size() + 5, RowWins{1, 2, 3});
+        everyRowWins(overview, 10, m, reused, threads);
+        ASSERT_EQ(reused.size(), wins.size());
+        for (std::size_t r = 0; r < wins.size(); ++r)
+            ASSERT_EQ(std::tie(reused[r].units, reused[r].winning, reused[r].biggest),
+                      std::tie(wins[r].units, wins[r].winning, wins[r].biggest)) << r;
+    }
+}
+
 TEST(Payout, CancelAndProgress)
 {
     std::string history;

@@ -28,6 +28,9 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
     out.gameSize = gameSize;
     out.drawNumber = index.drawNumber;
     out.counted = index.counted;
+    // The lines are cleared by the threads that compute them: the pages of a large table are
+    // first touched by all of them at once.
+    out.lines.clear();
     out.lines.resize(rows.size());
 
     // Chunks of a few milliseconds each, so that a cancel is seen soon at any history size.
@@ -43,6 +46,7 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
         }
         const std::size_t first = c * chunk;
         const std::size_t last = std::min(rows.size(), first + chunk);
+        std::fill(out.lines.data() + first, out.lines.data() + last, OverviewLine{});
         kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), options.kernel);
         OverviewExtremes &e = extremes[c];
         for (std::size_t r = first; r < last; ++r) {
@@ -65,7 +69,7 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
             progress->done.fetch_add(last - first, std::memory_order_relaxed);
     });
     if (stopped) {
-        std::vector<OverviewLine>().swap(out.lines);
+        decltype(out.lines)().swap(out.lines);
         return false;
     }
     out.extremes = {};

@@ -9,6 +9,7 @@
 #include "textio/cpupath.h"
 #include "textio/progress.h"
 #include "textio/rowbuffer.h"
+#include "textio/unwritten.h"
 
 #include <array>
 #include <cstdint>
@@ -37,7 +38,9 @@ struct Overview {
     OverviewExtremes extremes;
     std::int32_t drawNumber = 0; // the last draw read, as the scan shows it in Label1
     std::size_t counted = 0;     // draws that counted
-    std::vector<OverviewLine> lines; // one a row, in the rows' order
+    // One a row, in the rows' order. Lines made by resize() are not written: computeOverview
+    // clears each before the kernel counts into it.
+    std::vector<OverviewLine, UnwrittenAllocator<OverviewLine>> lines;
 
     // "Azóta": the draws since the last full hit, as the scan's summary row gives it.
     std::int64_t since(const OverviewLine &line) const

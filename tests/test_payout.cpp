@@ -476,7 +476,7 @@ TEST(Payout, EveryRowWins)
     Overview overview;
     overview.gameSize = 10;
     overview.counted = 1'000'000;
-    overview.lines.resize(70'001);
+    overview.lines.assign(70'001, OverviewLine{});
     for (OverviewLine &line : overview.lines) {
         line.fullHits = 3'000'000 + random() % 3; // past 2^64 forints in all at 100,000,000 times
         for (std::uint32_t &level : line.levels)

@@ -62,14 +62,14 @@ std::int64_t rowBiggestMultiplier(const OverviewLine &line, int gameSize, const 
     return biggest;
 }
 
-std::vector<RowWins> everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, unsigned threads)
+RowWinsList everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, unsigned threads)
 {
-    std::vector<RowWins> wins;
+    RowWinsList wins;
     everyRowWins(overview, gameSize, levels, wins, threads);
     return wins;
 }
 
-void everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, std::vector<RowWins> &wins,
+void everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, RowWinsList &wins,
                   unsigned threads)
 {
     const int K = std::clamp(gameSize, 1, 10);
@@ -81,6 +81,7 @@ void everyRowWins(const Overview &overview, int gameSize, const Multipliers &lev
         pays[at(h)] = levels[at(h)] > 0;
     }
     const auto full = static_cast<std::uint64_t>(levels[at(K)]);
+    wins.clear();
     wins.resize(overview.lines.size());
     constexpr std::size_t chunk = 16384;
     const std::size_t chunks = (wins.size() + chunk - 1) / chunk;
@@ -128,7 +129,7 @@ PayoutFigures totalFigures(const Payout &payout, const Overview &overview)
     return totalFigures(payout, everyRowWins(overview, payout.gameSize, payout.levels, 1));
 }
 
-PayoutFigures totalFigures(const Payout &payout, const std::vector<RowWins> &rows)
+PayoutFigures totalFigures(const Payout &payout, const RowWinsList &rows)
 {
     PayoutFigures f;
     Unsigned units = 0;

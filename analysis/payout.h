@@ -10,6 +10,7 @@
 
 #include "analysis/overview.h"
 #include "analysis/paytable.h"
+#include "textio/unwritten.h"
 
 #include <cstdint>
 #include <optional>
@@ -39,7 +40,9 @@ struct Payout {
     std::size_t counted = 0;     // N
     std::int64_t stake = 1;      // of the paytable
     Multipliers levels{};        // M(K, h), h = 0..K
-    std::vector<std::uint32_t> longestDry; // a row, in the rows' order: the longest run of counted draws without a win
+    // A row, in the rows' order: the longest run of counted draws without a win (written by the
+    // pass's threads, row by row: resize() leaves it unwritten).
+    std::vector<std::uint32_t, UnwrittenAllocator<std::uint32_t>> longestDry;
     // Every counted draw in file order: the sum of M(K, h) over the rows (to be multiplied by the stake).
     std::vector<std::uint64_t> drawTotals;
 };
@@ -57,9 +60,11 @@ struct RowWins {
     std::uint32_t winning = 0; // rowWinningDraws
     std::uint32_t biggest = 0; // rowBiggestMultiplier
 };
-std::vector<RowWins> everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, unsigned threads = 0);
+// Written row by row by the threads: resize() leaves the room unwritten.
+using RowWinsList = std::vector<RowWins, UnwrittenAllocator<RowWins>>;
+RowWinsList everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, unsigned threads = 0);
 // The same into `wins`, whose room is used again (a table computed anew takes no new memory).
-void everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, std::vector<RowWins> &wins,
+void everyRowWins(const Overview &overview, int gameSize, const Multipliers &levels, RowWinsList &wins,
                   unsigned threads = 0);
 
 PayoutFigures rowFigures(const Payout &payout, const OverviewLine &line, std::size_t row);
@@ -69,7 +74,7 @@ PayoutFigures rowFigures(const Payout &payout, std::uint64_t winUnits, std::int6
 // "Összesen": the rows of the overview played together.
 PayoutFigures totalFigures(const Payout &payout, const Overview &overview);
 // The same from every row's figures (everyRowWins).
-PayoutFigures totalFigures(const Payout &payout, const std::vector<RowWins> &rows);
+PayoutFigures totalFigures(const Payout &payout, const RowWinsList &rows);
 // "Várható": N × stake × Σ P(K, h) M(K, h), exactly before its one rounding.
 PayoutFigures expectedFigures(int gameSize, std::size_t counted, std::int64_t stake, const Multipliers &levels);
 

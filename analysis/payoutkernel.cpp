@@ -140,7 +140,7 @@ struct Job {
     std::uint64_t base = 0;
     Multipliers levels{};
     Payout &out;
-    std::vector<std::uint32_t> &runs; // a row: the run without a win so far
+    std::vector<std::uint32_t, UnwrittenAllocator<std::uint32_t>> &runs; // a row: the run without a win so far (from the first pass on)
     std::mutex &merge;
     Progress *progress;
     std::atomic<bool> &stopped;
@@ -167,8 +167,9 @@ void computeShare(Job &job, StepFn step)
     std::vector<std::uint64_t> valid;  // a word of the pass: its counted draws
     std::vector<std::uint64_t> pay(groupRows * stretchWords);
     // How often each value stands in this thread's rows, and each pair of places of a row holds
-    // values u, v ([u][v] and [v][u] alike; [v][v] for a value twice in a row): counted in the
-    // first pass, which takes every row once, and added to the job's.
+    // values u <= v ([u][v]; [v][v] for a value twice in a row; a draw's values are read in
+    // ascending order, so the other half is never asked for): counted in the first pass, which
+    // takes every row once, and added to the job's.
     const bool pairs = job.alpha != 0 || job.beta != 0;
     std::vector<std::uint64_t> once, twice;
     if (pairs)
@@ -209,12 +210,10 @@ void computeShare(Job &job, StepFn step)
                             ++once[u];
                             for (int k2 = k + 1; k2 < K; ++k2) {
                                 const std::size_t v = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k2)]);
-                                ++twice[u * indexedValues + v];
-                                if (u != v)
-                                    ++twice[v * indexedValues + u];
+                                ++twice[std::min(u, v) * indexedValues + std::max(u, v)];
                             }
                         }
-                    dry[r].run = job.runs[group + r];
+                    dry[r].run = p ? job.runs[group + r] : 0;
                     dry[r].best = p ? job.out.longestDry[group + r] : 0;
                 }
                 for (std::size_t from = 0; from < words; from += stretchWords) {
@@ -228,7 +227,8 @@ void computeShare(Job &job, StepFn step)
                             for (std::size_t w = from; w < to && validBits[w]; ++w)
                                 dry[r].add(pay[r * (to - from) + w - from], validBits[w]);
                 }
-                for (std::size_t r = 0; r < n && !job.allPay; ++r) {
+                // Every row's figures are written, 0 where every level pays: the room was not cleared.
+                for (std::size_t r = 0; r < n; ++r) {
                     job.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
                     job.out.longestDry[group + r] = static_cast<std::uint32_t>(p + 1 == index.passes.size() ? dry[r].finish() : dry[r].best);
                 }
@@ -272,8 +272,8 @@ void computeShare(Job &job, StepFn step)
 }
 
 // M(0) of every row, and alpha S1 + beta S2 of a stretch of words of a pass, S1 and S2 from the
-// values each draw holds and how often they and their pairs stand in the rows (the job's once
-// and twice, complete).
+// values each draw holds (in ascending order) and how often they and their pairs stand in the
+// rows (the job's once and twice, complete).
 void addRowTerms(Job &job, std::size_t p, std::size_t fromWord, std::size_t toWord, const std::vector<int> &used)
 {
     const HistoryIndex &index = job.index;
@@ -342,9 +342,12 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
     out.counted = index.counted;
     out.stake = table.stake;
     out.levels = table.of(gameSize);
-    out.longestDry.assign(rows.size(), 0);
+    // The rows' figures are written by the threads that compute them, not cleared beforehand.
+    out.longestDry.clear();
+    out.longestDry.resize(rows.size());
     out.drawTotals.assign(index.counted, 0);
-    std::vector<std::uint32_t> runs(rows.size(), 0);
+    std::vector<std::uint32_t, UnwrittenAllocator<std::uint32_t>> runs;
+    runs.resize(rows.size());
     std::mutex merge;
     std::atomic<bool> stopped{false};
     Job job{index, rows, {}, 0, false, {}, 0, 0, 0, {}, 0, out.levels, out, runs, merge, progress, stopped,
@@ -407,7 +410,7 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
             stopped = true;
     }
     if (stopped) {
-        std::vector<std::uint32_t>().swap(out.longestDry);
+        decltype(out.longestDry)().swap(out.longestDry);
         std::vector<std::uint64_t>().swap(out.drawTotals);
         return false;
     }

@@ -80,7 +80,7 @@ std::int64_t PayoutModel::key(std::size_t row, int column) const
 PayoutModel::WidestRows PayoutModel::widestRows() const
 {
     WidestRows w;
-    const std::vector<std::uint32_t> &dry = payout_.longestDry;
+    const auto &dry = payout_.longestDry;
     for (std::size_t r = 1; r < lines_.size(); ++r) {
         const Row &line = lines_[r];
         if (line.units > lines_[w.mostWon].units)

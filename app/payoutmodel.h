@@ -56,7 +56,7 @@ private:
     void applySort() override;
 
     keno::Payout payout_;
-    std::vector<Row> lines_;
+    keno::RowWinsList lines_;
     keno::PayoutFigures total_, expected_;
     std::shared_ptr<const keno::RowBuffer> rows_ = std::make_shared<keno::RowBuffer>();
 };

@@ -443,7 +443,7 @@ TEST_P(PayoutPaths, AgainstReference)
         const PayoutFigures total = totalFigures(c.payout, c.overview);
         EXPECT_EQ(total.won, Money(sum) * table.stake);
         // The table's figures of every row at once.
-        const std::vector<RowWins> wins = everyRowWins(c.overview, gameSize, m, threads);
+        const RowWinsList wins = everyRowWins(c.overview, gameSize, m, threads);
         ASSERT_EQ(wins.size(), rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r) {
             EXPECT_EQ(wins[r].units, ref.units[r]) << rows.row(r);
@@ -485,7 +485,7 @@ TEST(Payout, EveryRowWins)
     Multipliers m{};
     m[0] = 3, m[5] = 2, m[7] = 50, m[9] = 10'000, m[10] = 100'000'000;
     for (const unsigned threads : {1u, 4u}) {
-        const std::vector<RowWins> wins = everyRowWins(overview, 10, m, threads);
+        const RowWinsList wins = everyRowWins(overview, 10, m, threads);
         ASSERT_EQ(wins.size(), overview.lines.size());
         for (std::size_t r = 0; r < wins.size(); ++r) {
             const OverviewLine &line = overview.lines[r];
@@ -507,7 +507,7 @@ TEST(Payout, EveryRowWins)
         EXPECT_EQ(total.won, totalFigures(payout, overview).won);
 
         // Into a table's room left from another list, longer and full of other figures.
-        std::vector<RowWins> reused(overview.lines.size() + 5, RowWins{1, 2, 3});
+        RowWinsList reused(overview.lines.size() + 5, RowWins{1, 2, 3});
         everyRowWins(overview, 10, m, reused, threads);
         ASSERT_EQ(reused.size(), wins.size());
         for (std::size_t r = 0; r < wins.size(); ++r)

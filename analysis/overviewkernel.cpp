@@ -149,8 +149,12 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
         // The rows lie in the key file in another order than sorted: the next block's are fetched
         // while this one is computed.
 #if defined(__GNUC__)
-        for (std::size_t r = block + n; r < std::min(last, block + n + blockRows); ++r)
-            __builtin_prefetch(rows.row(r).data());
+        for (std::size_t r = block + n; r < std::min(last, block + n + blockRows); ++r) {
+            // A row's text may run into a second cache line.
+            const std::string_view row = rows.row(r);
+            __builtin_prefetch(row.data());
+            __builtin_prefetch(row.data() + (row.empty() ? 0 : row.size() - 1));
+        }
 #endif
         for (std::size_t r = 0; r < n; ++r) {
             states[r] = RowState{};

@@ -171,7 +171,9 @@ void computeShare(Job &job, StepFn step)
     // ascending order, so the other half is never asked for): counted in the first pass, which
     // takes every row once, and added to the job's.
     const bool pairs = job.alpha != 0 || job.beta != 0;
-    std::vector<std::uint64_t> once, twice;
+    // 32-bit counters, so that the pair table stays in the first level cache: a key file holds
+    // far fewer rows than 2^32.
+    std::vector<std::uint32_t> once, twice;
     if (pairs)
         once.assign(indexedValues, 0), twice.assign(indexedValues * indexedValues, 0);
     for (std::size_t p = 0; p < index.passes.size(); ++p) {
@@ -198,6 +200,15 @@ void computeShare(Job &job, StepFn step)
                     return;
                 }
                 const std::size_t n = std::min(groupRows, last - group);
+                // The rows lie in the key file in another order than sorted: the next group's are
+                // fetched while this one is computed.
+#if defined(__GNUC__)
+                for (std::size_t r = group + n; r < std::min(last, group + n + groupRows); ++r) {
+                    const std::string_view row = job.rows.row(r);
+                    __builtin_prefetch(row.data());
+                    __builtin_prefetch(row.data() + (row.empty() ? 0 : row.size() - 1));
+                }
+#endif
                 const std::uint64_t *b[groupRows * K];
                 DryRun dry[groupRows];
                 for (std::size_t r = 0; r < n; ++r) {

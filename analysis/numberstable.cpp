@@ -2,6 +2,7 @@
 
 #include "textio/messages.h"
 #include "textio/numbertext.h"
+#include "textio/parallel.h"
 
 #include <bit>
 #include <cmath>
@@ -13,8 +14,12 @@ NumbersTable numbersTable(const HistoryIndex &index)
     NumbersTable table;
     table.counted = index.counted;
     table.drawNumber = index.drawNumber;
-    for (int v = 1; v <= 80; ++v) {
-        NumberLine &line = table.lines[static_cast<std::size_t>(v - 1)];
+    // Each number's line on its own, on several cores for a long history (a million draws hold
+    // twenty million drawn numbers to go through).
+    const unsigned threads = index.counted >= 100'000 ? 0 : 1;
+    forEachIndex(80, threads, [&](std::size_t i) {
+        const int v = static_cast<int>(i) + 1;
+        NumberLine &line = table.lines[i];
         line.number = v;
         std::int32_t previous = 0;
         std::uint32_t seen = 0;
@@ -38,7 +43,7 @@ NumbersTable numbersTable(const HistoryIndex &index)
         if (seen)
             line.lastDraw = previous;
         line.since = std::int64_t{table.drawNumber} - (seen ? previous : 0);
-    }
+    });
     return table;
 }
 

@@ -491,6 +491,45 @@ TEST(Numbers, AgainstOneNumberScans)
     }
 }
 
+// A long history (two passes of the index, shared out over the cores): every number's line
+// against its draws counted one by one.
+TEST(Numbers, LongHistory)
+{
+    std::mt19937 random(11);
+    const int draws = 130'000;
+    std::string history;
+    history.reserve(static_cast<std::size_t>(draws) * 66);
+    std::array<std::vector<std::int32_t>, 81> drawsOf;
+    for (int d = 0; d < draws; ++d) {
+        const std::int32_t number = d % 9000 + 1; // numbered round and round: gaps below 0 too
+        std::vector<int> numbers;
+        while (numbers.size() < 20) {
+            const int n = 1 + static_cast<int>(random() % (d % 3 == 0 ? 40u : 80u));
+            if (std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+                numbers.push_back(n);
+        }
+        for (int n : numbers)
+            drawsOf[static_cast<std::size_t>(n)].push_back(number);
+        history += record(number, numbers);
+    }
+    const HistoryIndex index = indexHistory(history, 0);
+    ASSERT_EQ(index.counted, static_cast<std::size_t>(draws));
+    const NumbersTable table = numbersTable(index);
+    for (int v = 1; v <= 80; ++v) {
+        const NumberLine &line = table.lines[static_cast<std::size_t>(v - 1)];
+        const std::vector<std::int32_t> &seen = drawsOf[static_cast<std::size_t>(v)];
+        ASSERT_EQ(line.number, v);
+        ASSERT_EQ(line.drawn, seen.size()) << v;
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(line.lastDraw, seen.back()) << v;
+        EXPECT_EQ(line.since, std::int64_t{table.drawNumber} - seen.back()) << v;
+        std::optional<std::int64_t> longest;
+        for (std::size_t i = 1; i < seen.size(); ++i)
+            longest = std::max(longest.value_or(INT64_MIN), std::int64_t{seen[i]} - seen[i - 1]);
+        EXPECT_EQ(line.longestGap, longest) << v;
+    }
+}
+
 TEST(Numbers, DeviationAndExpected)
 {
     EXPECT_EQ(deviationText(1, 4), "0,0");

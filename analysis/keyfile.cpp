@@ -6,6 +6,7 @@
 #include "textio/itemreader.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
+#include "textio/unwritten.h"
 
 #include <algorithm>
 #include <bit>
@@ -144,7 +145,9 @@ void sortRows(RowBuffer &rows, std::size_t parts)
         parts = std::min<std::size_t>(usableCores(), n / rowsPerThread);
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(n, 1));
 
-    std::vector<SortKey> keys(n);
+    // Written by the slices' threads, each its own part: not cleared beforehand.
+    std::vector<SortKey, UnwrittenAllocator<SortKey>> keys;
+    keys.resize(n);
     std::vector<std::size_t> bounds(parts + 1);
     for (std::size_t i = 0; i <= parts; ++i)
         bounds[i] = n * i / parts;

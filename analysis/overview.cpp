@@ -59,8 +59,8 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
             e.sinceMin = std::min(e.sinceMin, out.since(line));
             e.sinceMax = std::max(e.sinceMax, out.since(line));
             if (line.fullHits >= 2) {
-                e.gapMin = std::min(e.gapMin, line.longestGap);
-                e.gapMax = std::max(e.gapMax, line.longestGap);
+                e.gapMin = std::min<std::int64_t>(e.gapMin, line.longestGap);
+                e.gapMax = std::max<std::int64_t>(e.gapMax, line.longestGap);
             }
             for (int j = 0; j < gameSize; ++j)
                 e.level = std::max(e.level, line.levels[static_cast<std::size_t>(j)]);

@@ -20,7 +20,9 @@ namespace keno {
 struct OverviewLine {
     std::uint32_t fullHits = 0;
     std::int32_t lastHit = 0;     // draw number of the last full hit, when there is one
-    std::int64_t longestGap = 0;  // largest difference of consecutive full hits, with two or more
+    // Largest difference of consecutive full hits, with two or more. A draw number is read from
+    // at most five characters (-999 to 99,999), so any difference fits: 52 bytes a line, not 56.
+    std::int32_t longestGap = 0;
     std::array<std::uint32_t, 10> levels{}; // levels[j]: draws that held exactly j of the numbers
 };
 

@@ -52,7 +52,7 @@ struct FullHits {
                 const std::int32_t draw = self.index->draw(at);
                 const std::int64_t gap = std::int64_t{draw} - *self.previous;
                 if (line.fullHits >= 1 && (line.fullHits == 1 || gap > line.longestGap))
-                    line.longestGap = gap;
+                    line.longestGap = static_cast<std::int32_t>(gap);
                 ++line.fullHits;
                 *self.previous = draw;
             }

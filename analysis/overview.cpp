@@ -28,8 +28,9 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
     out.gameSize = gameSize;
     out.drawNumber = index.drawNumber;
     out.counted = index.counted;
-    // The lines are cleared by the threads that compute them: the pages of a large table are
-    // first touched by all of them at once.
+    // The lines are not cleared here: the kernel clears each before it counts into it, on the
+    // thread that computes it, so that the pages of a large table are first touched by all the
+    // threads at once.
     out.lines.clear();
     out.lines.resize(rows.size());
 
@@ -46,7 +47,6 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
         }
         const std::size_t first = c * chunk;
         const std::size_t last = std::min(rows.size(), first + chunk);
-        std::fill(out.lines.data() + first, out.lines.data() + last, OverviewLine{});
         kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), options.kernel);
         OverviewExtremes &e = extremes[c];
         for (std::size_t r = first; r < last; ++r) {

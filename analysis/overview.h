@@ -40,8 +40,8 @@ struct Overview {
     OverviewExtremes extremes;
     std::int32_t drawNumber = 0; // the last draw read, as the scan shows it in Label1
     std::size_t counted = 0;     // draws that counted
-    // One a row, in the rows' order. Lines made by resize() are not written: computeOverview
-    // clears each before the kernel counts into it.
+    // One a row, in the rows' order. Lines made by resize() are not written: the overview's
+    // kernel clears each before it counts into it.
     std::vector<OverviewLine, UnwrittenAllocator<OverviewLine>> lines;
 
     // "Azóta": the draws since the last full hit, as the scan's summary row gives it.

@@ -120,12 +120,7 @@ CombinationsTab::CombinationsTab(Module1 &saves, QWidget *parent) : OverviewTab(
     chartRun_ = new BackgroundRun(this);
     connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CombinationsTab::lineSelected);
 
-    auto *left = new QWidget(this);
-    auto *tableColumn = new QVBoxLayout(left);
-    tableColumn->setContentsMargins(0, 0, 0, 0);
-    tableColumn->setSpacing(0);
-    tableColumn->addWidget(Table);
-    tableColumn->addWidget(Varhato);
+    QWidget *left = tableOverFooter(Table, Varhato);
     split_ = new QSplitter(Qt::Horizontal, this);
     split_->setObjectName(QStringLiteral("Split"));
     split_->addWidget(left);

@@ -5,6 +5,7 @@
 
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QWidget>
 
 struct OverviewOfHistory;
@@ -23,6 +24,18 @@ public:
     virtual void save() = 0;
 
 protected:
+    // The table with its fixed lines right under it, as the left side of the tab's splitter.
+    QWidget *tableOverFooter(QWidget *table, QWidget *footer)
+    {
+        auto *column = new QWidget(this);
+        auto *layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(table);
+        layout->addWidget(footer);
+        return column;
+    }
+
     // After a sort: the lines moved under the view, and the selected one is scrolled back into it.
     static void showSelectedLine(QTableView *table)
     {

@@ -204,12 +204,7 @@ PayoutTab::PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget 
     passRun_ = new BackgroundRun(this);
     chartRun_ = new BackgroundRun(this);
 
-    auto *left = new QWidget(this);
-    auto *tableColumn = new QVBoxLayout(left);
-    tableColumn->setContentsMargins(0, 0, 0, 0);
-    tableColumn->setSpacing(0);
-    tableColumn->addWidget(Nyeremeny);
-    tableColumn->addWidget(NyeremenyOsszesen);
+    QWidget *left = tableOverFooter(Nyeremeny, NyeremenyOsszesen);
     split_ = new QSplitter(Qt::Horizontal, this);
     split_->setObjectName(QStringLiteral("NyeremenySplit"));
     split_->addWidget(left);

@@ -4,7 +4,7 @@
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
 #include "reference.h"
-#include "textio/itemreader.h"
+#include "tests/keyrows.h"
 
 #include <cstdlib>
 
@@ -21,14 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string keys = rest.substr(0, std::min<std::size_t>(cut, 400));
     const std::string history = cut < rest.size() ? rest.substr(cut + 1) : std::string();
 
-    keno::RowBuffer rows{std::string(keys)};
-    keno::ItemReader reader(rows.bytes());
-    while (!reader.atEnd()) {
-        const auto item = reader.readItem();
-        rows.addSpan(static_cast<std::uint32_t>(item.data() - rows.bytes().data()),
-                     static_cast<std::uint32_t>(item.size()));
-    }
-    keno::sortRows(rows);
+    const keno::RowBuffer rows = rowsOf(keys);
 
     const keno::HistoryIndex index = keno::indexHistory(history, kept);
     keno::Overview overview;

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
+#include <QUrl>
 #include <QtTest>
 #include <QMessageBox>
 #include <QSettings>
@@ -26,6 +28,19 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// Drags a file onto the widget and drops it there, as from a file manager; true when the widget
+// accepted the drag.
+inline bool dropOn(QWidget &widget, const QString &file)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&widget, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&widget, &drop);
+    return enter.isAccepted();
+}
 
 // A fresh application folder with files written into it byte for byte.
 class AppFolder {

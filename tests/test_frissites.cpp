@@ -273,13 +273,7 @@ void Frissites::droppedFile()
     Downloads downloads;
     hatos w(folder.path());
     w.show();
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(downloads.file())});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &drop);
+    QVERIFY(dropOn(w, downloads.file()));
     const BoxCatcher::Box box = updateBox(w);
     // With no history, the file's draws make it, numbered from the oldest.
     QCOMPARE(box.text, QString("3 új húzás: 1–3 (utolsó: 2025.08.27.)"));
@@ -319,12 +313,7 @@ void Frissites::openOverviewFollows()
     table->setCurrentIndex(table->model()->index(1, 0));
     tabs->setCurrentIndex(1);
 
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(downloads.file())});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &drop);
+    QVERIFY(dropOn(w, downloads.file()));
     const BoxCatcher::Box box = updateBox(w);
     QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
     QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled() && lineTexts(table, 1).value(1) == "2", 20000);
@@ -359,12 +348,7 @@ void Frissites::failedWriteKeepsBoth()
     w.show();
     FileSizeLimit limit(70);
     QVERIFY(limit.active());
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(downloads.file())});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &drop);
+    QVERIFY(dropOn(w, downloads.file()));
     const BoxCatcher::Box box = updateBox(w);
     limit.lift();
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -383,12 +367,7 @@ namespace {
 // Drops the file on the window and returns the box the update ended with.
 BoxCatcher::Box dropped(hatos &w, const QString &file)
 {
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(file)});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &drop);
+    dropOn(w, file);
     return updateBox(w);
 }
 

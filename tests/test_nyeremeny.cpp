@@ -23,8 +23,6 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMimeData>
-#include <QUrl>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -550,13 +548,8 @@ void Nyeremeny::frissitesKeepsLine()
     QCOMPARE(lineOf(tab.table->model(), 1).mid(0, 3), (QStringList{"11 12 13 14 15 16 17 18 19 20", "1", "1"}));
     QVERIFY(tab.balance({0}));
 
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(downloads.filePath("keno.csv"))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &enter);
     BoxCatcher boxes;
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&w, &drop);
+    QVERIFY(dropOn(w, downloads.filePath("keno.csv")));
     QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen.empty(), 10000);
     QCOMPARE(boxes.seen[0].text, QString("1 új húzás: 9999 (utolsó: 2025.08.26.)"));
     QVERIFY(QTest::qWaitFor([&] { return tab.table->isVisible() && lineOf(tab.table->model(), 1).value(1) == "2"; }, 20000));

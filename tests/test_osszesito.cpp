@@ -72,11 +72,12 @@ QStringList lineOf(const QTableView *view, int line)
     return out;
 }
 
-// Shows the window, loads the eight-number rows and computes their overview.
-void overviewShown(hatos &w)
+// Shows the window, loads the rows of that game size (eight numbers unless told) and computes
+// their overview.
+void overviewShown(hatos &w, int size = 8)
 {
     w.show();
-    chooseSize(w, 8);
+    chooseSize(w, size);
     click(Command3D2(w));
     runOverview(w);
 }
@@ -589,9 +590,7 @@ void Osszesito::expectedLine()
     folder.write("dkulcs10.txt", "01 02 03 04 05 06 07 08 09 10\r\n11 12 13 14 15 16 17 18 19 20\r\n");
     folder.write("KENO.OLD", history);
     hatos w(folder.path());
-    w.show();
-    click(Command3D2(w));
-    runOverview(w);
+    overviewShown(w, 10);
     QWidget *window = overviewWindow(w);
     QWidget *line = window->findChild<QWidget *>("Varhato");
     QVERIFY(line);
@@ -910,9 +909,7 @@ void Osszesito::sortKeepsSelectedLineInView()
         folder.write("dkulcs10.txt", QByteArray::fromStdString(keno::sample::makeKeyFile(random, 1'000'000, 10, draws)));
     }
     hatos w(folder.path());
-    w.show();
-    click(Command3D2(w));
-    runOverview(w);
+    overviewShown(w, 10);
     QWidget *window = overviewWindow(w);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const auto inView = [](QTableView *view) {
@@ -1005,9 +1002,7 @@ void Osszesito::tenNumbersFitTheScreen()
     AppFolder folder;
     tenNumberFolder(folder, 2000);
     hatos w(folder.path());
-    w.show();
-    click(Command3D2(w));
-    runOverview(w);
+    overviewShown(w, 10);
     QWidget *window = overviewWindow(w);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTableView *view = tableOf(w);
@@ -1038,9 +1033,7 @@ void Osszesito::combinationStaysInPlace()
     AppFolder folder;
     tenNumberFolder(folder, 200);
     hatos w(folder.path());
-    w.show();
-    click(Command3D2(w));
-    runOverview(w);
+    overviewShown(w, 10);
     QWidget *window = overviewWindow(w);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->resize(1000, window->height());

@@ -1,4 +1,4 @@
-#include "backgroundrun.h"
+#include "app/backgroundrun.h"
 
 #include "app/messagebox.h"
 #include "app/qtconvert.h"

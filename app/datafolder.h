@@ -10,7 +10,7 @@
 #include "analysis/payout.h"
 #include "analysis/paytable.h"
 #include "analysis/scan.h"
-#include "app/savelist.h"
+#include "app/window/savelist.h"
 #include "textio/rowbuffer.h"
 #include "textio/textchannel.h"
 

@@ -1,4 +1,4 @@
-#include "datalocation.h"
+#include "app/datalocation.h"
 
 #include "app/datafolder.h"
 #include "app/qtconvert.h"

@@ -1,5 +1,5 @@
 #include "app/datalocation.h"
-#include "app/hatos.h"
+#include "app/window/hatos.h"
 #include "app/platform.h"
 #include "app/qtconvert.h"
 #include "textio/messages.h"

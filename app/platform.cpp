@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "app/platform.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "qtconvert.h"
+#include "app/qtconvert.h"
 
 #include "textio/charset.h"
 #include "textio/messages.h"

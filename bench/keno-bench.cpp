@@ -21,12 +21,12 @@
 #include "textio/numbertext.h"
 #include "analysis/scan.h"
 #include "app/datafolder.h"
-#include "app/hatos.h"
-#include "app/savelist.h"
+#include "app/window/hatos.h"
+#include "app/window/savelist.h"
 #include "app/platform.h"
 #include "bench/memory.h"
-#include "app/overviewmodel.h"
-#include "app/rowlistmodel.h"
+#include "app/overview/overviewmodel.h"
+#include "app/window/rowlistmodel.h"
 #include "examples/samplegen.h"
 
 #include <QApplication>

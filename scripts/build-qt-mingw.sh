@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Qt 6 (Core, Gui, Widgets, shared) for 64-bit Windows, once, from Debian's own qt6-base
+# Builds Qt 6 (Core, Gui, Widgets, Network with its Schannel TLS plugin, Concurrent; shared) for 64-bit Windows, once, from Debian's own qt6-base
 # source package with mingw-w64 and Debian's host Qt as its tools, into a cache outside every build
 # tree. Later runs find the cache and print its folder at once. Prints the folder on standard
 # output; progress goes to standard error.
@@ -59,7 +59,8 @@ cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DBUILD_SHARED_LIBS=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF \
+    -DFEATURE_network=ON -DFEATURE_schannel=ON -DFEATURE_openssl=OFF -DFEATURE_concurrent=ON \
     -DFEATURE_xml=OFF >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 say "building (ninja, $(nproc) jobs)"
 if ! cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1; then

@@ -6,8 +6,8 @@
 
 #include "analysis/chance.h"
 #include "analysis/historyindex.h"
-#include "app/numberschart.h"
-#include "app/trackchart.h"
+#include "app/charts/numberschart.h"
+#include "app/charts/trackchart.h"
 
 #include <QElapsedTimer>
 #include <QHelpEvent>

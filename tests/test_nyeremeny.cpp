@@ -11,12 +11,12 @@
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
 #include "analysis/payoutkernel.h"
-#include "app/balancechart.h"
+#include "app/charts/balancechart.h"
 #include "app/datafolder.h"
-#include "app/paytabledialog.h"
-#include "app/payoutmodel.h"
+#include "app/overview/paytabledialog.h"
+#include "app/overview/payoutmodel.h"
 #include "analysis/overview.h"
-#include "app/payouttab.h"
+#include "app/overview/payouttab.h"
 #include "textio/itemreader.h"
 
 #include <QDialogButtonBox>

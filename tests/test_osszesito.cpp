@@ -6,9 +6,9 @@
 #include "windowdriver.h"
 
 #include "app/backgroundrun.h"
-#include "app/overviewmodel.h"
-#include "app/numberschart.h"
-#include "app/trackchart.h"
+#include "app/overview/overviewmodel.h"
+#include "app/charts/numberschart.h"
+#include "app/charts/trackchart.h"
 #include "examples/samplegen.h"
 
 #include <QElapsedTimer>

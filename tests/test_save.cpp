@@ -3,7 +3,7 @@
 #include "support.h"
 #include "windowdriver.h"
 
-#include "app/savelist.h"
+#include "app/window/savelist.h"
 
 #include <QAction>
 #include <QFileInfo>

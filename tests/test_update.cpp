@@ -460,8 +460,14 @@ TEST(Update, TwoAtOnce)
             a.join();
             b.join();
             std::size_t added = 0;
-            for (const UpdateResult &r : results) {
-                ASSERT_TRUE(r.outcome == Outcome::Written || r.outcome == Outcome::Busy || r.outcome == Outcome::NothingNew)
+            for (int k = 0; k < 2; ++k) {
+                const UpdateResult &r = results[k];
+                // The shorter file, run after the longer one has written, no longer holds the
+                // history's last draw: refused, nothing written.
+                const bool afterLonger = !same && k == 0 && results[1].outcome == Outcome::Written
+                                         && r.outcome == Outcome::LastDrawMissing;
+                ASSERT_TRUE(r.outcome == Outcome::Written || r.outcome == Outcome::Busy || r.outcome == Outcome::NothingNew
+                            || afterLonger)
                     << int(r.outcome) << " " << r.reason;
                 if (r.outcome == Outcome::Written)
                     added += r.count;

@@ -5,7 +5,7 @@
 
 #include "textio/messages.h"
 
-#include "app/rowlistview.h"
+#include "app/window/rowlistview.h"
 #include "textio/charset.h"
 
 #include <QEventLoop>

@@ -2,8 +2,8 @@
 // Drives the window the way a user does: choose a size, click, select a row, read the lists. The
 // controls are found by their designer names, as any tool outside the window finds them.
 
-#include "app/hatos.h"
-#include "app/rowlistmodel.h"
+#include "app/window/hatos.h"
+#include "app/window/rowlistmodel.h"
 
 #include <QLabel>
 #include <QAbstractItemView>

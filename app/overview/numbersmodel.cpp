@@ -1,4 +1,4 @@
-#include "numbersmodel.h"
+#include "app/overview/numbersmodel.h"
 
 #include "app/datafolder.h"
 #include "app/qtconvert.h"

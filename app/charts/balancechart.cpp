@@ -1,4 +1,4 @@
-#include "balancechart.h"
+#include "app/charts/balancechart.h"
 
 #include "analysis/payout.h"
 #include "app/qtconvert.h"

@@ -1,14 +1,14 @@
-#include "combinationstab.h"
+#include "app/overview/combinationstab.h"
 
 #include "analysis/chance.h"
 #include "app/backgroundrun.h"
 #include "app/datafolder.h"
-#include "app/frozencolumntable.h"
-#include "app/module1.h"
-#include "app/overviewmodel.h"
+#include "app/overview/frozencolumntable.h"
+#include "app/window/module1.h"
+#include "app/overview/overviewmodel.h"
 #include "app/qtconvert.h"
 #include "app/settings.h"
-#include "app/trackchart.h"
+#include "app/charts/trackchart.h"
 #include "textio/messages.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "frozencolumntable.h"
+#include "app/overview/frozencolumntable.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "rowlistmodel.h"
+#include "app/window/rowlistmodel.h"
 
 #include "app/qtconvert.h"
 

@@ -5,7 +5,7 @@
 #include "analysis/overview.h"
 #include "textio/rowbuffer.h"
 
-#include "app/sortedtablemodel.h"
+#include "app/overview/sortedtablemodel.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "savelist.h"
+#include "app/window/savelist.h"
 
 #include "textio/messages.h"
 #include "textio/outputfile.h"

@@ -2,7 +2,7 @@
 // The overview window: a frame of tabs around what one overview computed (Kombinációk, Számok),
 // with its title and "Mentés", which saves the table of the tab in view. Ctrl+Tab and
 // Ctrl+Shift+Tab switch the tabs; L or l in a table saves it; Escape closes the window. Each tab is a class of its own
-// (app/overviewtab.h) that owns its table, its model, its picture and its save.
+// (app/overview/overviewtab.h) that owns its table, its model, its picture and its save.
 
 #include <QWidget>
 

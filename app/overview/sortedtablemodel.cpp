@@ -1,4 +1,4 @@
-#include "sortedtablemodel.h"
+#include "app/overview/sortedtablemodel.h"
 
 #include <algorithm>
 

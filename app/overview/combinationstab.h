@@ -4,7 +4,7 @@
 // gives under it and, beside it, the picture of the selected line. Enter or a double-click on a
 // line shows that row's track record in the main window.
 
-#include "app/overviewtab.h"
+#include "app/overview/overviewtab.h"
 
 #include <cstddef>
 #include <memory>

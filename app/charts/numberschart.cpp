@@ -1,4 +1,4 @@
-#include "numberschart.h"
+#include "app/charts/numberschart.h"
 
 #include "analysis/numberstable.h"
 #include "app/qtconvert.h"

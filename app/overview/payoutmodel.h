@@ -11,7 +11,7 @@
 #include "analysis/payout.h"
 #include "textio/rowbuffer.h"
 
-#include "app/sortedtablemodel.h"
+#include "app/overview/sortedtablemodel.h"
 
 #include <QStringList>
 

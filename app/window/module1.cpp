@@ -1,12 +1,12 @@
-#include "module1.h"
+#include "app/window/module1.h"
 
 #include "app/datafolder.h"
 #include "app/qtconvert.h"
 #include "app/messagebox.h"
-#include "app/numbersmodel.h"
-#include "app/overviewmodel.h"
-#include "app/payoutmodel.h"
-#include "app/rowlistmodel.h"
+#include "app/overview/numbersmodel.h"
+#include "app/overview/overviewmodel.h"
+#include "app/overview/payoutmodel.h"
+#include "app/window/rowlistmodel.h"
 #include "textio/messages.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "paytabledialog.h"
+#include "app/overview/paytabledialog.h"
 
 #include "app/datafolder.h"
 #include "app/messagebox.h"

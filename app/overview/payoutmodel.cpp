@@ -1,4 +1,4 @@
-#include "payoutmodel.h"
+#include "app/overview/payoutmodel.h"
 
 #include "app/qtconvert.h"
 #include "textio/messages.h"

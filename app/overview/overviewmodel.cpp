@@ -1,4 +1,4 @@
-#include "overviewmodel.h"
+#include "app/overview/overviewmodel.h"
 
 #include "analysis/chance.h"
 #include "app/datafolder.h"

@@ -11,7 +11,7 @@
 // Kombinációk table, so that the overview is held once.
 
 #include "analysis/paytable.h"
-#include "app/overviewtab.h"
+#include "app/overview/overviewtab.h"
 
 #include <cstddef>
 #include <memory>

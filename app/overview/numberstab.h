@@ -3,7 +3,7 @@
 // any column, with its picture beside it, where the numbers of the line selected in the Kombinációk
 // tab are marked, or while none is selected there, those of the row chosen in the main window.
 
-#include "app/overviewtab.h"
+#include "app/overview/overviewtab.h"
 
 #include <vector>
 

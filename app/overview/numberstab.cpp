@@ -1,9 +1,9 @@
-#include "numberstab.h"
+#include "app/overview/numberstab.h"
 
 #include "app/datafolder.h"
-#include "app/module1.h"
-#include "app/numberschart.h"
-#include "app/numbersmodel.h"
+#include "app/window/module1.h"
+#include "app/charts/numberschart.h"
+#include "app/overview/numbersmodel.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "rowlistview.h"
+#include "app/window/rowlistview.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "trackchart.h"
+#include "app/charts/trackchart.h"
 
 #include "analysis/chance.h"
 #include "app/qtconvert.h"

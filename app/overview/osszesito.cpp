@@ -1,9 +1,9 @@
-#include "osszesito.h"
+#include "app/overview/osszesito.h"
 
-#include "app/combinationstab.h"
+#include "app/overview/combinationstab.h"
 #include "app/datafolder.h"
-#include "app/numberstab.h"
-#include "app/payouttab.h"
+#include "app/overview/numberstab.h"
+#include "app/overview/payouttab.h"
 #include "app/qtconvert.h"
 #include "textio/messages.h"
 

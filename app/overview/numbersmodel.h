@@ -3,7 +3,7 @@
 
 #include "analysis/numberstable.h"
 
-#include "app/sortedtablemodel.h"
+#include "app/overview/sortedtablemodel.h"
 
 #include <optional>
 #include <vector>

@@ -136,6 +136,16 @@ std::vector<int> DataFolder::numbersOfRow(std::string_view row, int gameSize)
     return std::vector<int>(numbers.begin(), numbers.begin() + std::clamp(gameSize, 0, 10));
 }
 
+bool DataFolder::rowMisread(std::string_view row, int gameSize)
+{
+    return keno::rowFault(row, gameSize) != keno::RowCheck::Fault::None;
+}
+
+QString DataFolder::misreadRowTip(std::string_view row, int gameSize)
+{
+    return qtconvert::text(keno::rowCheckTip(keno::checkRow(row, gameSize), gameSize));
+}
+
 keno::SaveOutcome DataFolder::saveNumbers(int lastNumber, const keno::NumbersTable &table,
                                           const std::function<std::size_t(std::size_t)> &lineOf) const
 {

@@ -75,6 +75,10 @@ public:
     static std::string numbersCsvLine(const keno::NumbersTable &table, std::size_t line);
     // The numbers of a key row, as the scan reads them.
     static std::vector<int> numbersOfRow(std::string_view row, int gameSize);
+    // A key row whose numbers as read (two columns each) are not what its text says, and what its
+    // tooltip says then: how it reads and how to write it (empty for a row that reads as written).
+    static bool rowMisread(std::string_view row, int gameSize);
+    static QString misreadRowTip(std::string_view row, int gameSize);
 
     // The overview table's column headers.
     static QStringList overviewHeaders(int gameSize);

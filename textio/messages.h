@@ -41,6 +41,26 @@ inline std::string sampleTip(const std::string &folder)
 inline constexpr const char *dataFolderName = "Keno életút";
 inline constexpr const char *dataFolderTip = "Az adatok mappája: ";
 
+// A key row whose numbers, as the program reads them (two columns each), are not what its text
+// says: the tooltip of its mark in List1 and in the overview's Kombináció column.
+// "Így olvasva: 01 01 02 03 04 05 06 07 – írja két jegyű számokkal: 01 05 12 23 34 45 56 67"
+inline std::string rowNumberOutOfRange(const std::string &number) { return "nem 1 és 80 közötti szám áll benne: " + number; }
+inline std::string rowNumberTwice(const std::string &number) { return "kétszer áll benne: " + number; }
+inline std::string rowNumberCount(std::size_t count, int gameSize)
+{
+    return std::to_string(count) + " szám áll benne, " + std::to_string(gameSize) + " kell";
+}
+inline std::string misreadRowTip(const std::string &read, const std::string &problem, const std::string &rewritten,
+                                 int gameSize)
+{
+    std::string text = "Így olvasva: " + read + " – ";
+    if (!problem.empty())
+        text += problem + "; ";
+    if (!rewritten.empty())
+        return text + "írja két jegyű számokkal: " + rewritten;
+    return text + "írjon " + std::to_string(gameSize) + " különböző számot 1 és 80 között, két jegyű számokkal: 01 05 12 …";
+}
+
 inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
 inline constexpr const char *noRowsLoaded = "Nincs betöltött kombináció !";
 inline constexpr const char *overviewNoMemory = "Nincs elég memória az összesítőhöz !";

@@ -80,6 +80,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     setAutoFillBackground(true);
 
     List1Rows = new RowListModel(this);
+    List1Rows->setGameSize(10);
     List4Rows = new RowListModel(this);
     List1 = createList(List1Rows, "List1", 225, 3690);
     List4 = createList(List4Rows, "List4", 4155, 1920);
@@ -165,6 +166,11 @@ void hatos::createOption1()
         // The style paints a button face of its own behind an option button that fills its
         // background; left unfilled, the form's grey shows through as on the original form.
         option->setAutoFillBackground(false);
+        // The rows in List1 are marked as the chosen game size reads them.
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                List1Rows->setGameSize(gameSize());
+        });
         group->addButton(option, i);
         Option1[static_cast<std::size_t>(i)] = option;
     }

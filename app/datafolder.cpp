@@ -203,6 +203,26 @@ bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Mult
     return keno::savePaytable(folderPath_, gameSize, stake, levels, error);
 }
 
+QString DataFolder::paytableBadLinesShown(const keno::PaytableRead &read)
+{
+    if (read.badLines.empty())
+        return {};
+    std::string text = keno::text::paytableBadLinesShown(keno::fileNameText(read.path));
+    for (const keno::PaytableBadLine &line : read.badLines)
+        text += "\n" + keno::text::paytableBadLineShort(line.number, keno::paytableQuotedLine(line.text), keno::paytableFaultText(line));
+    return qtconvert::text(text);
+}
+
+QString DataFolder::paytableBadLinesKept(const keno::PaytableRead &read)
+{
+    if (read.badLines.empty())
+        return {};
+    std::string comments;
+    for (const keno::PaytableBadLine &line : read.badLines)
+        comments += (comments.empty() ? "" : "\n") + keno::paytableQuotedLine(keno::paytableBadLineComment(line.text));
+    return qtconvert::text(keno::text::paytableBadLinesKept(keno::fileNameText(read.path), comments));
+}
+
 QString DataFolder::paytableProblem(const keno::PaytableRead &read)
 {
     // The path as the user reads it (native separators), as every other box names a file.

@@ -96,6 +96,11 @@ public:
     // nyeremeny.txt, found whatever the case of its name, and the dialog's change of it.
     keno::PaytableRead readPaytable() const;
     bool savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const;
+    // For the dialog over a file with lines that break a rule: the lines, one a text with what is
+    // wrong, under a head line; and what the box before the write says of them. Empty for a file
+    // without such lines.
+    static QString paytableBadLinesShown(const keno::PaytableRead &read);
+    static QString paytableBadLinesKept(const keno::PaytableRead &read);
     // What the tab shows for a paytable that cannot be used: the line that breaks a rule, or why
     // the file cannot be read. Empty for a file that was read, or none.
     static QString paytableProblem(const keno::PaytableRead &read);

@@ -6,6 +6,7 @@
 #include "windowdriver.h"
 
 #include "app/backgroundrun.h"
+#include "app/overview/elidingheader.h"
 #include "app/overview/overviewmodel.h"
 #include "app/charts/numberschart.h"
 #include "app/charts/trackchart.h"
@@ -139,6 +140,7 @@ private slots:
     void combinationStaysInPlace();
     void chartWidthRemembered();
     void numbersTableWhole();
+    void narrowedHeaderKeepsItsBeginning();
 };
 
 void Osszesito::tableThroughWindow()
@@ -1144,6 +1146,47 @@ void Osszesito::numbersTableWhole()
         QVERIFY2(allColumnsInView(numbers, &cut), qPrintable(QString::number(width) + " " + cut));
         QVERIFY(window->findChild<NumbersChart *>("SzamokChart")->width() > 0);
     }
+}
+
+// A column without figures is narrowed to the beginning of its name ("Utol…"), as the header shows
+// it while a line is selected (in bold): nothing of the name runs into the section's margins, as a
+// name cut at both ends ("olsó telitalá") does.
+void Osszesito::narrowedHeaderKeepsItsBeginning()
+{
+    AppFolder folder;
+    tenNumberFolder(folder, 200);
+    hatos w(folder.path());
+    overviewShown(w, 10);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView *view = tableOf(w);
+    clickRowOf(view, 0);
+    auto *header = static_cast<ElidingHeader *>(view->horizontalHeader());
+    for (int c : {2, 4}) {
+        const QString name = view->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(c) < header->fontMetrics().horizontalAdvance(name), qPrintable(name));
+        QCOMPARE(header->shownText(c), name.left(4) + QChar(0x2026));
+        QCOMPARE(view->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(), name);
+    }
+    if (!realFonts())
+        return;
+    // The margins at both ends of a narrowed section look as those of a section whose name has
+    // room (Azóta's): the background alone.
+    const QImage shown = header->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const auto band = [&](int section, int x) {
+        QList<QRgb> pixels;
+        const int left = header->sectionViewportPosition(section);
+        const int at = x < 0 ? left + header->sectionSize(section) + x : left + x;
+        for (int y = 2; y < header->height() - 2; ++y)
+            pixels << shown.pixel(QPoint(at, y) * ratio);
+        return pixels;
+    };
+    for (int c : {2, 4})
+        for (int x : {1, 2}) {
+            QVERIFY2(band(c, x) == band(3, x), qPrintable(QString("%1 at %2").arg(c).arg(x)));
+            QVERIFY2(band(c, -1 - x) == band(3, -1 - x), qPrintable(QString("%1 at %2").arg(c).arg(-1 - x)));
+        }
 }
 
 KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Osszesito)

@@ -231,9 +231,50 @@ inline constexpr const char *paytableButton = "Nyereménytábla…";
 inline constexpr const char *paytableDialogTitle = "Nyereménytábla";
 inline constexpr const char *paytableStakeLabel = "Tét (Ft):";
 inline std::string paytableLevelLabel(int hits) { return std::to_string(hits) + " találat (szorzó):"; }
-inline std::string paytableBadLine(const std::string &fileName, std::size_t line)
+// A line of nyeremeny.txt that breaks a rule: the line quoted, what is wrong with it, and what a line
+// may hold. "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor: „10 9 8 000”): 4 mező áll benne."
+inline constexpr const char *paytableRule =
+    "Egy sor lehet: K H M: három egész szám, a szám szóköz nélkül (K: játszott számok, 1–10; H: találat, 0–K; "
+    "M: szorzó, 0–100000000); tét N: a tét forintban, 1–1000000; # után megjegyzés.";
+inline std::string paytableBadLine(const std::string &fileName, std::size_t line, const std::string &quoted,
+                                   const std::string &why)
 {
-    return "Hibás sor a nyereménytáblában (" + fileName + ", " + std::to_string(line) + ". sor).";
+    return "Hibás sor a nyereménytáblában (" + fileName + ", " + std::to_string(line) + ". sor: „" + quoted + "”): " + why
+         + ".\n" + paytableRule;
+}
+inline std::string paytableFieldCount(std::size_t fields)
+{
+    return std::to_string(fields) + " mező áll benne, három kell";
+}
+inline std::string paytableNotNumber(const std::string &word) { return "nem egész szám: „" + word + "”"; }
+inline constexpr const char *paytableGameSizeRange = "a játszott számok száma 1 és 10 közötti";
+inline constexpr const char *paytableHitsRange = "a találat 0 és a játszott számok száma közötti";
+inline constexpr const char *paytableMultiplierRange = "a szorzó legfeljebb 100000000";
+inline constexpr const char *paytableStakeRange = "a tét egy egész szám, 1 és 1000000 között";
+inline std::string paytableStakeTwice(std::size_t first)
+{
+    return "a tét másodszor áll benne (először: " + std::to_string(first) + ". sor)";
+}
+inline std::string paytableLevelTwice(std::size_t first)
+{
+    return "ez a játszott szám és találat másodszor áll benne (először: " + std::to_string(first) + ". sor)";
+}
+// A bad line in the file the dialog writes: kept, as a comment.
+inline constexpr const char *paytableBadLineComment = "# hibás sor: ";
+// The dialog opened over a file with bad lines: they are listed above the figures, and OK tells
+// first that they stay in the file as comments.
+inline std::string paytableBadLinesShown(const std::string &fileName)
+{
+    return "A " + fileName + " hibás sorai (az OK megjegyzésként hagyja meg őket a fileban):";
+}
+inline std::string paytableBadLineShort(std::size_t line, const std::string &quoted, const std::string &why)
+{
+    return std::to_string(line) + ". sor: „" + quoted + "”: " + why + ".";
+}
+inline std::string paytableBadLinesKept(const std::string &fileName, const std::string &comments)
+{
+    return "A " + fileName + " hibás sorai megjegyzésként maradnak meg a fileban:\n" + comments
+         + "\nJavítsa ki őket kézzel, ha másképp gondolta.";
 }
 inline std::string paytableMissing(int gameSize, const std::string &folder)
 {

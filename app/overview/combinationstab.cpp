@@ -3,6 +3,7 @@
 #include "analysis/chance.h"
 #include "app/backgroundrun.h"
 #include "app/datafolder.h"
+#include "app/overview/elidingheader.h"
 #include "app/overview/frozencolumntable.h"
 #include "app/window/module1.h"
 #include "app/overview/overviewmodel.h"
@@ -90,7 +91,7 @@ CombinationsTab::CombinationsTab(Module1 &saves, QWidget *parent) : OverviewTab(
 {
     model_ = new OverviewModel(this);
 
-    Table = new FrozenColumnTable(this);
+    Table = new FrozenColumnTable(this, new ElidingHeader(nullptr));
     Table->setObjectName(QStringLiteral("Table"));
     Table->setModel(model_);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -224,9 +225,16 @@ void CombinationsTab::fitColumns(bool placeSplit)
     QFont bold = Table->font();
     bold.setBold(true);
     const QFontMetrics cells(bold);
-    const QFontMetrics heads(header->font());
+    // The header's labels are bold too while a line is selected.
+    QFont boldHead = header->font();
+    boldHead.setBold(true);
+    const QFontMetrics heads(boldHead);
     const int padding = 2 * Table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Table) + 12;
-    const int indicator = 14;
+    // A label has the header's margins at both ends and the sort mark beside it (ElidingHeader),
+    // and a pixel or two more for the parts of a pixel that the metrics round away.
+    const int headMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int indicator =
+        std::max(0, 3 * headMargin + header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 2 - padding);
     const std::vector<int> digits = model_->widestDigits();
     int total = 0;
     for (int c = 0; c < header->count(); ++c) {
@@ -266,8 +274,10 @@ void CombinationsTab::fitColumns(bool placeSplit)
         remembered = Chart->sizeHint().width();
     const int chart = std::clamp(remembered, smallest, std::max(smallest, available / 2));
     const int wanted = total + margins + chart + split_->handleWidth();
+    // The borders of the window, where it has been shown; the window mends the rest once shown.
+    const int borders = frame->frameGeometry().width() - frame->width();
     if (!frame->isVisible())
-        frame->resize(std::min(wanted, available), frame->height());
+        frame->resize(std::min(wanted, available - borders), frame->height());
     // The splitter gives what it has more or less than these to the table (see its stretch).
     if (placeSplit)
         split_->setSizes({total + margins, chart});

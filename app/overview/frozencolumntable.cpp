@@ -3,8 +3,10 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-FrozenColumnTable::FrozenColumnTable(QWidget *parent) : QTableView(parent)
+FrozenColumnTable::FrozenColumnTable(QWidget *parent, QHeaderView *header) : QTableView(parent)
 {
+    if (header)
+        setHorizontalHeader(header);
     frozen_ = new QTableView(this);
     frozen_->setObjectName(QStringLiteral("FrozenColumn"));
     frozen_->setFrameShape(QFrame::NoFrame);
@@ -21,9 +23,9 @@ FrozenColumnTable::FrozenColumnTable(QWidget *parent) : QTableView(parent)
     // stand under the frozen one.
     setHorizontalScrollMode(ScrollPerPixel);
 
-    QHeaderView *header = horizontalHeader();
+    QHeaderView *tableHeader = horizontalHeader();
     QHeaderView *frozenHeader = frozen_->horizontalHeader();
-    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    connect(tableHeader, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (section == 0) {
             frozen_->horizontalHeader()->resizeSection(0, size);
             placeFrozen();
@@ -33,9 +35,9 @@ FrozenColumnTable::FrozenColumnTable(QWidget *parent) : QTableView(parent)
         if (section == 0)
             horizontalHeader()->resizeSection(0, size);
     });
-    connect(frozenHeader, &QHeaderView::sectionClicked, header, &QHeaderView::sectionClicked);
-    connect(header, &QHeaderView::sortIndicatorChanged, frozenHeader, &QHeaderView::setSortIndicator);
-    connect(frozenHeader, &QHeaderView::sortIndicatorChanged, header, &QHeaderView::setSortIndicator);
+    connect(frozenHeader, &QHeaderView::sectionClicked, tableHeader, &QHeaderView::sectionClicked);
+    connect(tableHeader, &QHeaderView::sortIndicatorChanged, frozenHeader, &QHeaderView::setSortIndicator);
+    connect(frozenHeader, &QHeaderView::sortIndicatorChanged, tableHeader, &QHeaderView::setSortIndicator);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
     connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     // The frozen view never scrolls sideways (a wheel turned sideways over it, say).

@@ -9,7 +9,9 @@
 class FrozenColumnTable : public QTableView {
     Q_OBJECT
 public:
-    explicit FrozenColumnTable(QWidget *parent = nullptr);
+    // header: the table's own header, if not a plain one (it is taken before the frozen view
+    // follows it).
+    explicit FrozenColumnTable(QWidget *parent = nullptr, QHeaderView *header = nullptr);
 
     void setModel(QAbstractItemModel *model) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;

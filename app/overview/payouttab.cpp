@@ -299,6 +299,9 @@ void PayoutTab::compute(std::optional<std::size_t> keptRow)
 
     const keno::PaytableRead read = folder_.readPaytable();
     paytable_ = read.outcome == keno::PaytableRead::Outcome::Read ? read.table : keno::Paytable{};
+    // The dialog starts from the figures of the lines that keep the rules, also in a file with
+    // lines that break one.
+    dialogTable_ = read.usable;
     if (read.outcome == keno::PaytableRead::Outcome::BadLine || read.outcome == keno::PaytableRead::Outcome::Unreadable)
         return showText(State::Unusable, DataFolder::paytableProblem(read));
     if (read.outcome == keno::PaytableRead::Outcome::Missing || !read.table.covers(gameSize_))
@@ -400,7 +403,7 @@ void PayoutTab::save()
 
 void PayoutTab::editPaytable()
 {
-    PaytableDialog dialog(folder_, gameSize_, paytable_, window());
+    PaytableDialog dialog(folder_, gameSize_, dialogTable_, window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The file is written; only the pass is computed again, on the overview shown.

@@ -1,5 +1,6 @@
 #include "payoutkernel.h"
 
+#include "analysis/kernelentries.h"
 #include "analysis/keyfile.h"
 #include "analysis/payoutgroup.h"
 #include "textio/cores.h"
@@ -63,19 +64,7 @@ using PlainPathOps = PlainOps;
 #endif
 
 using payout::groupRows;
-using StepFn = void (*)(const payout::GroupStep &);
-
-// The inner loop for game size K on that path (the processor has it).
-template <int K>
-StepFn stepFor(CpuPath path)
-{
-#if defined(KENO_SIMD_PATHS)
-    if (path != CpuPath::plain)
-        return K == 8 ? payout::avx2GroupStep8 : K == 9 ? payout::avx2GroupStep9 : payout::avx2GroupStep10;
-#endif
-    (void)path;
-    return payout::groupStep<PlainPathOps, K>;
-}
+using StepFn = PayoutStepFn;
 
 // Words of a stretch: a group's paying draws of them stay in the first level cache.
 constexpr std::size_t stretchWords = 64;
@@ -325,6 +314,10 @@ constexpr std::size_t rowsPerThread = 256;
 
 } // namespace
 
+void plain::payoutStep8(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 8>(g); }
+void plain::payoutStep9(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 9>(g); }
+void plain::payoutStep10(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 10>(g); }
+
 unsigned payoutThreads(std::size_t rows, unsigned threads)
 {
     if (threads == 0)
@@ -388,15 +381,15 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
         return !(progress && progress->cancelled());
     }
     const unsigned threads = payoutThreads(rows.size(), options.threads);
-    const CpuPath path = usableCpuPath(options.path);
+    const Kernels &kernels = kernelsFor(options.path);
     job.share = std::vector<std::atomic<std::size_t>>(index.passes.size());
     if (job.alpha != 0 || job.beta != 0)
         job.once.assign(indexedValues, 0), job.twice.assign(indexedValues * indexedValues, 0);
     forEachIndex(threads, threads, [&](std::size_t) {
         switch (gameSize) {
-        case 8: computeShare<8>(job, stepFor<8>(path)); break;
-        case 9: computeShare<9>(job, stepFor<9>(path)); break;
-        default: computeShare<10>(job, stepFor<10>(path)); break;
+        case 8: computeShare<8>(job, kernels.payoutStepOf(8)); break;
+        case 9: computeShare<9>(job, kernels.payoutStepOf(9)); break;
+        default: computeShare<10>(job, kernels.payoutStepOf(10)); break;
         }
     });
     if (!stopped) {

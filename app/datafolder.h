@@ -42,24 +42,28 @@ struct OverviewOfHistory {
 
 class DataFolder {
 public:
+    // appFolder: the data folder chosen at start-up (app/datalocation.h).
     explicit DataFolder(QString appFolder);
 
+    // The data folder, as the window names it and as the core's paths begin.
     const QString &folder() const { return folder_; }
     const std::filesystem::path &folderPath() const { return folderPath_; }
 
-    // The file of that name in the application folder, found whatever the case of its name.
+    // The file of that name in the data folder, found whatever the case of its name (the name
+    // itself when there is none).
     std::filesystem::path dataFile(std::string_view name) const;
-    // The key file of a game size (10, 9 or 8), and its name as found.
+    // The key file of a game size (dkulcs10.txt, dkulcs9.txt or dkulcs8.txt), as found.
     std::filesystem::path keyFile(int gameSize) const;
 
-    // How much memory the rows of a key file and an overview may take: half of what the machine
-    // has free, or what setMemoryBound set.
+    // How much memory the rows of a key file, an overview's table and the Nyeremény pass may each
+    // take: half of what the machine has free, or what setMemoryBound set (tests and tools).
     std::uint64_t memoryBound() const;
     void setMemoryBound(std::uint64_t bytes) { memoryBound_ = bytes; }
 
-    // The rows of the key file of that game size, sorted.
+    // The rows of the key file of that game size, sorted; false with why not.
     bool loadKeyFile(int gameSize, keno::RowBuffer &rows, keno::FileError &error) const;
-    // The track record of keyRow in KENO.OLD.
+    // The track record of keyRow in KENO.OLD (the full hits, then the summary row); drawNumber:
+    // the last draw number known from before, kept while no record has one. False with why not.
     bool scanHistory(std::string_view keyRow, int gameSize, std::int32_t drawNumber, keno::ScanResult &result,
                      keno::FileError &error) const;
     // The work of an overview of rows against KENO.OLD, for a BackgroundRun (it may run on any

@@ -3,6 +3,7 @@
 #include "textio/charset.h"
 #include "textio/messages.h"
 #include "textio/outputfile.h"
+#include "textio/report.h"
 
 #include <algorithm>
 #include <new>
@@ -259,12 +260,6 @@ std::string paytableBadLineText(const std::string &fileName, const PaytableBadLi
 
 std::string paytableBadLineComment(std::string_view line) { return text::paytableBadLineComment + std::string(line); }
 
-std::string fileNameText(const std::filesystem::path &path)
-{
-    const std::u8string name = path.filename().u8string();
-    return std::string(name.begin(), name.end());
-}
-
 namespace {
 
 // The figures of the lines that keep the rules; the first line that breaks one, or 0.
@@ -334,18 +329,23 @@ PaytableRead readPaytable(const std::filesystem::path &folder)
     return r;
 }
 
-std::string paytableProblem(const PaytableRead &read)
+std::optional<std::string> paytableProblem(const PaytableRead &read, int gameSize, const std::filesystem::path &folder)
 {
     switch (read.outcome) {
     case PaytableRead::Outcome::BadLine:
-        return read.badLines.empty() ? std::string() : paytableBadLineText(fileNameText(read.path), read.badLines.front());
-    case PaytableRead::Outcome::Unreadable: {
-        const std::u8string full = read.path.u8string();
-        return text::unreadableFile(std::string(full.begin(), full.end()), read.reason);
+        if (read.badLines.empty())
+            break;
+        return paytableBadLineText(fileNameText(read.path), read.badLines.front());
+    case PaytableRead::Outcome::Unreadable:
+        return unreadableReport({read.path, read.reason}).text;
+    case PaytableRead::Outcome::Missing:
+        break;
+    case PaytableRead::Outcome::Read:
+        if (read.table.covers(gameSize))
+            return std::nullopt;
+        break;
     }
-    default:
-        return {};
-    }
+    return text::paytableMissing(gameSize, shownPath(folder));
 }
 
 std::string paytableWithLevels(std::string_view text, int gameSize, std::int64_t stake, const Multipliers &levels)

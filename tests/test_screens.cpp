@@ -125,6 +125,30 @@ bool scrollsToEveryColumn(QTableView *view, QString *cut)
     return whole;
 }
 
+// Scrolled to its far right, what shows at the left of the table's lines is still each line's first
+// column (the row's text, "Összesen"): a view of its own stays in place over the table's left edge.
+bool firstColumnStays(QWidget *window, QTableView *view, QString *cut)
+{
+    QScrollBar *sideways = view->horizontalScrollBar();
+    const int kept = sideways->value();
+    sideways->setValue(sideways->maximum());
+    QCoreApplication::processEvents();
+    bool stays = true;
+    for (int line = 0; line < std::min(view->model()->rowCount(), 3); ++line) {
+        const QPoint at = view->viewport()->mapTo(window, QPoint(8, view->rowViewportPosition(line) + 4));
+        QModelIndex shown;
+        for (QWidget *under = window->childAt(at); under && !shown.isValid(); under = under->parentWidget())
+            if (auto *table = qobject_cast<QTableView *>(under))
+                shown = table->indexAt(table->viewport()->mapFrom(window, at));
+        if (shown.column() != 0 || shown.row() != line) {
+            stays = false;
+            *cut = view->objectName() + QStringLiteral(": ") + view->model()->index(line, 0).data().toString();
+        }
+    }
+    sideways->setValue(kept);
+    return stays;
+}
+
 bool withinScreen(const QWidget *window)
 {
     const QRect available = window->screen()->availableGeometry();
@@ -214,8 +238,26 @@ void Screens::everyTab()
             faults << names[tab] + QStringLiteral(": cut ") + cut;
         if (!scrollsToEveryColumn(view, &cut))
             faults << names[tab] + QStringLiteral(": out of reach ") + cut;
-        if (tab == 2 && !figuresWhole(control<QTableView>(*window, "NyeremenyOsszesen"), &cut))
-            faults << names[tab] + QStringLiteral(": cut ") + cut;
+        if (tab != 1 && !firstColumnStays(window, view, &cut))
+            faults << names[tab] + QStringLiteral(": scrolled away ") + cut;
+        if (tab == 2) {
+            auto *fixed = control<QTableView>(*window, "NyeremenyOsszesen");
+            if (!figuresWhole(fixed, &cut))
+                faults << names[tab] + QStringLiteral(": cut ") + cut;
+            // The fixed lines scroll with the table: Összesen stays too.
+            QScrollBar *sideways = view->horizontalScrollBar();
+            sideways->setValue(sideways->maximum());
+            QCoreApplication::processEvents();
+            const QPoint at = fixed->viewport()->mapTo(window, QPoint(8, fixed->rowViewportPosition(0) + 4));
+            QModelIndex shown;
+            for (QWidget *under = window->childAt(at); under && !shown.isValid(); under = under->parentWidget())
+                if (auto *table = qobject_cast<QTableView *>(under))
+                    shown = table->indexAt(table->viewport()->mapFrom(window, at));
+            if (shown.data().toString() != QStringLiteral("Összesen"))
+                faults << names[tab] + QStringLiteral(": Összesen scrolled away, shows ") + shown.data().toString();
+            photograph(window, data + QLatin1Char('-') + names[tab] + QStringLiteral("-jobbra"));
+            sideways->setValue(0);
+        }
     }
     // "Várható" under Kombinációk: each figure within its column.
     tabs->setCurrentIndex(0);

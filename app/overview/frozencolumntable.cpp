@@ -43,6 +43,7 @@ FrozenColumnTable::FrozenColumnTable(QWidget *parent, QHeaderView *header) : QTa
     // The frozen view never scrolls sideways (a wheel turned sideways over it, say).
     connect(frozen_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { frozen_->horizontalScrollBar()->setValue(0); });
     connect(frozen_, &QTableView::activated, this, &QTableView::activated);
+    connect(frozen_, &QTableView::clicked, this, &QTableView::clicked);
     connect(frozen_, &QTableView::doubleClicked, this, &QTableView::doubleClicked);
 }
 
@@ -71,7 +72,10 @@ void FrozenColumnTable::placeFrozen()
     frozenHeader->setSectionsClickable(header->sectionsClickable());
     frozenHeader->setSortIndicatorShown(header->isSortIndicatorShown());
     frozenHeader->setTextElideMode(header->textElideMode());
-    if (frozenHeader->height() != header->height())
+    // A table without a header (lines fixed under another table) has none over its first column.
+    const bool headed = !header->isHidden();
+    frozenHeader->setVisible(headed);
+    if (headed && frozenHeader->height() != header->height())
         frozenHeader->setFixedHeight(header->height());
     if (header->count() > 0 && frozenHeader->count() > 0 && frozenHeader->sectionSize(0) != header->sectionSize(0))
         frozenHeader->resizeSection(0, header->sectionSize(0));
@@ -81,7 +85,10 @@ void FrozenColumnTable::placeFrozen()
         frozen_->hide();
         return;
     }
-    frozen_->setGeometry(viewport()->x(), header->y(), width, header->height() + viewport()->height());
+    if (headed)
+        frozen_->setGeometry(viewport()->x(), header->y(), width, header->height() + viewport()->height());
+    else
+        frozen_->setGeometry(viewport()->x(), viewport()->y(), width, viewport()->height());
     frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
     frozen_->show();
 }

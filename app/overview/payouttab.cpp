@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/window/module1.h"
 #include "app/overview/fixedlines.h"
+#include "app/overview/frozencolumntable.h"
 #include "app/overview/paytabledialog.h"
 #include "app/overview/payoutmodel.h"
 #include "app/overview/twolineheader.h"
@@ -35,9 +36,9 @@ PayoutTab::PayoutTab(const TabPieces &pieces, QWidget *parent)
     model_ = new PayoutModel(this);
     footer_ = new PayoutFooterModel(model_, this);
 
-    Nyeremeny = new QTableView(this);
+    // The row's text stays in place while the figures scroll sideways, as under Kombinációk.
+    Nyeremeny = new FrozenColumnTable(this, new TwoLineHeader(nullptr));
     Nyeremeny->setObjectName(QStringLiteral("Nyeremeny"));
-    Nyeremeny->setHorizontalHeader(new TwoLineHeader(Nyeremeny));
     setUpTable(Nyeremeny, model_);
     Nyeremeny->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     Nyeremeny->horizontalHeader()->setTextElideMode(Qt::ElideNone);

@@ -141,6 +141,7 @@ private slots:
     void chartWidthRemembered();
     void numbersTableWhole();
     void narrowedHeaderKeepsItsBeginning();
+    void sortAfterTabSwitch();
 };
 
 void Osszesito::tableThroughWindow()
@@ -1197,6 +1198,57 @@ void Osszesito::narrowedHeaderKeepsItsBeginning()
             QVERIFY2(band(c, x) == band(3, x), qPrintable(QString("%1 at %2").arg(c).arg(x)));
             QVERIFY2(band(c, -1 - x) == band(3, -1 - x), qPrintable(QString("%1 at %2").arg(c).arg(-1 - x)));
         }
+}
+
+// In every tab, reached with Ctrl+Tab from another: a line selected, sorted by each column, the
+// tabs switched round and back; the line stays selected and in view all along.
+void Osszesito::sortAfterTabSwitch()
+{
+    AppFolder folder;
+    {
+        keno::sample::Random random(13);
+        std::vector<keno::sample::Draw> draws;
+        folder.write("KENO.OLD", QByteArray::fromStdString(keno::sample::makeHistory(random, 800, draws)));
+        folder.write("dkulcs10.txt", QByteArray::fromStdString(keno::sample::makeKeyFile(random, 5000, 10, draws)));
+    }
+    folder.write("nyeremeny.txt", "t\xC3\xA9t 100\n10 10 100000\n10 6 8\n10 5 2\n10 0 3\n");
+    hatos w(folder.path());
+    overviewShown(w, 10);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *tabs = window->findChild<QTabWidget *>("Tabs");
+    const QStringList names = {"Table", "Szamok", "Nyeremeny"};
+    const auto inView = [](QTableView *view) {
+        return view->currentIndex().isValid() && view->selectionModel()->isRowSelected(view->currentIndex().row(), {})
+            && view->viewport()->rect().contains(view->visualRect(view->currentIndex()));
+    };
+    const auto switchTo = [&](int tab) {
+        while (tabs->currentIndex() != tab)
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::qWait(10);
+    };
+    std::vector<QString> selected(3);
+    for (int tab : {0, 1, 2}) {
+        switchTo((tab + 1) % 3);
+        switchTo(tab);
+        auto *view = control<QTableView>(*window, names[tab]);
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->model()->rowCount() > 0, 20000);
+        clickRowOf(view, 2);
+        selected[static_cast<std::size_t>(tab)] = view->currentIndex().siblingAtColumn(0).data().toString();
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            clickHeader(view, c);
+            QVERIFY2(inView(view), qPrintable(names[tab] + " " + QString::number(c)));
+            // Round the other tabs and back: the line is where it was left.
+            for (int other : {(tab + 1) % 3, (tab + 2) % 3, tab}) {
+                switchTo(other);
+                auto *shown = control<QTableView>(*window, names[other]);
+                if (!selected[static_cast<std::size_t>(other)].isEmpty()) {
+                    QCOMPARE(shown->currentIndex().siblingAtColumn(0).data().toString(), selected[static_cast<std::size_t>(other)]);
+                    QVERIFY2(inView(shown), qPrintable(names[tab] + " " + QString::number(c) + " in " + names[other]));
+                }
+            }
+        }
+    }
 }
 
 KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Osszesito)

@@ -464,8 +464,13 @@ UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std:
             number = std::int64_t{records.back().drawNumber} + 1;
             std::vector<HistoryRecord>().swap(records);
         }
-        if (first >= draws.size())
-            return result(Outcome::NothingNew, operatorFile);
+        if (first >= draws.size()) {
+            // The file ends with the history's last draw: its number and date, for the box.
+            UpdateResult r = result(Outcome::NothingNew, operatorFile);
+            r.lastDraw = number - 1;
+            r.lastDate = draws.back().date;
+            return r;
+        }
 
         // The new draws: whole, each a draw of its own, in the order of their dates.
         if (parsed.unendedLine && std::any_of(draws.begin() + static_cast<std::ptrdiff_t>(first), draws.end(),

@@ -154,49 +154,73 @@ inline std::string saveFailed(const std::string &fullPath, const std::string &re
 {
     return "A mentés nem sikerült: " + fullPath + " !\n" + reason;
 }
+// What the player can do after a refused Frissítés: the last line of its box.
+inline constexpr const char *downloadAgain =
+    "Töltse le újra a Keno eredményeit a lottózó honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: keno.csv), és azt "
+    "válassza ki.";
+inline constexpr const char *historyUnchanged = "\nA KENO.OLD nem változott. ";
 inline std::string badLine(std::size_t line, const std::string &fullPath)
 {
-    return "Hibás sor a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !";
+    return "Hibás sor a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !" + historyUnchanged + downloadAgain;
 }
-inline std::string nothingNew(const std::string &fullPath) { return "Nincs új húzás a fileban: " + fullPath + " !"; }
+// The history already ends with the file's last draw: its number, and its date where the file has one.
+inline std::string nothingNew(const std::string &fullPath, long long lastDraw, const int *lastDate = nullptr)
+{
+    std::string draw = std::to_string(lastDraw) + ". húzás";
+    if (lastDate) {
+        char date[32];
+        std::snprintf(date, sizeof date, ", %04d.%02d.%02d.", lastDate[0], lastDate[1], lastDate[2]);
+        draw += date;
+    }
+    return "Nincs új húzás a fileban: " + fullPath + " !\nA KENO.OLD már tartalmazza a file utolsó húzását (" + draw
+         + "). A következő sorsolás után töltse le újra a fájlt a lottózó honlapjáról.";
+}
 inline std::string lastDrawMissing(const std::string &fullPath)
 {
-    return "A KENO.OLD utolsó húzása nincs a fileban: " + fullPath + " !";
+    return "A KENO.OLD utolsó húzása nincs a fileban: " + fullPath + " !" + historyUnchanged
+         + "A fájl nem ér vissza a KENO.OLD utolsó húzásáig, vagy más játéké: töltse le a lottózó honlapjáról a Keno "
+           "összes eredményét (szerencsejatek.hu, Keno, nyerőszámok: keno.csv), és azt válassza ki.";
 }
 inline std::string noDraws(const std::string &fullPath)
 {
-    return "A fileban nincs Keno húzás: " + fullPath + " !";
+    return "A fileban nincs Keno húzás: " + fullPath + " !" + historyUnchanged + downloadAgain;
 }
 inline std::string operatorFileTooLarge(const std::string &fullPath)
 {
-    return "A file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei: " + fullPath + " !";
+    return "A file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei: " + fullPath + " !" + historyUnchanged
+         + downloadAgain;
 }
 inline std::string lineTooLong(std::size_t line, const std::string &fullPath)
 {
-    return "Túl hosszú sor a fileban (" + std::to_string(line) + ". sor, 4 KB fölött): " + fullPath + " !";
+    return "Túl hosszú sor a fileban (" + std::to_string(line) + ". sor, 4 KB fölött): " + fullPath + " !" + historyUnchanged
+         + downloadAgain;
 }
 inline std::string overlapConflict(std::size_t line, long long drawNumber, const std::string &fullPath)
 {
     return "A file " + std::to_string(line) + ". sora nem egyezik a KENO.OLD " + std::to_string(drawNumber)
-         + ". húzásával: " + fullPath + " !\nA KENO.OLD nem változott.";
+         + ". húzásával: " + fullPath + " !" + historyUnchanged
+         + "Ha a KENO.OLD-ot kézzel írta vagy javította, nézze meg benne ezt a húzást; ha az jó, " + downloadAgain;
 }
 inline std::string doubledLine(std::size_t line, const std::string &fullPath)
 {
-    return "Kétszer szereplő húzás a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !\nA KENO.OLD nem változott.";
+    return "Kétszer szereplő húzás a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !" + historyUnchanged
+         + downloadAgain;
 }
 inline std::string datesOutOfOrder(std::size_t line, const std::string &fullPath)
 {
-    return "A húzások dátuma nem követi a sorrendjüket (" + std::to_string(line) + ". sor): " + fullPath
-         + " !\nA KENO.OLD nem változott.";
+    return "A húzások dátuma nem követi a sorrendjüket (" + std::to_string(line) + ". sor): " + fullPath + " !"
+         + historyUnchanged + downloadAgain;
 }
 inline std::string cutShort(const std::string &fullPath)
 {
-    return "A file csonkának látszik (az utolsó sora nem ér véget): " + fullPath + " !\nA KENO.OLD nem változott.";
+    return "A file csonkának látszik (az utolsó sora nem ér véget): " + fullPath + " !" + historyUnchanged
+         + "A letöltés félbeszakadhatott. " + downloadAgain;
 }
 inline std::string pastLastDrawNumber(const std::string &fullPath)
 {
-    return "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: " + fullPath
-         + " !\nA KENO.OLD nem változott.";
+    return "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: " + fullPath + " !" + historyUnchanged
+         + "Nevezze át a KENO.OLD-ot (a régi így megmarad), és a Frissítés a fájl összes húzásából új KENO.OLD-ot ír, "
+           "1-től számozva.";
 }
 inline std::string updateBusy(const std::string &folder)
 {

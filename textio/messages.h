@@ -18,12 +18,23 @@ inline constexpr const char *option8 = "8";
 inline constexpr const char *loadButton = "Betölt";
 inline constexpr const char *scanButton = "Életút";
 inline constexpr const char *exitButton = "Kilép";
-inline constexpr const char *overviewButton = "Összesítő";
-inline constexpr const char *updateButton = "Frissítés";
+// The program's own buttons carry a mnemonic (Alt and the underlined letter) and a tooltip; the
+// original window's three keep their captions as they were.
+inline constexpr const char *overviewButton = "Ö&sszesítő";
+inline constexpr const char *overviewButtonTip =
+    "A betöltött lista minden kombinációja egy ablakban: telitalálatok, szünetek, találatok, a számok és a nyeremények "
+    "(Alt+S).";
+inline constexpr const char *updateButton = "&Frissítés";
+inline constexpr const char *updateButtonTip =
+    "A KENO.OLD kiegészítése a lottózó honlapjáról letöltött Keno eredményekkel (keno.csv); a fájlt az ablakra is "
+    "húzhatja (Alt+F).";
 inline constexpr const char *updateDialogTitle = "A lottózó Keno eredményei (keno.csv)";
 inline constexpr const char *updateDialogFilter = "Keno eredmények (*.csv)";
 inline constexpr const char *updateWorking = "A KENO.OLD frissül…";
-inline constexpr const char *overviewSaveButton = "Mentés";
+inline constexpr const char *overviewSaveButton = "&Mentés";
+inline constexpr const char *overviewSaveButtonTip =
+    "A látható fül táblázatának mentése a következő szabad számú fájlba, ahogy most rendezve van; a táblázatban az L "
+    "billentyű is ment (Alt+M).";
 inline constexpr const char *overviewCancel = "Mégse";
 inline constexpr const char *overviewWorking = "Összesítő készül…";
 inline constexpr const char *resultListTip = " Click a listára, majd  L  vagy  l  megnyomására ment.  ";
@@ -251,7 +262,9 @@ inline constexpr const char *payoutColumns[] = {"Kombináció", "Tét", "Nyerem�
                                                 "Nyertes húzás", "Legnagyobb nyeremény",
                                                 "Leghosszabb nyeretlen sorozat"};
 inline constexpr const char *totalRow = "Összesen";
-inline constexpr const char *paytableButton = "Nyereménytábla…";
+inline constexpr const char *paytableButton = "&Nyereménytábla…";
+inline constexpr const char *paytableButtonTip =
+    "A tét és a találatok szorzói ehhez a játékhoz, a nyeremeny.txt fájlban (Alt+N).";
 inline constexpr const char *paytableDialogTitle = "Nyereménytábla";
 inline constexpr const char *paytableStakeLabel = "Tét (Ft):";
 inline std::string paytableLevelLabel(int hits) { return std::to_string(hits) + " találat (szorzó):"; }

@@ -33,6 +33,7 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
 
     Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);
     Mentes->setObjectName(QStringLiteral("Mentes"));
+    Mentes->setToolTip(qtconvert::text(keno::text::overviewSaveButtonTip));
     connect(Mentes, &QPushButton::clicked, this, &osszesito::saveTabInView);
 
     auto *buttons = new QHBoxLayout;

@@ -67,6 +67,7 @@ PayoutTab::PayoutTab(const TabPieces &pieces, QWidget *parent)
 
     Nyeremenytabla = new QPushButton(qtconvert::text(keno::text::paytableButton), this);
     Nyeremenytabla->setObjectName(QStringLiteral("Nyeremenytabla"));
+    Nyeremenytabla->setToolTip(qtconvert::text(keno::text::paytableButtonTip));
     connect(Nyeremenytabla, &QPushButton::clicked, this, &PayoutTab::editPaytable);
 
     passRun_ = new BackgroundRun(this);

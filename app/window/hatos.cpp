@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -112,6 +113,8 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     Command3D6 = createButton(keno::text::overviewButton, "Command3D6", 2475);
     Command3D5 = createButton(keno::text::exitButton, "Command3D5", 3300);
     Command3D7 = createButton(keno::text::updateButton, "Command3D7", 540);
+    Command3D6->setToolTip(qtconvert::text(keno::text::overviewButtonTip));
+    Command3D7->setToolTip(qtconvert::text(keno::text::updateButtonTip));
     connect(Command3D2, &QPushButton::clicked, this, &hatos::Command3D2_Click);
     connect(SSCommand1, &QPushButton::clicked, this, &hatos::SSCommand1_Click);
     connect(Command3D6, &QPushButton::clicked, this, &hatos::Command3D6_Click);
@@ -478,6 +481,21 @@ void hatos::closeEvent(QCloseEvent *event)
     // The title bar's close ends the program, an open overview window or not.
     event->accept();
     Command3D5_Click();
+}
+
+bool hatos::event(QEvent *event)
+{
+    // The window's tooltip (the data folder in use) belongs to its background and to Label1; a
+    // control without a tooltip of its own shows none rather than the folder's.
+    if (event->type() == QEvent::ToolTip) {
+        QWidget *under = childAt(static_cast<QHelpEvent *>(event)->pos());
+        if (under && under != Label1) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 bool hatos::eventFilter(QObject *watched, QEvent *event)

@@ -55,13 +55,13 @@ private slots:
     void scanListsHitsInFileOrder();
     void drawNumberSurvivesLoadAndScans();
     void sizeChangedWithoutReload();
+    void keysAndTooltips(); // before exitEndsProgram, after which no box opens in this process
     void exitEndsProgram();
     void closeEndsProgram();
     void screenshot();
     void focusIsVisible();
     void listLooksLikeAListView();
     void windows1250Table();
-    void keysAndTooltips();
 };
 
 void Window::initialState()
@@ -686,6 +686,8 @@ void Window::keysAndTooltips()
     QVERIFY(Command3D6(w)->toolTip().contains("Alt+S"));
     {
         // Alt+S is Összesítő: with nothing loaded, its box.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         BoxCatcher boxes;
         QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(boxes.seen.size(), std::size_t(1));

@@ -375,6 +375,8 @@ void BadInput::handTypedRowsMarked()
     }
     // The mark is seen beside the row's text, and its tooltip is the row's; elsewhere the list's count.
     const QImage shown = List1(w)->viewport()->grab().toImage();
+    QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+    QVERIFY(w.grab().save(QStringLiteral(KENO_SCREENSHOTS "/hatos-jelolt-sorok.png")));
     const auto colourAt = [&](int row) {
         const QRect place = List1(w)->visualRect(rows->index(row, 0));
         return shown.pixelColor(QPoint(place.right() - 4, place.center().y()) * shown.devicePixelRatio());

@@ -200,14 +200,29 @@ bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Mult
     return keno::savePaytable(folderPath_, gameSize, stake, levels, error);
 }
 
+namespace {
+
+// A file of other bytes has a bad line on every line: the dialog and its box name the first few.
+constexpr std::size_t badLinesNamed = 10;
+
+std::string moreBadLines(const keno::PaytableRead &read)
+{
+    return read.badLines.size() > badLinesNamed ? "\n" + keno::text::paytableMoreBadLines(read.badLines.size() - badLinesNamed)
+                                                 : std::string();
+}
+
+} // namespace
+
 QString DataFolder::paytableBadLinesShown(const keno::PaytableRead &read)
 {
     if (read.badLines.empty())
         return {};
     std::string text = keno::text::paytableBadLinesShown(keno::fileNameText(read.path));
-    for (const keno::PaytableBadLine &line : read.badLines)
+    for (std::size_t i = 0; i < std::min(read.badLines.size(), badLinesNamed); ++i) {
+        const keno::PaytableBadLine &line = read.badLines[i];
         text += "\n" + keno::text::paytableBadLineShort(line.number, keno::paytableQuotedLine(line.text), keno::paytableFaultText(line));
-    return qtconvert::text(text);
+    }
+    return qtconvert::text(text + moreBadLines(read));
 }
 
 QString DataFolder::paytableBadLinesKept(const keno::PaytableRead &read)
@@ -215,9 +230,9 @@ QString DataFolder::paytableBadLinesKept(const keno::PaytableRead &read)
     if (read.badLines.empty())
         return {};
     std::string comments;
-    for (const keno::PaytableBadLine &line : read.badLines)
-        comments += (comments.empty() ? "" : "\n") + keno::paytableQuotedLine(keno::paytableBadLineComment(line.text));
-    return qtconvert::text(keno::text::paytableBadLinesKept(keno::fileNameText(read.path), comments));
+    for (std::size_t i = 0; i < std::min(read.badLines.size(), badLinesNamed); ++i)
+        comments += (comments.empty() ? "" : "\n") + keno::paytableQuotedLine(keno::paytableBadLineComment(read.badLines[i].text));
+    return qtconvert::text(keno::text::paytableBadLinesKept(keno::fileNameText(read.path), comments + moreBadLines(read)));
 }
 
 std::uint64_t DataFolder::payoutMemory(std::size_t rows, std::size_t counted)

@@ -563,6 +563,21 @@ void Nyeremeny::dialogOverBadLines()
     QCOMPARE(underTheBox, bad);
     QCOMPARE(folder.read("nyeremeny.txt"), QByteArray("tét 10\r\n8 8 1000\r\n8 5 4\r\n# hibás sor: 8 0 000 3\r\n# hibás sor: 8 4 x\r\n"));
     QVERIFY(tab.shown(3));
+
+    // A file of other bytes: the dialog and its box name the first ten bad lines, and how many more.
+    QByteArray noise;
+    for (int i = 0; i < 25; ++i)
+        noise += "<p>" + QByteArray::number(i) + "</p>\n";
+    folder.write("nyeremeny.txt", noise);
+    const keno::PaytableRead read = DataFolder(folder.path()).readPaytable();
+    QCOMPARE(read.badLines.size(), std::size_t{25});
+    const QStringList listed = DataFolder::paytableBadLinesShown(read).split('\n');
+    QCOMPARE(listed.size(), 12);
+    QCOMPARE(listed.last(), QString("… és még 15 hibás sor."));
+    const QStringList kept = DataFolder::paytableBadLinesKept(read).split('\n');
+    QCOMPARE(kept.size(), 13);
+    QCOMPARE(kept[10], QString("# hibás sor: <p>9</p>"));
+    QCOMPARE(kept[11], QString("… és még 15 hibás sor."));
 }
 
 // No counted draw: the figures are all 0 and the line Várható is empty, as under Kombinációk.

@@ -308,6 +308,8 @@ inline std::string paytableBadLineShort(std::size_t line, const std::string &quo
 {
     return std::to_string(line) + ". sor: „" + quoted + "”: " + why + ".";
 }
+// After the first few bad lines of a long list.
+inline std::string paytableMoreBadLines(std::size_t more) { return "… és még " + std::to_string(more) + " hibás sor."; }
 inline std::string paytableBadLinesKept(const std::string &fileName, const std::string &comments)
 {
     return "A " + fileName + " hibás sorai megjegyzésként maradnak meg a fileban:\n" + comments

@@ -417,6 +417,9 @@ void hatos::updateEnded(const keno::UpdateResult &r)
     case Outcome::HistoryChanged:
         showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::historyChanged(path)));
         break;
+    case Outcome::DanglingLink:
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::danglingHistoryLink(path)));
+        break;
     }
 }
 

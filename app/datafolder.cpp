@@ -56,16 +56,19 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
                 out.failure = out.error.kind;
                 return out;
             }
-            if (!keno::computeOverview(*built, *rows, gameSize, out.overview, &progress)) {
+            auto overview = std::make_shared<keno::Overview>();
+            if (!keno::computeOverview(*built, *rows, gameSize, *overview, &progress)) {
                 out.failure = keno::Failure::Cancelled;
                 return out;
             }
-            out.numbers = keno::numbersTable(*built);
+            out.numbers = std::make_shared<const keno::NumbersTable>(keno::numbersTable(*built));
+            out.overview = std::move(overview);
             out.index = std::move(built);
             out.failure = keno::Failure::None;
         } catch (const std::bad_alloc &) {
-            out.overview = {};
+            out.overview = nullptr;
             out.index = nullptr;
+            out.numbers = nullptr;
             out.failure = keno::Failure::NoMemory;
         }
         return out;

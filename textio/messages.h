@@ -40,6 +40,11 @@ inline std::string sampleTip(const std::string &folder)
 // and the window's tooltip, naming the folder in use.
 inline constexpr const char *dataFolderName = "Keno életút";
 inline constexpr const char *dataFolderTip = "Az adatok mappája: ";
+// At start, when the data folder cannot be made; the program starts all the same.
+inline std::string dataFolderNotMade(const std::string &folder, const std::string &reason)
+{
+    return "Az adatok mappája nem hozható létre: " + folder + " !\n" + reason;
+}
 
 inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
 inline constexpr const char *noRowsLoaded = "Nincs betöltött kombináció !";

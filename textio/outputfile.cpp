@@ -82,17 +82,11 @@ int createTemporary(int dirFd, std::string_view tag, std::string &name)
 }
 #endif
 
+#if !defined(_WIN32)
 // A file system that cannot keep a mode: a FAT disk (through FUSE: ENOSYS; mounted for another
 // owner: EPERM), or one without modes at all.
-bool keepsNoModes(int code)
-{
-#if defined(_WIN32)
-    (void)code;
-    return true;
-#else
-    return code == ENOSYS || code == EPERM || code == ENOTSUP || code == EOPNOTSUPP;
+bool keepsNoModes(int code) { return code == ENOSYS || code == EPERM || code == ENOTSUP || code == EOPNOTSUPP; }
 #endif
-}
 
 } // namespace
 

@@ -126,8 +126,6 @@ QStringList DataFolder::overviewHeaders(int gameSize)
     return headers;
 }
 
-keno::NumbersTable DataFolder::numbersTable(const keno::HistoryIndex &index) { return keno::numbersTable(index); }
-
 std::string DataFolder::numbersCsvLine(const keno::NumbersTable &table, std::size_t line)
 {
     return keno::numbersCsvLine(table, line);
@@ -206,14 +204,6 @@ keno::PaytableRead DataFolder::readPaytable() const { return keno::readPaytable(
 bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const
 {
     return keno::savePaytable(folderPath_, gameSize, stake, levels, error);
-}
-
-QString DataFolder::paytableProblem(const keno::PaytableRead &read)
-{
-    // The path as the user reads it (native separators), as every other box names a file.
-    if (read.outcome == keno::PaytableRead::Outcome::Unreadable)
-        return qtconvert::unreadable({read.path, read.reason});
-    return qtconvert::text(keno::paytableProblem(read));
 }
 
 std::uint64_t DataFolder::payoutMemory(std::size_t rows, std::size_t counted)

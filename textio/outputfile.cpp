@@ -69,11 +69,12 @@ int createTemporary(int dirFd, std::string_view tag, std::string &name)
             return -1;
         }
         // Where files cannot be locked, the cleanup goes by age alone. A cleanup that locked the
-        // file between its making and this has removed its name: another is made.
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        // file between its making and this holds it or has removed its name: another is made.
+        int locked = 0;
+        while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
         }
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+        if ((locked != 0 && errno == EWOULDBLOCK) || (::fstat(fd, &st) == 0 && st.st_nlink == 0)) {
             ::close(fd);
             continue;
         }

@@ -693,6 +693,9 @@ UpdateResult Update::putInPlace()
         return result(Outcome::SaveFailed, path, why);
     };
     const std::filesystem::path changedPath = history_.empty() ? target_ : history_;
+    // Closed first: on Windows a file this program holds open cannot be replaced either. Its
+    // identity stays what it was when opened.
+    in_.close();
     if (seams_.meanwhile)
         seams_.meanwhile(UpdateStep::Written);
     // Whatever changed it meanwhile is not overwritten; checked once before KENO.BAK is made
@@ -711,7 +714,6 @@ UpdateResult Update::putInPlace()
         seams_.meanwhile(UpdateStep::BackedUp);
     if (!historyAsRead())
         return result(Outcome::HistoryChanged, changedPath);
-    in_.close();
     if (!out_.replace(target_))
         return saveFailed(target_, out_.reason());
 

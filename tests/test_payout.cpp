@@ -163,8 +163,14 @@ TEST(Paytable, WhatTheTabSays)
     std::filesystem::create_directory(dir.file("NYEREMENY.TXT"));
     const PaytableRead read = readPaytable(dir.path());
     ASSERT_EQ(read.outcome, PaytableRead::Outcome::Unreadable);
+#ifdef _WIN32
+    // Names there are the same in any case: the file is opened under the name asked for.
+    const char *const named = "nyeremeny.txt";
+#else
+    const char *const named = "NYEREMENY.TXT";
+#endif
     EXPECT_EQ(paytableProblem(read, 10, dir.path()).value_or(""),
-              "Nem olvasható file: " + shownPath(dir.file("NYEREMENY.TXT")) + " !\n" + text::reasonFolder);
+              "Nem olvasható file: " + shownPath(dir.file(named)) + " !\n" + text::reasonFolder);
 }
 
 TEST(Paytable, Written)

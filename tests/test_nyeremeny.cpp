@@ -450,6 +450,10 @@ void Nyeremeny::withoutPaytable_data()
     QTest::newRow("a bad line") << QByteArray("# mine\n8 8 1000\n8 9 1\n") << "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor).";
     QTest::newRow("a folder in its place") << QByteArray("folder")
                                            << QString("Nem olvasható file: %1") + QDir::separator() + "nyeremeny.txt !";
+    // Refused by its size before it is read: the window never waits for a huge file.
+    QTest::newRow("a file over 1 MB") << QByteArray("8 8 1000\n#") + QByteArray(1 << 20, 'x')
+                                      << QString("Nem olvasható file: %1") + QDir::separator()
+                                             + "nyeremeny.txt !\nnagyobb, mint 1 MB: ez nem nyereménytábla";
 }
 
 // Without a usable paytable the tab says why, or how to make one, and shows no figure; L and

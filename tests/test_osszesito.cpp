@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +143,7 @@ private slots:
     void numbersTableWhole();
     void narrowedHeaderKeepsItsBeginning();
     void sortAfterTabSwitch();
+    void cutTextInTooltip();
 };
 
 void Osszesito::tableThroughWindow()
@@ -1249,6 +1251,35 @@ void Osszesito::sortAfterTabSwitch()
             }
         }
     }
+}
+
+// A column made narrower than its texts shows them cut with "…" and the whole in the tooltip, in
+// the column that stays in place too; a figure that fits has no tooltip of its own.
+void Osszesito::cutTextInTooltip()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView *view = tableOf(w);
+    view->horizontalHeader()->resizeSection(0, 50);
+    QTest::qWait(20);
+    const auto tipAt = [](QTableView *table, const QModelIndex &index) {
+        QToolTip::hideText();
+        const QPoint at = table->visualRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &help);
+        return QToolTip::text();
+    };
+    const QModelIndex row = view->model()->index(1, 0);
+    QCOMPARE(tipAt(view, row), row.data().toString());
+    auto *frozen = view->findChild<QTableView *>("FrozenColumn");
+    if (frozen->isVisible())
+        QCOMPARE(tipAt(frozen, row), row.data().toString());
+    tipAt(view, view->model()->index(1, 1));
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Osszesito)

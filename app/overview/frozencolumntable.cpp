@@ -1,7 +1,10 @@
 #include "app/overview/frozencolumntable.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 
 FrozenColumnTable::FrozenColumnTable(QWidget *parent, QHeaderView *header) : QTableView(parent)
 {
@@ -19,6 +22,7 @@ FrozenColumnTable::FrozenColumnTable(QWidget *parent, QHeaderView *header) : QTa
     frozen_->verticalHeader()->hide();
     frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     viewport()->stackUnder(frozen_);
+    frozen_->viewport()->installEventFilter(this);
     // Sideways a pixel at a time: scrolled a column at a time, the column after the first would
     // stand under the frozen one.
     setHorizontalScrollMode(ScrollPerPixel);
@@ -124,4 +128,42 @@ void FrozenColumnTable::scrollTo(const QModelIndex &index, ScrollHint hint)
     const int left = visualRect(index).left();
     if (left < frozen)
         sideways->setValue(sideways->value() - (frozen - left));
+}
+
+namespace {
+
+// The whole text of a cell the view shows cut, as its tooltip; false where the cell has a tooltip
+// of its own or shows its text whole.
+bool showCutText(QTableView *view, QHelpEvent *help)
+{
+    const QModelIndex index = view->indexAt(help->pos());
+    if (!index.isValid() || !index.data(Qt::ToolTipRole).toString().isEmpty())
+        return false;
+    const QString text = index.data().toString();
+    const QRect cell = view->visualRect(index);
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    // In bold, as a selected line may be drawn: a tooltip too many does no harm.
+    QFont bold = view->font();
+    bold.setBold(true);
+    if (text.isEmpty() || QFontMetrics(bold).horizontalAdvance(text) <= cell.width() - 2 * margin)
+        return false;
+    QToolTip::showText(help->globalPos(), text, view->viewport(), cell);
+    return true;
+}
+
+} // namespace
+
+bool FrozenColumnTable::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && showCutText(this, static_cast<QHelpEvent *>(event)))
+        return true;
+    return QTableView::viewportEvent(event);
+}
+
+bool FrozenColumnTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == frozen_->viewport() && event->type() == QEvent::ToolTip
+        && showCutText(frozen_, static_cast<QHelpEvent *>(event)))
+        return true;
+    return QTableView::eventFilter(watched, event);
 }

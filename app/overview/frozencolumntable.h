@@ -3,6 +3,7 @@
 // Qt's Frozen Column example: a second view, over the left edge of this one, shows the first
 // column; it shares the model and the selection model, and scrolls up and down with this one.
 // While the first column takes more than half of the width in view, the table scrolls whole.
+// A cell too narrow for its text shows it cut with "…", the whole in its tooltip.
 
 #include <QTableView>
 
@@ -20,6 +21,9 @@ public:
     int frozenWidth() const;
 
 protected:
+    // A cell whose text is cut ("…") shows the whole in its tooltip, in both views.
+    bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
 

@@ -294,22 +294,25 @@ namespace {
 
 // The operator's file as text, read in blocks that the cancel flag is checked between; a file over
 // the limit is refused by the size its descriptor tells, before a byte is read.
-UpdateResult::Outcome readOperatorText(const std::filesystem::path &path, std::string &text, std::string &reason,
-                                       Progress *progress)
+// A body already in memory (a download) is decoded by the same rules, and checked against the
+// same limit.
+UpdateResult::Outcome readOperatorText(const std::filesystem::path &path, const std::string_view *body,
+                                       std::string &text, std::string &reason, Progress *progress)
 {
     using Outcome = UpdateResult::Outcome;
     InputFile in;
     FileError error;
-    if (!in.open(path, error)) {
+    if (!body && !in.open(path, error)) {
         reason = error.reason;
         return Outcome::Unreadable;
     }
-    if (in.size() > operatorFileLimit)
+    const std::uint64_t size = body ? body->size() : in.size();
+    if (size > operatorFileLimit)
         return Outcome::TooLarge;
     constexpr std::size_t block = std::size_t{1} << 20;
     text.clear();
-    text.reserve(static_cast<std::size_t>(in.size()) + block);
-    TextDecoder decoder(in);
+    text.reserve(static_cast<std::size_t>(size) + block);
+    TextDecoder decoder = body ? TextDecoder(*body) : TextDecoder(in);
     for (;;) {
         const std::size_t had = text.size();
         text.resize(had + block);
@@ -349,7 +352,10 @@ void orderByHistory(std::vector<OperatorDraw> &draws, const std::vector<HistoryR
 
 } // namespace
 
-UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std::filesystem::path &folder, Progress *progress)
+namespace {
+
+UpdateResult update(const std::filesystem::path &operatorFile, const std::string_view *body,
+                    const std::filesystem::path &folder, Progress *progress)
 {
     using Outcome = UpdateResult::Outcome;
     const auto cancelled = [progress] { return progress && progress->cancelled(); };
@@ -362,7 +368,7 @@ UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std:
             return result(busy ? Outcome::Busy : Outcome::SaveFailed, folder, reason);
 
         std::string text;
-        const Outcome read = readOperatorText(operatorFile, text, reason, progress);
+        const Outcome read = readOperatorText(operatorFile, body, text, reason, progress);
         if (read != Outcome::Written)
             return result(read, operatorFile, reason);
         OperatorFile parsed = readOperatorFile(text, progress);
@@ -567,6 +573,19 @@ UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std:
     } catch (const std::bad_alloc &) {
         return result(Outcome::Unreadable, operatorFile, text::reasonNoMemory);
     }
+}
+
+} // namespace
+
+UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std::filesystem::path &folder, Progress *progress)
+{
+    return update(operatorFile, nullptr, folder, progress);
+}
+
+UpdateResult updateHistoryFromBytes(std::string_view bytes, const std::filesystem::path &source,
+                                    const std::filesystem::path &folder, Progress *progress)
+{
+    return update(source, &bytes, folder, progress);
 }
 
 } // namespace keno

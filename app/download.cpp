@@ -24,6 +24,8 @@ QString text(std::string_view s) { return qtconvert::text(s); }
 
 constexpr int maxRedirects = 5;
 
+bool redirectStatus(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
 } // namespace
 
 Download::Download(QObject *parent) : QObject(parent), network_(new QNetworkAccessManager(this)), silence_(new QTimer(this))
@@ -53,6 +55,7 @@ void Download::start(const DownloadRequest &request)
     failure_.clear();
     cancelled_ = false;
     sslErrors_.clear();
+    redirects_ = 0;
     timeoutMs_ = request.timeoutMs;
     const auto refuse = [this](const QString &reason) {
         DownloadResult r;
@@ -74,21 +77,31 @@ void Download::start(const DownloadRequest &request)
         tls.addCaCertificates(extra);
     }
 
-    QNetworkRequest get(request.address);
-    get.setSslConfiguration(tls);
-    get.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("keno-eletut/" KENO_VERSION));
-    // Each redirect is looked at first (redirected below): only https is followed.
-    get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    get.setMaximumRedirectsAllowed(maxRedirects);
+    request_ = QNetworkRequest(request.address);
+    request_.setSslConfiguration(tls);
+    request_.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("keno-eletut/" KENO_VERSION));
+    // Redirects are followed here, each looked at first: only https, at most maxRedirects.
+    request_.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!request.etag.isEmpty())
-        get.setRawHeader("If-None-Match", request.etag.toLatin1());
+        request_.setRawHeader("If-None-Match", request.etag.toLatin1());
     if (!request.lastModified.isEmpty())
-        get.setRawHeader("If-Modified-Since", request.lastModified.toLatin1());
+        request_.setRawHeader("If-Modified-Since", request.lastModified.toLatin1());
+    send(request.address);
+}
 
-    reply_ = network_->get(get);
+void Download::send(const QUrl &url)
+{
+    request_.setUrl(url);
+    body_.clear();
+    sslErrors_.clear();
+    reply_ = network_->get(request_);
     silence_->start(timeoutMs_);
     connect(reply_, &QNetworkReply::readyRead, this, [this] {
         silence_->start(timeoutMs_);
+        if (redirectStatus(reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) {
+            reply_->readAll(); // the page of a redirect
+            return;
+        }
         const QByteArray more = reply_->readAll();
         if (static_cast<std::uint64_t>(body_.size()) + static_cast<std::uint64_t>(more.size()) > keno::operatorFileLimit)
             return fail(text(keno::text::downloadTooLarge));
@@ -102,12 +115,6 @@ void Download::start(const DownloadRequest &request)
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 200 && length.isValid() && length.toULongLong() > keno::operatorFileLimit)
             fail(text(keno::text::downloadTooLarge));
-    });
-    connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl &url) {
-        silence_->start(timeoutMs_);
-        if (url.scheme() != QLatin1String("https"))
-            return fail(text(keno::text::downloadInsecureRedirect(qtconvert::utf8(url.toDisplayString()))));
-        emit reply_->redirectAllowed();
     });
     connect(reply_, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {
         for (const QSslError &e : errors)
@@ -158,11 +165,23 @@ void Download::replyFinished()
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError && redirectStatus(status)) {
+        const QUrl next = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+        if (++redirects_ > maxRedirects) {
+            r.reason = text(keno::text::downloadTooManyRedirects);
+            return end(std::move(r));
+        }
+        if (!next.isValid() || next.scheme() != QLatin1String("https")) {
+            r.reason = text(keno::text::downloadInsecureRedirect(qtconvert::utf8(next.toDisplayString())));
+            return end(std::move(r));
+        }
+        return send(next);
+    }
     if (error == QNetworkReply::NoError && status == 304) {
         r.outcome = DownloadResult::Outcome::NotModified;
         return end(std::move(r));
     }
-    if (status >= 300 && status != 304 && error != QNetworkReply::TooManyRedirectsError) {
+    if ((status < 200 || status >= 300) && status != 304 && status != 0) {
         r.reason = text(keno::text::downloadHttpStatus(status));
         return end(std::move(r));
     }

@@ -6,6 +6,7 @@
 // reason in Hungarian (textio/messages.h); nothing here writes a file.
 
 #include <QByteArray>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -53,16 +54,19 @@ signals:
     void finished(const DownloadResult &result);
 
 private:
+    void send(const QUrl &url);
     void end(DownloadResult result);
     void replyFinished();
     void fail(const QString &reason);
 
     QNetworkAccessManager *network_;
     QNetworkReply *reply_ = nullptr;
+    QNetworkRequest request_;
     QTimer *silence_;
     QByteArray body_;
     QString failure_;   // set before an abort of our own
     bool cancelled_ = false;
     int timeoutMs_ = 30'000;
+    int redirects_ = 0;
     QList<int> sslErrors_;
 };

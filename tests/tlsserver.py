@@ -90,6 +90,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(k, v)
         self.end_headers()
 
+    def moved(self, location):
+        body = b"<html><body>moved</body></html>\r\n"
+        self.head(302, len(body), [("Location", location), ("Content-Type", "text/html"), ("Connection", "close")])
+        self.wfile.write(body)
+        self.close_connection = True
+
     def page(self, code, text):
         body = ("<html><body>%s</body></html>\r\n" % text).encode()
         self.head(code, len(body), [("Content-Type", "text/html")])
@@ -179,11 +185,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
             self.close_connection = True
         elif p.startswith("/to-https/"):
-            self.head(302, 0, [("Location", "https://127.0.0.1:%d/file/%s" % (ports["good"], p[len("/to-https/"):]))])
+            self.moved("https://127.0.0.1:%d/file/%s" % (ports["good"], p[len("/to-https/"):]))
         elif p.startswith("/to-http/"):
-            self.head(302, 0, [("Location", "http://127.0.0.1:%d/file/%s" % (ports["plain"], p[len("/to-http/"):]))])
+            self.moved("http://127.0.0.1:%d/file/%s" % (ports["plain"], p[len("/to-http/"):]))
         elif p.startswith("/loop/"):
-            self.head(302, 0, [("Location", "/loop/%d" % (int(p[len("/loop/"):]) + 1))])
+            self.moved("/loop/%d" % (int(p[len("/loop/"):]) + 1))
         elif p == "/html":
             self.page(200, "<h1>Keno</h1><p>Az eredmények letöltése</p>")
         else:

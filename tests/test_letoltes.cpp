@@ -229,9 +229,9 @@ void Letoltes::likePickedFile()
         scanned(w);
         QCOMPARE(Label1(w)->toolTip(), QString());
         const BoxCatcher::Box box = download(w);
+        QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
         QCOMPARE(box.icon, QMessageBox::Information);
         QCOMPARE(box.title, QString("Korvanex/2012"));
-        QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
         QCOMPARE(folder.read("KENO.OLD"), picked.read("KENO.OLD"));
         QCOMPARE(folder.read("KENO.BAK"), picked.read("KENO.BAK"));
         QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD", "dkulcs10.txt"}));
@@ -311,9 +311,9 @@ void Letoltes::failures()
         const BoxCatcher::Box box = download(w);
         const QString want = c.text.startsWith('=') ? c.text.mid(1).arg(c.address)
                                                     : "A letöltés nem sikerült: " + c.address + " !\n" + c.text;
+        QCOMPARE(box.text, want);
         QVERIFY2(box.icon == QMessageBox::Critical, c.name);
         QCOMPARE(box.title, QString("Korvanex/2012"));
-        QCOMPARE(box.text, want);
         QCOMPARE(folder.read("KENO.OLD"), history);
         QCOMPARE(folder.read("KENO.BAK"), QByteArray("older backup"));
         QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD"}));

@@ -63,6 +63,10 @@ def make_cert(name, ca, san, dates):
             "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name, "-addext", "subjectAltName=" + san)
     openssl("ca", "-batch", "-notext", "-config", "ca.cnf", "-cert", ca + ".pem", "-keyfile", ca + ".key",
             *dates, "-in", name + ".csr", "-out", name + ".pem")
+    # The server sends its certificate with the CA's after it, as servers send their chain: a
+    # client whose TLS builds the chain from what it is sent (Schannel) finds the CA there.
+    with open(os.path.join(folder, name + ".pem"), "a") as chain, open(os.path.join(folder, ca + ".pem")) as issuer:
+        chain.write(issuer.read())
 
 
 make_ca("ca", "/CN=Keno teszt CA")

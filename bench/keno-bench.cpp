@@ -580,6 +580,7 @@ int downloadCase(const Options &o, int argc, char **argv)
     const int good = QJsonDocument::fromJson(ask(network.get(QNetworkRequest(QUrl(base + "/ports"))))).object()["good"].toInt();
     keno::sample::Random random(o.seed + 3);
     const std::string csv = keno::sample::makeOperatorFile(random, {}, 10'000);
+    std::printf("download_file: %zu bytes\n", csv.size());
     QNetworkRequest put(QUrl(base + "/file/keno.csv"));
     put.setHeader(QNetworkRequest::ContentTypeHeader, "text/csv");
     ask(network.put(put, QByteArray::fromStdString(csv)));

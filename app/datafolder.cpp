@@ -134,11 +134,6 @@ QStringList DataFolder::overviewHeaders(int gameSize)
     return headers;
 }
 
-std::string DataFolder::numbersCsvLine(const keno::NumbersTable &table, std::size_t line)
-{
-    return keno::numbersCsvLine(table, line);
-}
-
 std::vector<int> DataFolder::numbersOfRow(std::string_view row, int gameSize)
 {
     const auto numbers = keno::keyNumbers(row, gameSize);

@@ -83,8 +83,6 @@ public:
     static std::optional<std::vector<std::uint8_t>> rowSeries(const keno::HistoryIndex &index, std::string_view row,
                                                               int gameSize, keno::Progress &progress);
 
-    // A line of the numbers' table as the saved file has it.
-    static std::string numbersCsvLine(const keno::NumbersTable &table, std::size_t line);
     // The numbers of a key row, as the scan reads them.
     static std::vector<int> numbersOfRow(std::string_view row, int gameSize);
 

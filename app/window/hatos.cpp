@@ -497,7 +497,7 @@ std::string hatos::shownSource(const std::filesystem::path &path) const
 {
     if (!updateSource_.isEmpty() && path == qtconvert::toPath(updateSource_))
         return qtconvert::utf8(updateSource_);
-    return qtconvert::utf8(qtconvert::shownPath(path));
+    return keno::shownPath(path);
 }
 
 void hatos::updateEnded(const keno::UpdateResult &r)

@@ -249,6 +249,13 @@ void Letoltes::likePickedFile()
         QCOMPARE(folder.read("KENO.OLD"), updated);
         QCOMPARE(folder.read("KENO.BAK"), history);
         QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD", "dkulcs10.txt"}));
+        // An older history put back is not asked about with the validators: the draws it lacks
+        // come again.
+        folder.write("KENO.OLD", history);
+        const BoxCatcher::Box older = download(w);
+        QCOMPARE(older.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
+        QCOMPARE(folder.read("KENO.OLD"), updated);
+        QCOMPARE(download(w).text, QString("Nincs új húzás."));
         // A window opened later tells the time too.
         hatos later(folder.path());
         QVERIFY(later.findChild<QLabel *>("Label1")->toolTip().startsWith("Utolsó frissítés: "));

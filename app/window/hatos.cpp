@@ -56,6 +56,20 @@ const QString downloadEtagKey = QStringLiteral("letoltes/etag");
 const QString downloadLastModifiedKey = QStringLiteral("letoltes/modositva");
 const QString downloadValidatedKey = QStringLiteral("letoltes/etag_cim");
 const QString downloadTimeKey = QStringLiteral("letoltes/utolso");
+// KENO.OLD as that download left it: a history changed since (an older one put back) is not
+// asked about with the validators, so that a 304 never hides draws it lacks.
+const QString downloadHistoryKey = QStringLiteral("letoltes/kenoold");
+
+// Which KENO.OLD is there now: its size and its time of change.
+QString historyStamp(const std::filesystem::path &history)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(history, ec);
+    if (ec)
+        return QStringLiteral("-");
+    const auto changed = std::filesystem::last_write_time(history, ec);
+    return QStringLiteral("%1 %2").arg(size).arg(static_cast<long long>(changed.time_since_epoch().count()));
+}
 
 // Shows the busy pointer until the returned guard goes, however the handler ends.
 [[nodiscard]] auto busyCursor()
@@ -426,6 +440,7 @@ void hatos::runUpdate(std::function<keno::UpdateResult(keno::Progress &)> work, 
             settings.setValue(downloadLastModifiedKey, downloadLastModified_);
             settings.setValue(downloadValidatedKey, updateSource_);
             settings.setValue(downloadTimeKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+            settings.setValue(downloadHistoryKey, historyStamp(dataFolder_.dataFile(keno::historyFileName)));
             Label1->setToolTip(label1Tip(dataFolder_.historyIsSample() && !Label1->text().isEmpty()));
         }
         updateEnded(r);
@@ -441,7 +456,8 @@ void hatos::startDownload()
     updateSource_ = settings.value(downloadAddressKey).toString().trimmed();
     request.address = QUrl(updateSource_, QUrl::StrictMode);
     request.certificates = settings.value(downloadCertificatesKey).toString();
-    if (settings.value(downloadValidatedKey).toString() == updateSource_) {
+    if (settings.value(downloadValidatedKey).toString() == updateSource_
+        && settings.value(downloadHistoryKey).toString() == historyStamp(dataFolder_.dataFile(keno::historyFileName))) {
         request.etag = settings.value(downloadEtagKey).toString();
         request.lastModified = settings.value(downloadLastModifiedKey).toString();
     }

@@ -350,6 +350,10 @@ void Letoltes::cancelDuringBody()
     QVERIFY(!Command3D7(w)->isEnabled());
     const auto label = [&] { return progress->findChild<QLabel *>()->text(); };
     QTRY_COMPARE_WITH_TIMEOUT(label(), QString("A keno.csv letöltése: 1 KB"), 10000);
+    // A file dropped meanwhile is not taken: one update at a time.
+    AppFolder downloads;
+    downloads.write("keno.csv", operatorFile);
+    dropOn(w, downloads.file("keno.csv"));
     BoxCatcher boxes;
     QElapsedTimer stopped;
     stopped.start();

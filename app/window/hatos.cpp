@@ -420,7 +420,8 @@ void hatos::Command3D7_Click()
 
 void hatos::startUpdate(const QString &operatorFile)
 {
-    if (updateRun_->running())
+    // One update at a time: a file dropped while a download runs is not taken either.
+    if (updateRun_->running() || download_->running())
         return;
     programSettings().setValue(updateFolderKey, QFileInfo(operatorFile).absolutePath());
     runUpdate(dataFolder_.updateWork(operatorFile), false);

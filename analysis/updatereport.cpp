@@ -28,6 +28,7 @@ Report updateReport(const UpdateResult &r, const std::string &path)
     case Outcome::PastLastNumber: return Report::error(text::pastLastDrawNumber(path));
     case Outcome::Busy: return Report::error(text::updateBusy(path));
     case Outcome::HistoryChanged: return Report::error(text::historyChanged(path));
+    case Outcome::DanglingLink: return Report::error(text::danglingHistoryLink(path));
     }
     return {};
 }

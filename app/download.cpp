@@ -4,6 +4,7 @@
 #include "app/qtconvert.h"
 #include "textio/messages.h"
 
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -23,6 +24,7 @@ namespace {
 QString text(std::string_view s) { return qtconvert::text(s); }
 
 constexpr int maxRedirects = 5;
+constexpr qint64 certificateFileLimit = qint64{4} << 20;
 
 bool redirectStatus(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
@@ -71,7 +73,11 @@ void Download::start(const DownloadRequest &request)
 
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     if (!request.certificates.isEmpty()) {
-        const QList<QSslCertificate> extra = QSslCertificate::fromPath(request.certificates, QSsl::Pem);
+        // A certificate file is a few KB; a folder, a pipe or anything huge is no such file.
+        const QFileInfo file(request.certificates);
+        const QList<QSslCertificate> extra = file.isFile() && file.size() <= certificateFileLimit
+                                                 ? QSslCertificate::fromPath(request.certificates, QSsl::Pem)
+                                                 : QList<QSslCertificate>();
         if (extra.isEmpty())
             return refuse(text(keno::text::downloadCertificates(qtconvert::utf8(request.certificates))));
         tls.addCaCertificates(extra);

@@ -304,6 +304,8 @@ void Letoltes::failures()
         {"no certificate in tanusitvany", server_->url("good", file),
          "A tanúsítványfile nem olvasható, vagy nincs benne tanúsítvány: " + scratch.file("no-certificate.pem"),
          scratch.file("no-certificate.pem")},
+        {"a folder as tanusitvany", server_->url("good", file),
+         "A tanúsítványfile nem olvasható, vagy nincs benne tanúsítvány: " + scratch.path(), scratch.path()},
         {"a web page", server_->url("good", "/html"), "=A fileban nincs Keno húzás: %1 !"},
     };
     for (const auto &c : cases) {

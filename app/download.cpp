@@ -99,13 +99,16 @@ void Download::send(const QUrl &url)
 {
     request_.setUrl(url);
     body_.clear();
+    skipped_ = 0;
     sslErrors_.clear();
     reply_ = network_->get(request_);
     silence_->start(timeoutMs_);
     connect(reply_, &QNetworkReply::readyRead, this, [this] {
         silence_->start(timeoutMs_);
         if (redirectStatus(reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) {
-            reply_->readAll(); // the page of a redirect
+            skipped_ += static_cast<std::uint64_t>(reply_->readAll().size()); // the page of a redirect
+            if (skipped_ > keno::operatorFileLimit)
+                fail(text(keno::text::downloadTooLarge));
             return;
         }
         const QByteArray more = reply_->readAll();

@@ -64,6 +64,7 @@ private:
     QNetworkRequest request_;
     QTimer *silence_;
     QByteArray body_;
+    std::uint64_t skipped_ = 0; // of a redirect's page, which is read and dropped
     QString failure_;   // set before an abort of our own
     bool cancelled_ = false;
     int timeoutMs_ = 30'000;

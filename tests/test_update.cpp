@@ -11,6 +11,7 @@
 #include "textio/outputfile.h"
 #include "textio/progress.h"
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <atomic>
@@ -299,6 +300,44 @@ TEST(Update, OperatorFiles)
     }
 }
 
+// The operator's file handed over in memory (a download) meets every case as the same file read
+// from the disk: the same outcome and line, the same KENO.OLD and KENO.BAK bytes, nothing else left,
+// and the source named where the file would be.
+TEST(Update, BodyInMemoryAsFile)
+{
+    const std::filesystem::path address = "https://127.0.0.1/keno.csv";
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.name);
+        TempDir fromFile, fromBody;
+        const auto source = fromFile.write("keno.csv", c.operatorFile);
+        if (c.history) {
+            fromFile.write(c.historyName, *c.history);
+            fromBody.write(c.historyName, *c.history);
+        }
+        const UpdateResult a = updateHistory(source, fromFile.path());
+        const UpdateResult b = updateHistoryFromBytes(c.operatorFile, address, fromBody.path());
+        ASSERT_EQ(int(b.outcome), int(a.outcome)) << b.reason;
+        EXPECT_EQ(b.line, a.line);
+        EXPECT_EQ(b.badLine, a.badLine);
+        EXPECT_EQ(b.count, a.count);
+        EXPECT_EQ(b.lastDraw, a.lastDraw);
+        EXPECT_EQ(b.lastDate, a.lastDate);
+        if (a.outcome != Outcome::Written) {
+            EXPECT_EQ(b.path, address);
+        }
+        EXPECT_EQ(contentOf(fromBody.file(c.historyName)), contentOf(fromFile.file(c.historyName)));
+        EXPECT_EQ(contentOf(fromBody.file("KENO.BAK")), contentOf(fromFile.file("KENO.BAK")));
+        std::vector<std::string> left = namesIn(fromFile.path());
+        left.erase(std::find(left.begin(), left.end(), "keno.csv"));
+        EXPECT_EQ(namesIn(fromBody.path()), left);
+    }
+    // Over the limit in memory too.
+    TempDir dir;
+    const std::string huge(static_cast<std::size_t>(operatorFileLimit) + 1, '\n');
+    EXPECT_EQ(int(updateHistoryFromBytes(huge, address, dir.path()).outcome), int(Outcome::TooLarge));
+    EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
 // The box of each outcome: its kind and its words, with the path as the user reads it and the
 // figures of the result where the text names them. Only a cancelled update says nothing.
 TEST(Update, ReportOfEachOutcome)
@@ -321,8 +360,8 @@ TEST(Update, ReportOfEachOutcome)
     using Box = Report::Box;
     // Every refusal ends with what the player can do.
     const std::string unchanged = "\nA KENO.OLD nem változott. ";
-    const std::string again = "Töltse le újra a Keno eredményeit a lottózó honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: "
-                              "keno.csv), és azt válassza ki.";
+    const std::string again = "Töltse le újra a Keno eredményeit: a Frissítés Letöltés gombjával, vagy a lottózó "
+                              "honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: keno.csv).";
     const struct {
         Outcome outcome;
         Box box;
@@ -332,14 +371,14 @@ TEST(Update, ReportOfEachOutcome)
         {Outcome::Cancelled, Box::None, ""},
         {Outcome::NothingNew, Box::Information,
          "Nincs új húzás a fileban: " + shown + " !\nA KENO.OLD már tartalmazza a file utolsó húzását (6. húzás, "
-         "2025.08.29.). A következő sorsolás után töltse le újra a fájlt a lottózó honlapjáról."},
+         "2025.08.29.). A következő sorsolás után töltse le újra."},
         {Outcome::Unreadable, Box::Error, "Nem olvasható file: " + shown + " !\nnincs elég hely a lemezen"},
         {Outcome::BadLine, Box::Error, "Hibás sor a fileban (3. sor): " + shown + " !" + unchanged + again},
         {Outcome::NoDraws, Box::Error, "A fileban nincs Keno húzás: " + shown + " !" + unchanged + again},
         {Outcome::LastDrawMissing, Box::Error,
          "A KENO.OLD utolsó húzása nincs a fileban: " + shown + " !" + unchanged
-             + "A fájl nem ér vissza a KENO.OLD utolsó húzásáig, vagy más játéké: töltse le a lottózó honlapjáról a Keno "
-               "összes eredményét (szerencsejatek.hu, Keno, nyerőszámok: keno.csv), és azt válassza ki."},
+             + "A fájl nem ér vissza a KENO.OLD utolsó húzásáig, vagy más játéké: töltse le a Keno összes eredményét (a "
+               "Frissítés Letöltés gombjával, vagy a lottózó honlapjáról: szerencsejatek.hu, Keno, nyerőszámok: keno.csv)."},
         {Outcome::CutShort, Box::Error,
          "A file csonkának látszik (az utolsó sora nem ér véget): " + shown + " !" + unchanged
              + "A letöltés félbeszakadhatott. " + again},

@@ -26,8 +26,8 @@ inline constexpr const char *overviewButtonTip =
     "(Alt+S).";
 inline constexpr const char *updateButton = "&Frissítés";
 inline constexpr const char *updateButtonTip =
-    "A KENO.OLD kiegészítése a lottózó honlapjáról letöltött Keno eredményekkel (keno.csv); a fájlt az ablakra is "
-    "húzhatja (Alt+F).";
+    "A KENO.OLD kiegészítése a lottózó Keno eredményeivel: letöltve, vagy egy letöltött keno.csv fájlból (a fájlt az "
+    "ablakra is húzhatja) (Alt+F).";
 inline constexpr const char *updateDialogTitle = "A lottózó Keno eredményei (keno.csv)";
 inline constexpr const char *updateDialogFilter = "Keno eredmények (*.csv)";
 inline constexpr const char *updateWorking = "A KENO.OLD frissül…";

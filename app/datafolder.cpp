@@ -47,7 +47,7 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
     if (table > bound)
         return std::nullopt;
     return [rows = std::move(rows), gameSize, drawNumber, history = dataFile(keno::historyFileName),
-            memoryLimit = bound - table](keno::Progress &progress) {
+            memoryLimit = bound - table, drawTable = drawTable_](keno::Progress &progress) {
         OverviewOfHistory out;
         out.rows = rows;
         try {
@@ -61,6 +61,12 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
                 return out;
             }
             out.numbers = keno::numbersTable(*built);
+            // The Húzások tab's table, where it fits beside the rest (a tab without it says so).
+            if (drawTable && keno::drawTableMemory(rows->size(), built->counted) <= memoryLimit
+                && !keno::computeDrawTable(*built, *rows, gameSize, out.draws, &progress)) {
+                out.failure = keno::Failure::Cancelled;
+                return out;
+            }
             out.index = std::move(built);
             out.failure = keno::Failure::None;
         } catch (const std::bad_alloc &) {
@@ -81,11 +87,41 @@ std::optional<std::vector<std::uint8_t>> DataFolder::rowSeries(const keno::Histo
     return series;
 }
 
-std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const QString &operatorFile) const
+std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const QString &operatorFile,
+                                                                        std::shared_ptr<const keno::RowBuffer> rows,
+                                                                        int gameSize) const
 {
-    return [file = qtconvert::toPath(operatorFile), folder = folderPath_](keno::Progress &progress) {
-        return keno::updateHistory(file, folder, &progress);
+    return [file = qtconvert::toPath(operatorFile), folder = folderPath_, rows = std::move(rows), gameSize,
+            bound = memoryBound()](keno::Progress &progress) {
+        keno::UpdateResult result = keno::updateHistory(file, folder, &progress);
+        if (result.outcome != keno::UpdateResult::Outcome::Written || !rows || rows->empty())
+            return result;
+        // What the rows did in the new draws: the new history indexed, the rows counted over its
+        // last draws. The history is written already, so whatever stops this leaves the box
+        // without its lines, never the update undone.
+        try {
+            keno::HistoryIndex index;
+            keno::FileError error;
+            if (!keno::indexHistoryFile(keno::findIgnoringCase(folder, keno::historyFileName), 0, index, error, &progress, bound))
+                return result;
+            const std::size_t firstNew = index.counted - std::min(index.counted, result.count);
+            const keno::PaytableRead read = keno::readPaytable(folder);
+            const bool usable = read.outcome == keno::PaytableRead::Outcome::Read && read.table.covers(gameSize);
+            result.listCheck = keno::checkNewDraws(index, *rows, gameSize, firstNew, usable ? &read.table.of(gameSize) : nullptr,
+                                                   read.table.stake, &progress);
+        } catch (const std::bad_alloc &) {
+            result.listCheck.reset();
+        }
+        return result;
     };
+}
+
+std::string DataFolder::newDrawsLines(const keno::NewDrawsCheck &check)
+{
+    std::string text = '\n' + keno::text::newDrawsBest(check.best, check.rows, check.draw);
+    if (check.won)
+        text += '\n' + keno::text::newDrawsWon(keno::amountText(*check.won));
+    return text;
 }
 
 keno::SaveOutcome DataFolder::saveList(int lastNumber, const keno::RowBuffer &rows, bool flushToDisk) const
@@ -184,6 +220,26 @@ bool DataFolder::historyIsSample() const
         at += got;
     }
     return true;
+}
+
+keno::SaveOutcome DataFolder::saveDraws(int lastNumber, const keno::DrawTable &table, const keno::HistoryIndex &index,
+                                        const std::function<std::size_t(std::size_t)> &lineOf,
+                                        const std::function<std::optional<keno::Money>(std::size_t)> &won) const
+{
+    return keno::saveNumbered(folder_, QStringLiteral("huzasok"), QStringLiteral(".csv"), lastNumber,
+                              [&](const keno::ByteSink &sink) {
+        std::string chunk = keno::drawsCsvHeader(table.gameSize);
+        for (std::size_t shown = 0; shown < table.lines.size(); ++shown) {
+            const std::size_t line = lineOf(shown);
+            chunk += keno::drawsCsvLine(table, index, line, won(line));
+            if (chunk.size() >= (std::size_t{1} << 16)) {
+                if (!sink(chunk))
+                    return false;
+                chunk.clear();
+            }
+        }
+        return sink(chunk);
+    });
 }
 
 keno::PaytableRead DataFolder::readPaytable() const { return keno::readPaytable(folderPath_); }

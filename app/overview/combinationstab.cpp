@@ -307,3 +307,12 @@ void CombinationsTab::lineSelected()
                 Chart->setSeries(std::move(*series), index);
         });
 }
+
+void CombinationsTab::selectRow(std::size_t row)
+{
+    const int line = model_->shownLineOf(row);
+    if (line < 0)
+        return;
+    Table->setCurrentIndex(model_->index(line, 0));
+    Table->scrollTo(model_->index(line, 0));
+}

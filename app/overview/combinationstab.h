@@ -34,6 +34,8 @@ public:
     // The table goes, so that an old and a new one are never both held; the row of the line in
     // view is kept for showOverview's keepLine.
     void clearTable();
+    // Selects the line of a row of the key list and scrolls it into view.
+    void selectRow(std::size_t row);
 
 signals:
     // A line was chosen: the row of the key list it shows.

@@ -2,6 +2,7 @@
 
 #include "app/overview/combinationstab.h"
 #include "app/datafolder.h"
+#include "app/overview/huzasoktab.h"
 #include "app/overview/numberstab.h"
 #include "app/overview/payouttab.h"
 #include "app/qtconvert.h"
@@ -27,6 +28,12 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
     numbers_ = new NumbersTab(saves, Tabs);
     addTab(numbers_, qtconvert::text(keno::text::numbersTab));
     addTab(new PayoutTab(saves, combinations_->model(), Tabs), qtconvert::text(keno::text::payoutTab));
+    auto *draws = new HuzasokTab(saves, Tabs);
+    addTab(draws, qtconvert::text(keno::text::drawsTab));
+    connect(draws, &HuzasokTab::rowWanted, this, [this](std::size_t row) {
+        Tabs->setCurrentWidget(combinations_);
+        combinations_->selectRow(row);
+    });
     connect(combinations_, &CombinationsTab::lineNumbersChanged, numbers_, &NumbersTab::setLineNumbers);
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { focusTable(); });
 

@@ -357,7 +357,9 @@ void hatos::startUpdate(const QString &operatorFile)
         return;
     Command3D7->setEnabled(false);
     programSettings().setValue(updateFolderKey, QFileInfo(operatorFile).absolutePath());
-    updateRun_->start(dataFolder_.updateWork(operatorFile), [this](const keno::UpdateResult &r) { updateEnded(r); },
+    // With rows in List1, the update also tells what they did in the new draws.
+    std::shared_ptr<const keno::RowBuffer> rows = List1Rows->rows().empty() ? nullptr : List1Rows->sharedRows();
+    updateRun_->start(dataFolder_.updateWork(operatorFile, std::move(rows), gameSize()), [this](const keno::UpdateResult &r) { updateEnded(r); },
                       RunDialog{qtconvert::text(keno::text::updateWorking), qtconvert::text(keno::text::overviewCancel), 0});
 }
 
@@ -431,9 +433,11 @@ void hatos::showChangedHistory(const keno::UpdateResult &update)
         const std::string row = scannedRow_;
         scanRow(row);
     }
-    showMessage(this, BoxIcon::Information,
-                qtconvert::text(keno::text::updateDone(update.count, update.firstDraw, update.lastDraw,
-                                                       update.lastDate ? update.lastDate->data() : nullptr)));
+    std::string text = keno::text::updateDone(update.count, update.firstDraw, update.lastDraw,
+                                              update.lastDate ? update.lastDate->data() : nullptr);
+    if (update.listCheck)
+        text += DataFolder::newDrawsLines(*update.listCheck);
+    showMessage(this, BoxIcon::Information, qtconvert::text(text));
     if (overview_ && overview_->isVisible() && !overviewRun_->running() && !overview_->model().overview().lines.empty())
         startOverview(overview_->model().sharedRows(), overview_->model().overview().gameSize, true);
 }

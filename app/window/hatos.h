@@ -36,6 +36,8 @@ public:
     // For tests and tools: the memory that loads and the overview may use, in place of half of
     // what the machine has free.
     void setMemoryBound(std::uint64_t bytes) { dataFolder_.setMemoryBound(bytes); }
+    // For the benchmark: the overview without the Húzások tab's counts.
+    void setDrawTable(bool on) { dataFolder_.setDrawTable(on); }
     // Where the sample lies when the data folder has no "minta" of its own (an installed program).
     void setSampleFolder(const QString &sample);
 

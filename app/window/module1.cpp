@@ -3,6 +3,7 @@
 #include "app/datafolder.h"
 #include "app/qtconvert.h"
 #include "app/messagebox.h"
+#include "app/overview/drawsmodel.h"
 #include "app/overview/numbersmodel.h"
 #include "app/overview/overviewmodel.h"
 #include "app/overview/payoutmodel.h"
@@ -49,6 +50,18 @@ void Module1::SaveNumbers(const NumbersModel &table, QWidget *parent)
                                                         [&table](std::size_t shown) { return table.lineOf(static_cast<int>(shown)); });
     if (saved.ok)
         NumbersSaveCounter = saved.number;
+    tellOutcome(saved, parent);
+}
+
+void Module1::SaveDraws(const DrawsModel &table, QWidget *parent)
+{
+    if (!table.history())
+        return;
+    const keno::SaveOutcome saved = folder_.saveDraws(
+        DrawsSaveCounter, table.table(), *table.history(), [&table](std::size_t shown) { return table.lineOf(static_cast<int>(shown)); },
+        [&table](std::size_t line) { return table.won(line); });
+    if (saved.ok)
+        DrawsSaveCounter = saved.number;
     tellOutcome(saved, parent);
 }
 

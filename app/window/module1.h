@@ -2,6 +2,7 @@
 // Saving the result list, and the save counter that lives for the run.
 
 class DataFolder;
+class DrawsModel;
 class NumbersModel;
 class OverviewModel;
 class PayoutModel;
@@ -25,6 +26,9 @@ public:
     // next free nyeremeny file.
     void SavePayout(const PayoutModel &table, QWidget *parent);
 
+    // Writes the Húzások table, in the order shown, to the next free huzasok file.
+    void SaveDraws(const DrawsModel &table, QWidget *parent);
+
     // The folder the saves go to, for the tabs that read a file of it.
     const DataFolder &folder() const { return folder_; }
 
@@ -32,6 +36,7 @@ public:
     int OverviewSaveCounter = 0;
     int NumbersSaveCounter = 0;
     int PayoutSaveCounter = 0;
+    int DrawsSaveCounter = 0;
 
 private:
     const DataFolder &folder_;

@@ -1,0 +1,61 @@
+#pragma once
+// The Húzások tab: every counted draw with what the list did in it, the newest first, sortable on
+// its headers (Legjobb finds the best draws). Beside it, for the selected draw, the 80 numbers
+// with the drawn ones marked, and the rows of the list that reached the draw's best level (at
+// most 100 of them, and how many there are), their hit numbers marked; Enter or a double-click
+// on one of them asks for it in the Kombinációk tab (rowWanted). L anywhere in the tab saves it.
+//
+// Its counts come from the overview's run (OverviewOfHistory::draws); the Nyeremény column, with
+// a usable paytable, from a pass of the Nyeremény kind on the tab's own run.
+
+#include "app/overview/overviewtab.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace keno {
+struct HistoryIndex;
+class RowBuffer;
+}
+class BackgroundRun;
+class DrawsModel;
+class Module1;
+class QLabel;
+class QSplitter;
+class QTableWidget;
+
+class HuzasokTab : public OverviewTab {
+    Q_OBJECT
+public:
+    HuzasokTab(Module1 &saves, QWidget *parent);
+
+    DrawsModel &model() { return *model_; }
+    QTableView *table() const override { return Huzasok; }
+    void showOverview(OverviewOfHistory &result, bool keepLine) override;
+    void save() override;
+
+signals:
+    // A row of the list (its place in the key list) to be selected in the Kombinációk tab.
+    void rowWanted(std::size_t row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sortBy(int column);
+    void drawSelected();
+    void chooseBestRow();
+    void computeWins();
+
+    Module1 &saves_;
+    DrawsModel *model_;
+    QTableView *Huzasok;
+    QTableWidget *HuzasokSzamok;
+    QLabel *HuzasokLegjobb;
+    QTableWidget *HuzasokSorok;
+    QSplitter *split_;
+    BackgroundRun *winsRun_;
+    std::shared_ptr<const keno::RowBuffer> rows_;
+    std::vector<std::size_t> bestRows_; // the key-list rows HuzasokSorok shows
+    bool splitPlaced_ = false;
+};

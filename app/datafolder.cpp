@@ -56,22 +56,28 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
                 out.failure = out.error.kind;
                 return out;
             }
-            if (!keno::computeOverview(*built, *rows, gameSize, out.overview, &progress)) {
+            auto overview = std::make_shared<keno::Overview>();
+            if (!keno::computeOverview(*built, *rows, gameSize, *overview, &progress)) {
                 out.failure = keno::Failure::Cancelled;
                 return out;
             }
-            out.numbers = keno::numbersTable(*built);
-            // The Húzások tab's table, where it fits beside the rest (a tab without it says so).
-            if (drawTable && keno::drawTableMemory(rows->size(), built->counted) <= memoryLimit
-                && !keno::computeDrawTable(*built, *rows, gameSize, out.draws, &progress)) {
-                out.failure = keno::Failure::Cancelled;
-                return out;
+            out.numbers = std::make_shared<const keno::NumbersTable>(keno::numbersTable(*built));
+            // The Húzások tab's table, where it fits beside the rest (the tab without it says so).
+            if (drawTable && keno::drawTableMemory(rows->size(), built->counted) <= memoryLimit) {
+                auto draws = std::make_shared<keno::DrawTable>();
+                if (!keno::computeDrawTable(*built, *rows, gameSize, *draws, &progress)) {
+                    out.failure = keno::Failure::Cancelled;
+                    return out;
+                }
+                out.draws = std::move(draws);
             }
+            out.overview = std::move(overview);
             out.index = std::move(built);
             out.failure = keno::Failure::None;
         } catch (const std::bad_alloc &) {
-            out.overview = {};
+            out.overview = nullptr;
             out.index = nullptr;
+            out.numbers = nullptr;
             out.failure = keno::Failure::NoMemory;
         }
         return out;

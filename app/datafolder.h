@@ -26,15 +26,16 @@
 #include <string_view>
 #include <vector>
 
-// An overview of the rows against the history, as its run hands it back.
+// An overview of the rows against the history, as its run hands it back. Its pieces are shared, not
+// moved: every tab of the overview window keeps those it reads, in any order.
 struct OverviewOfHistory {
     keno::Failure failure = keno::Failure::Cancelled; // None when it was computed
     keno::FileError error;                            // when the history could not be read
     std::shared_ptr<const keno::RowBuffer> rows;
-    keno::Overview overview;
-    std::shared_ptr<const keno::HistoryIndex> index; // kept for the picture of a line
-    keno::NumbersTable numbers;
-    keno::DrawTable draws; // the Húzások tab's
+    std::shared_ptr<const keno::Overview> overview;
+    std::shared_ptr<const keno::HistoryIndex> index; // for a line's draw-by-draw figures
+    std::shared_ptr<const keno::NumbersTable> numbers;
+    std::shared_ptr<const keno::DrawTable> draws;      // the Húzások tab's; none where it did not fit
 };
 
 class DataFolder {

@@ -28,7 +28,7 @@ QVariant DrawsModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     const std::size_t line = lineOf(index.row());
-    const keno::DrawLine &l = table_.lines[line];
+    const keno::DrawLine &l = table().lines[line];
     switch (column) {
     case 0: return QString::number(l.draw);
     case 1: return qtconvert::text(keno::drawNumbersText(*index_, line));
@@ -43,7 +43,7 @@ QVariant DrawsModel::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     const bool level = section >= firstLevelColumn && section < wonColumn;
-    const int hits = table_.gameSize - (section - firstLevelColumn);
+    const int hits = table().gameSize - (section - firstLevelColumn);
     if (role == Qt::DisplayRole) {
         switch (section) {
         case 0: return qtconvert::text(keno::text::drawsNumberColumn);
@@ -60,7 +60,7 @@ QVariant DrawsModel::headerData(int section, Qt::Orientation orientation, int ro
 
 void DrawsModel::applySort()
 {
-    const std::size_t n = table_.lines.size();
+    const std::size_t n = table().lines.size();
     order_.resize(n);
     // Newest first: the last record of the history on top.
     for (std::size_t i = 0; i < n; ++i)
@@ -72,7 +72,7 @@ void DrawsModel::applySort()
     if (column == wonColumn && wins_.empty())
         return;
     const auto key = [&](std::uint32_t line) -> keno::Money {
-        const keno::DrawLine &l = table_.lines[line];
+        const keno::DrawLine &l = table().lines[line];
         switch (column) {
         case 0: return l.draw;
         case 1: return static_cast<keno::Money>(line); // the numbers' text: in the file's order
@@ -87,7 +87,7 @@ void DrawsModel::applySort()
     });
 }
 
-void DrawsModel::setTable(keno::DrawTable table, std::shared_ptr<const keno::HistoryIndex> index)
+void DrawsModel::setTable(std::shared_ptr<const keno::DrawTable> table, std::shared_ptr<const keno::HistoryIndex> index)
 {
     beginResetModel();
     table_ = std::move(table);
@@ -97,11 +97,11 @@ void DrawsModel::setTable(keno::DrawTable table, std::shared_ptr<const keno::His
     endResetModel();
 }
 
-void DrawsModel::clear() { setTable({}, nullptr); }
+void DrawsModel::clear() { setTable(nullptr, nullptr); }
 
 void DrawsModel::setWins(std::vector<keno::Money> wins)
 {
-    if (wins.size() != table_.lines.size())
+    if (wins.size() != table().lines.size())
         wins.clear();
     wins_ = std::move(wins);
     if (rowCount() > 0)

@@ -24,13 +24,14 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    void setTable(keno::DrawTable table, std::shared_ptr<const keno::HistoryIndex> index);
+    // The table shared with the overview's result, and the index it was counted from.
+    void setTable(std::shared_ptr<const keno::DrawTable> table, std::shared_ptr<const keno::HistoryIndex> index);
     void clear();
     // Each draw's win in forints (file order), or none.
     void setWins(std::vector<keno::Money> wins);
     bool hasWins() const { return !wins_.empty(); }
 
-    const keno::DrawTable &table() const { return table_; }
+    const keno::DrawTable &table() const { return table_ ? *table_ : empty_; }
     const keno::HistoryIndex *history() const { return index_.get(); }
     const std::shared_ptr<const keno::HistoryIndex> &sharedHistory() const { return index_; }
     // The draw (its place in file order) shown on a line of the view.
@@ -45,7 +46,8 @@ private:
     // place in the file breaking ties.
     void applySort() override;
 
-    keno::DrawTable table_;
+    std::shared_ptr<const keno::DrawTable> table_;
+    keno::DrawTable empty_;
     std::shared_ptr<const keno::HistoryIndex> index_;
     std::vector<keno::Money> wins_;
 };

@@ -43,23 +43,12 @@ void markCell(QTableWidgetItem *item, bool marked)
 
 } // namespace
 
-HuzasokTab::HuzasokTab(Module1 &saves, QWidget *parent) : OverviewTab(parent), saves_(saves)
+HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent) : OverviewTab(parent), saves_(pieces.saves)
 {
     model_ = new DrawsModel(this);
     Huzasok = new QTableView(this);
     Huzasok->setObjectName(QStringLiteral("Huzasok"));
-    Huzasok->setModel(model_);
-    Huzasok->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Huzasok->setSelectionMode(QAbstractItemView::SingleSelection);
-    Huzasok->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Huzasok->setWordWrap(false);
-    Huzasok->verticalHeader()->hide();
-    Huzasok->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Huzasok->verticalHeader()->setDefaultSectionSize(Huzasok->fontMetrics().height() + 4);
-    Huzasok->horizontalHeader()->setSectionsClickable(true);
-    Huzasok->horizontalHeader()->setSortIndicatorShown(true);
-    Huzasok->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(Huzasok->horizontalHeader(), &QHeaderView::sectionClicked, this, &HuzasokTab::sortBy);
+    setUpTable(Huzasok, model_);
     connect(Huzasok->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &HuzasokTab::drawSelected);
     connect(model_, &QAbstractItemModel::modelReset, this, &HuzasokTab::drawSelected);
 
@@ -126,28 +115,39 @@ HuzasokTab::HuzasokTab(Module1 &saves, QWidget *parent) : OverviewTab(parent), s
     drawSelected();
 }
 
-void HuzasokTab::sortBy(int column)
-{
-    model_->sortByClick(column);
-    Huzasok->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
-    showSelectedLine(Huzasok);
-}
-
 void HuzasokTab::save()
 {
     saves_.SaveDraws(*model_, window());
 }
 
-void HuzasokTab::showOverview(OverviewOfHistory &result, bool keepLine)
+void HuzasokTab::clearTable()
 {
-    if (!result.index)
-        return;
     winsRun_->cancel();
     const QModelIndex current = Huzasok->currentIndex();
-    const std::ptrdiff_t kept = keepLine && current.isValid() ? static_cast<std::ptrdiff_t>(model_->lineOf(current.row())) : -1;
+    if (current.isValid() && model_->history())
+        keptLine_ = model_->lineOf(current.row());
+    else
+        keptLine_.reset();
+    model_->clear();
+    rows_.reset();
+}
+
+void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
+{
+    const QModelIndex current = Huzasok->currentIndex();
+    std::optional<std::size_t> kept = keptLine_;
+    if (current.isValid() && model_->history())
+        kept = model_->lineOf(current.row());
+    keptLine_.reset();
+    winsRun_->cancel();
+    if (!result.index || !result.draws) {
+        model_->clear();
+        rows_.reset();
+        return;
+    }
     rows_ = result.rows;
-    model_->setTable(std::move(result.draws), result.index);
-    Huzasok->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
+    model_->setTable(result.draws, result.index);
+    showSort(Huzasok, *model_);
     Huzasok->resizeColumnsToContents();
     if (!splitPlaced_ && model_->rowCount() > 0) {
         splitPlaced_ = true;
@@ -155,7 +155,7 @@ void HuzasokTab::showOverview(OverviewOfHistory &result, bool keepLine)
                              + 2 * Huzasok->frameWidth();
         split_->setSizes({tableWidth, std::max(HuzasokSzamok->width(), window()->width() - tableWidth)});
     }
-    const int line = kept >= 0 ? model_->shownLineOf(static_cast<std::size_t>(kept)) : -1;
+    const int line = keepLine && kept ? model_->shownLineOf(*kept) : -1;
     if (line >= 0)
         Huzasok->setCurrentIndex(model_->index(line, 0));
     else

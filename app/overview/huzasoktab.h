@@ -3,7 +3,8 @@
 // its headers (Legjobb finds the best draws). Beside it, for the selected draw, the 80 numbers
 // with the drawn ones marked, and the rows of the list that reached the draw's best level (at
 // most 100 of them, and how many there are), their hit numbers marked; Enter or a double-click
-// on one of them asks for it in the Kombinációk tab (rowWanted). L anywhere in the tab saves it.
+// on one of them asks for it in the tab that shows the rows (rowWanted: Kombinációk). L anywhere
+// in the tab saves it.
 //
 // Its counts come from the overview's run (OverviewOfHistory::draws); the Nyeremény column, with
 // a usable paytable, from a pass of the Nyeremény kind on the tab's own run.
@@ -12,6 +13,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace keno {
 struct HistoryIndex;
@@ -27,22 +30,18 @@ class QTableWidget;
 class HuzasokTab : public OverviewTab {
     Q_OBJECT
 public:
-    HuzasokTab(Module1 &saves, QWidget *parent);
+    HuzasokTab(const TabPieces &pieces, QWidget *parent);
 
     DrawsModel &model() { return *model_; }
     QTableView *table() const override { return Huzasok; }
-    void showOverview(OverviewOfHistory &result, bool keepLine) override;
+    void showOverview(const OverviewOfHistory &result, bool keepLine) override;
+    void clearTable() override;
     void save() override;
-
-signals:
-    // A row of the list (its place in the key list) to be selected in the Kombinációk tab.
-    void rowWanted(std::size_t row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void sortBy(int column);
     void drawSelected();
     void chooseBestRow();
     void computeWins();
@@ -57,5 +56,6 @@ private:
     BackgroundRun *winsRun_;
     std::shared_ptr<const keno::RowBuffer> rows_;
     std::vector<std::size_t> bestRows_; // the key-list rows HuzasokSorok shows
+    std::optional<std::size_t> keptLine_; // the draw (its place in the file) in view when the table went
     bool splitPlaced_ = false;
 };

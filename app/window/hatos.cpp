@@ -438,8 +438,8 @@ void hatos::showChangedHistory(const keno::UpdateResult &update)
     if (update.listCheck)
         text += DataFolder::newDrawsLines(*update.listCheck);
     showMessage(this, BoxIcon::Information, qtconvert::text(text));
-    if (overview_ && overview_->isVisible() && !overviewRun_->running() && !overview_->model().overview().lines.empty())
-        startOverview(overview_->model().sharedRows(), overview_->model().overview().gameSize, true);
+    if (overview_ && overview_->isVisible() && !overviewRun_->running() && overview_->showsOverview())
+        startOverview(overview_->rows(), overview_->gameSize(), true);
 }
 
 namespace {
@@ -483,7 +483,7 @@ void hatos::chosenRowChanged()
 
 void hatos::showRowOfOverview(std::size_t row)
 {
-    const keno::RowBuffer &shown = overview_->model().rows();
+    const keno::RowBuffer &shown = *overview_->rows();
     const keno::RowBuffer &listed = List1Rows->rows();
     std::size_t at = row;
     if (&shown != &listed) {

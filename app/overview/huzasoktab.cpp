@@ -1,6 +1,5 @@
 #include "app/overview/huzasoktab.h"
 
-#include "app/backgroundrun.h"
 #include "app/datafolder.h"
 #include "app/overview/drawsmodel.h"
 #include "app/qtconvert.h"
@@ -43,7 +42,8 @@ void markCell(QTableWidgetItem *item, bool marked)
 
 } // namespace
 
-HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent) : OverviewTab(parent), saves_(pieces.saves)
+HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
+    : OverviewTab(parent), saves_(pieces.saves), wins_(pieces.wins)
 {
     model_ = new DrawsModel(this);
     Huzasok = new QTableView(this);
@@ -82,7 +82,7 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent) : OverviewTab(p
     HuzasokSorok->installEventFilter(this);
     connect(HuzasokSorok, &QTableWidget::cellDoubleClicked, this, [this] { chooseBestRow(); });
 
-    winsRun_ = new BackgroundRun(this);
+    connect(&wins_, &DrawWins::changed, this, &HuzasokTab::takeWins);
 
     auto *side = new QWidget(this);
     auto *sideLayout = new QVBoxLayout(side);
@@ -122,7 +122,6 @@ void HuzasokTab::save()
 
 void HuzasokTab::clearTable()
 {
-    winsRun_->cancel();
     const QModelIndex current = Huzasok->currentIndex();
     if (current.isValid() && model_->history())
         keptLine_ = model_->lineOf(current.row());
@@ -139,7 +138,6 @@ void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
     if (current.isValid() && model_->history())
         kept = model_->lineOf(current.row());
     keptLine_.reset();
-    winsRun_->cancel();
     if (!result.index || !result.draws) {
         model_->clear();
         rows_.reset();
@@ -160,37 +158,19 @@ void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
         Huzasok->setCurrentIndex(model_->index(line, 0));
     else
         Huzasok->scrollToTop();
-    computeWins();
+    takeWins();
 }
 
-void HuzasokTab::computeWins()
+// The Nyeremény pass's wins, when they were counted against the draws shown.
+void HuzasokTab::takeWins()
 {
     const keno::HistoryIndex *index = model_->history();
-    if (!index || !rows_ || model_->rowCount() == 0)
+    const bool ours = index && wins_.index() == index && wins_.wins().size() == model_->table().lines.size();
+    if (!ours && !model_->hasWins())
         return;
-    const DataFolder &folder = saves_.folder();
-    const keno::PaytableRead read = folder.readPaytable();
-    const int K = model_->table().gameSize;
-    if (read.outcome != keno::PaytableRead::Outcome::Read || !read.table.covers(K))
-        return;
-    // Without the memory for the pass the column stays empty: the Nyeremény tab says why.
-    if (DataFolder::payoutMemory(rows_->size(), index->counted) > folder.memoryBound())
-        return;
-    winsRun_->start(
-        [index = model_->sharedHistory(), rows = rows_, K, table = read.table](keno::Progress &progress) {
-            return DataFolder::payout(*index, *rows, K, table, progress);
-        },
-        [this, index = model_->sharedHistory()](std::optional<keno::Payout> payout) {
-            // Nothing: cancelled, a new overview took its place.
-            if (!payout || index.get() != model_->history())
-                return;
-            std::vector<keno::Money> wins(payout->drawTotals.size());
-            for (std::size_t d = 0; d < wins.size(); ++d)
-                wins[d] = keno::Money{payout->drawTotals[d]} * payout->stake;
-            model_->setWins(std::move(wins));
-            Huzasok->resizeColumnToContents(model_->columnCount() - 1);
-            showSelectedLine(Huzasok);
-        });
+    model_->setWins(ours ? wins_.wins() : std::vector<keno::Money>{});
+    Huzasok->resizeColumnToContents(model_->columnCount() - 1);
+    showSelectedLine(Huzasok);
 }
 
 void HuzasokTab::drawSelected()

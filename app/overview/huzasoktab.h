@@ -7,7 +7,7 @@
 // in the tab saves it.
 //
 // Its counts come from the overview's run (OverviewOfHistory::draws); the Nyeremény column, with
-// a usable paytable, from a pass of the Nyeremény kind on the tab's own run.
+// a usable paytable, from the Nyeremény tab's pass, through the frame's DrawWins.
 
 #include "app/overview/overviewtab.h"
 
@@ -20,7 +20,6 @@ namespace keno {
 struct HistoryIndex;
 class RowBuffer;
 }
-class BackgroundRun;
 class DrawsModel;
 class Module1;
 class QLabel;
@@ -44,7 +43,7 @@ protected:
 private:
     void drawSelected();
     void chooseBestRow();
-    void computeWins();
+    void takeWins();
 
     Module1 &saves_;
     DrawsModel *model_;
@@ -53,7 +52,7 @@ private:
     QLabel *HuzasokLegjobb;
     QTableWidget *HuzasokSorok;
     QSplitter *split_;
-    BackgroundRun *winsRun_;
+    DrawWins &wins_;
     std::shared_ptr<const keno::RowBuffer> rows_;
     std::vector<std::size_t> bestRows_; // the key-list rows HuzasokSorok shows
     std::optional<std::size_t> keptLine_; // the draw (its place in the file) in view when the table went

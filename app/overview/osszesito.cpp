@@ -25,7 +25,8 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
     rows_ = std::make_shared<const keno::RowBuffer>();
 
     marked_ = new MarkedNumbers(this);
-    const TabPieces pieces{saves, *marked_};
+    wins_ = new DrawWins(this);
+    const TabPieces pieces{saves, *marked_, *wins_};
     addTab(new CombinationsTab(pieces, Tabs), qtconvert::text(keno::text::combinationsTab));
     addTab(new NumbersTab(pieces, Tabs), qtconvert::text(keno::text::numbersTab));
     addTab(new PayoutTab(pieces, Tabs), qtconvert::text(keno::text::payoutTab));

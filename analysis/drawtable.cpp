@@ -15,14 +15,29 @@ int levelOfColumn(int gameSize, std::size_t i) { return gameSize - static_cast<i
 
 std::uint64_t drawTableMemory(std::size_t rows, std::size_t counted)
 {
-    // The lines, the pass's counts (five levels, and as many again for a second pass below them),
-    // and in the tab the order shown, a sort key and the Nyeremény column of each draw.
-    return std::uint64_t{counted} * (sizeof(DrawLine) + 2 * drawLevelColumns * 4 + 4 + 8 + 8)
-         + drawLevelsMemory(rows, 6, counted, payoutThreads(rows));
+    // The lines, the pass's counts (five levels, and as many again for a pass below them), and
+    // in the tab the order shown and the Nyeremény column of each draw; the threads' counters in
+    // the overview's pass, and those of a pass below the five levels.
+    const std::size_t words = (counted + 63) / 64 + 8;
+    return std::uint64_t{counted} * (sizeof(DrawLine) + 2 * drawLevelColumns * 4 + 4 + 16)
+         + drawCountersMemory(rows, words, overviewThreads(rows)) + drawLevelsMemory(rows, 6, counted, payoutThreads(rows));
 }
 
 bool computeDrawTable(const HistoryIndex &index, const RowBuffer &rows, int gameSize, DrawTable &out,
                       const Progress *progress, const PayoutOptions &options)
+{
+    gameSize = std::clamp(gameSize, 8, 10);
+    std::vector<int> top;
+    for (std::size_t i = 0; i < drawLevelColumns; ++i)
+        top.push_back(levelOfColumn(gameSize, i));
+    std::vector<std::uint32_t> counts;
+    if (!countDrawLevels(index, rows, gameSize, top, 0, index.counted, counts, progress, options))
+        return false;
+    return finishDrawTable(index, rows, gameSize, counts, out, progress, options);
+}
+
+bool finishDrawTable(const HistoryIndex &index, const RowBuffer &rows, int gameSize, const std::vector<std::uint32_t> &counts,
+                     DrawTable &out, const Progress *progress, const PayoutOptions &options)
 {
     gameSize = std::clamp(gameSize, 8, 10);
     out.gameSize = gameSize;
@@ -32,13 +47,6 @@ bool computeDrawTable(const HistoryIndex &index, const RowBuffer &rows, int game
         out.lines[d].draw = index.draw(d);
     if (rows.size() == 0 || index.counted == 0)
         return !(progress && progress->cancelled());
-
-    std::vector<int> top;
-    for (std::size_t i = 0; i < drawLevelColumns; ++i)
-        top.push_back(levelOfColumn(gameSize, i));
-    std::vector<std::uint32_t> counts;
-    if (!countDrawLevels(index, rows, gameSize, top, 0, index.counted, counts, progress, options))
-        return false;
     // Draws where no row came within five of the game size: the levels below, counted over the
     // stretch of draws that holds them (a short or a narrow list; a long one reaches K - 4 in
     // nearly every draw).
@@ -60,14 +68,15 @@ bool computeDrawTable(const HistoryIndex &index, const RowBuffer &rows, int game
         std::vector<int> low;
         for (int j = gameSize - static_cast<int>(drawLevelColumns); j >= 0; --j)
             low.push_back(j);
-        if (!countDrawLevels(index, rows, gameSize, low, lowFirst, lowLast, counts, progress, options))
+        std::vector<std::uint32_t> lowCounts;
+        if (!countDrawLevels(index, rows, gameSize, low, lowFirst, lowLast, lowCounts, progress, options))
             return false;
         for (std::size_t d = lowFirst; d < lowLast; ++d) {
             DrawLine &line = out.lines[d];
             if (line.bestRows)
                 continue;
             for (std::size_t l = 0; l < low.size(); ++l)
-                if (const std::uint32_t n = counts[(d - lowFirst) * low.size() + l]) {
+                if (const std::uint32_t n = lowCounts[(d - lowFirst) * low.size() + l]) {
                     line.best = static_cast<std::uint8_t>(low[l]);
                     line.bestRows = n;
                     break;

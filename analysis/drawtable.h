@@ -44,9 +44,20 @@ struct DrawTable {
 // beside it (the order shown, a sort key, the Nyeremény column).
 std::uint64_t drawTableMemory(std::size_t rows, std::size_t counted);
 
-// Every counted draw of the index against the rows. False when cancelled (progress is only asked).
+// Every counted draw of the index against the rows, in a pass of its own (the overview's pass
+// computes the same beside its lines: computeOverview in overview.h). False when cancelled
+// (progress is only asked).
 bool computeDrawTable(const HistoryIndex &index, const RowBuffer &rows, int gameSize, DrawTable &out,
                       const Progress *progress = nullptr, const PayoutOptions &options = {});
+
+// The table from each counted draw's counts of the levels K, ..., K - 4 ([draw * 5 + i]): the
+// best level of each draw, where no row came that close from a pass over the levels below.
+bool finishDrawTable(const HistoryIndex &index, const RowBuffer &rows, int gameSize, const std::vector<std::uint32_t> &top,
+                     DrawTable &out, const Progress *progress = nullptr, const PayoutOptions &options = {});
+
+// Memory the overview's pass takes for the counters of the table on that many threads, for that
+// many rows and words of the index.
+std::uint64_t drawCountersMemory(std::size_t rows, std::size_t words, unsigned threads);
 
 // The 20 numbers of counted draw i, ascending.
 std::vector<int> drawNumbers(const HistoryIndex &index, std::size_t i);

@@ -131,4 +131,28 @@ void groupStep(const GroupStep &g)
     }
 }
 
+// The Húzások tab's counts: a group's masks of the top five levels (see DrawCountsGroup in
+// kernels.h) added across the rows by the same tree into each level's bit-sliced counters.
+template <class Ops>
+void drawCountsAdd(const DrawCountsGroup &g)
+{
+    using Word = typename Ops::Word;
+    constexpr std::size_t levels = 5;
+    for (std::size_t w = 0; w < g.words; w += Ops::lanes)
+        for (std::size_t l = 0; l < levels; ++l) {
+            Word m[groupRows];
+            Word seen{};
+            for (std::size_t r = 0; r < groupRows; ++r) {
+                m[r] = r < g.rows ? Ops::load(g.masks + r * g.rowStride + l * g.words + w) : Word{};
+                seen |= m[r];
+            }
+            // The highest levels are rare: a level none of the group's rows reached adds nothing.
+            if (!Ops::any(seen))
+                continue;
+            Word o[5];
+            sum16<Ops>(m, o);
+            addInto<Ops>(g.counts + l * g.planes * g.planeWords + w, g.planeWords, g.planes, o);
+        }
+}
+
 } // namespace keno::payout

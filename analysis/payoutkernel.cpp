@@ -364,6 +364,7 @@ constexpr std::size_t rowsPerThread = 256;
 void plain::payoutStep8(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 8>(g); }
 void plain::payoutStep9(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 9>(g); }
 void plain::payoutStep10(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 10>(g); }
+void plain::drawCountsAdd(const DrawCountsGroup &g) { payout::drawCountsAdd<PlainPathOps>(g); }
 
 unsigned payoutThreads(std::size_t rows, unsigned threads)
 {

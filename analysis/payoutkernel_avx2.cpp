@@ -45,5 +45,6 @@ namespace keno::avx2 {
 void payoutStep8(const payout::GroupStep &g) { payout::groupStep<payout::QuadOps, 8>(g); }
 void payoutStep9(const payout::GroupStep &g) { payout::groupStep<payout::QuadOps, 9>(g); }
 void payoutStep10(const payout::GroupStep &g) { payout::groupStep<payout::QuadOps, 10>(g); }
+void drawCountsAdd(const DrawCountsGroup &g) { payout::drawCountsAdd<payout::QuadOps>(g); }
 
 } // namespace keno::avx2

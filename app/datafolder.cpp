@@ -57,20 +57,17 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
                 return out;
             }
             auto overview = std::make_shared<keno::Overview>();
-            if (!keno::computeOverview(*built, *rows, gameSize, *overview, &progress)) {
+            // The Húzások tab's table from the same pass, where it fits beside the rest (the tab
+            // without it says so).
+            std::shared_ptr<keno::DrawTable> draws;
+            if (drawTable && keno::historyIndexMemory(built->counted) + keno::drawTableMemory(rows->size(), built->counted) <= memoryLimit)
+                draws = std::make_shared<keno::DrawTable>();
+            if (!keno::computeOverview(*built, *rows, gameSize, *overview, &progress, {}, draws.get())) {
                 out.failure = keno::Failure::Cancelled;
                 return out;
             }
             out.numbers = std::make_shared<const keno::NumbersTable>(keno::numbersTable(*built));
-            // The Húzások tab's table, where it fits beside the rest (the tab without it says so).
-            if (drawTable && keno::drawTableMemory(rows->size(), built->counted) <= memoryLimit) {
-                auto draws = std::make_shared<keno::DrawTable>();
-                if (!keno::computeDrawTable(*built, *rows, gameSize, *draws, &progress)) {
-                    out.failure = keno::Failure::Cancelled;
-                    return out;
-                }
-                out.draws = std::move(draws);
-            }
+            out.draws = std::move(draws);
             out.overview = std::move(overview);
             out.index = std::move(built);
             out.failure = keno::Failure::None;
@@ -78,6 +75,7 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
             out.overview = nullptr;
             out.index = nullptr;
             out.numbers = nullptr;
+            out.draws = nullptr;
             out.failure = keno::Failure::NoMemory;
         }
         return out;

@@ -9,6 +9,7 @@
 #include "analysis/drawtable.h"
 #include "analysis/historyindex.h"
 #include "analysis/keyfile.h"
+#include "analysis/overview.h"
 #include "analysis/payoutkernel.h"
 
 #include <algorithm>
@@ -97,7 +98,8 @@ TEST(DrawTable, HandWorked)
         const HistoryIndex index = indexHistory(history, 0);
         const RowBuffer rows = rowsOf(keys);
         DrawTable table;
-        ASSERT_TRUE(computeDrawTable(index, rows, c.gameSize, table, nullptr, {1, CpuPath::plain}));
+        Overview overview;
+        ASSERT_TRUE(computeOverview(index, rows, c.gameSize, overview, nullptr, {1, CpuPath::plain}, &table));
         EXPECT_EQ(table.gameSize, c.gameSize);
         EXPECT_EQ(table.rowCount, c.rows.size());
         ASSERT_EQ(table.lines.size(), c.lines.size());
@@ -153,9 +155,27 @@ TEST_P(DrawTablePaths, AgainstReference)
         const unsigned threads = seed % 2 ? 1 : 4;
         const PayoutOptions options{threads, path(), threads == 1 ? 1024 : 3 + seed};
 
-        DrawTable table;
-        ASSERT_TRUE(computeDrawTable(index, rows, gameSize, table, nullptr, options));
+        DrawTable alone, table;
+        ASSERT_TRUE(computeDrawTable(index, rows, gameSize, alone, nullptr, options));
+        // The overview's pass with the table beside it: the same table, and the overview's lines
+        // as without it.
+        Overview plainOverview, overview;
+        ASSERT_TRUE(computeOverview(index, rows, gameSize, plainOverview, nullptr, {threads, CpuPath::plain}));
+        ASSERT_TRUE(computeOverview(index, rows, gameSize, overview, nullptr, {threads, path()}, &table));
+        ASSERT_EQ(overview.lines.size(), plainOverview.lines.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_EQ(overview.lines[r].levels, plainOverview.lines[r].levels) << rows.row(r);
+            ASSERT_EQ(overview.lines[r].fullHits, plainOverview.lines[r].fullHits) << rows.row(r);
+            ASSERT_EQ(overview.lines[r].lastHit, plainOverview.lines[r].lastHit) << rows.row(r);
+            ASSERT_EQ(overview.lines[r].longestGap, plainOverview.lines[r].longestGap) << rows.row(r);
+        }
         ASSERT_EQ(table.lines.size(), index.counted);
+        ASSERT_EQ(alone.lines.size(), index.counted);
+        for (std::size_t d = 0; d < index.counted; ++d) {
+            ASSERT_EQ(alone.lines[d].best, table.lines[d].best) << "draw " << d;
+            ASSERT_EQ(alone.lines[d].bestRows, table.lines[d].bestRows) << "draw " << d;
+            ASSERT_EQ(alone.lines[d].rows, table.lines[d].rows) << "draw " << d;
+        }
         for (std::size_t d = 0; d < index.counted; ++d) {
             std::array<std::uint32_t, 11> level{};
             for (const int h : hits[d])

@@ -252,6 +252,7 @@ inline std::string drawsBestRows(long long draw, int hits, std::size_t rows, std
 }
 inline constexpr const char *drawsBestRowsTip = "Enter vagy dupla kattintás: a sor a Kombinációk lapon";
 inline constexpr const char *drawsNothing = "Nincs húzás.";
+inline constexpr const char *drawsNoMemory = "Nincs elég memória a húzások táblájához !";
 // The Frissítés box's lines about List1's rows in the new draws.
 inline std::string newDrawsBest(int hits, std::size_t rows, long long draw)
 {

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -141,12 +142,15 @@ void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
     if (!result.index || !result.draws) {
         model_->clear();
         rows_.reset();
+        // An overview without the table: it did not fit into memory beside the rest.
+        if (result.index)
+            HuzasokLegjobb->setText(qtconvert::text(keno::text::drawsNoMemory));
         return;
     }
     rows_ = result.rows;
     model_->setTable(result.draws, result.index);
     showSort(Huzasok, *model_);
-    Huzasok->resizeColumnsToContents();
+    fitColumns();
     if (!splitPlaced_ && model_->rowCount() > 0) {
         splitPlaced_ = true;
         const int tableWidth = Huzasok->horizontalHeader()->length() + Huzasok->verticalScrollBar()->sizeHint().width()
@@ -169,8 +173,44 @@ void HuzasokTab::takeWins()
     if (!ours && !model_->hasWins())
         return;
     model_->setWins(ours ? wins_.wins() : std::vector<keno::Money>{});
-    Huzasok->resizeColumnToContents(model_->columnCount() - 1);
+    fitColumns();
     showSelectedLine(Huzasok);
+}
+
+void HuzasokTab::fitColumns()
+{
+    if (model_->rowCount() == 0 || !model_->history())
+        return;
+    // The lines of the extremes: the draw numbers' ends, the numbers' text (every draw's is as
+    // wide), each column's largest count and the wins' ends.
+    const keno::DrawTable &table = model_->table();
+    std::int32_t low = table.lines.front().draw, high = low;
+    std::array<std::uint32_t, keno::drawLevelColumns> most{};
+    for (const keno::DrawLine &l : table.lines) {
+        low = std::min(low, l.draw), high = std::max(high, l.draw);
+        for (std::size_t i = 0; i < most.size(); ++i)
+            most[i] = std::max(most[i], l.rows[i]);
+    }
+    QStringList widest{QString::number(low), model_->index(0, 1).data().toString(), QString::number(table.gameSize)};
+    for (const std::uint32_t n : most)
+        widest << QString::number(n);
+    std::vector<QStringList> lines{widest, {QString::number(high)}};
+    if (model_->hasWins()) {
+        keno::Money least = *model_->won(0), largest = least;
+        for (std::size_t d = 0; d < table.lines.size(); ++d)
+            least = std::min(least, *model_->won(d)), largest = std::max(largest, *model_->won(d));
+        const int wonColumn = model_->columnCount() - 1;
+        QStringList a, b;
+        for (int c = 0; c < wonColumn; ++c)
+            a << QString(), b << QString();
+        a << qtconvert::text(keno::amountText(least));
+        b << qtconvert::text(keno::amountText(largest));
+        lines.push_back(a);
+        lines.push_back(b);
+    }
+    OverviewTab::fitColumns(Huzasok, lines, [this](int c, const QFontMetrics &heads) {
+        return heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString());
+    });
 }
 
 void HuzasokTab::drawSelected()

@@ -44,6 +44,8 @@ private:
     void drawSelected();
     void chooseBestRow();
     void takeWins();
+    // Each column as wide as its widest text, found from the figures without drawing every line.
+    void fitColumns();
 
     Module1 &saves_;
     DrawsModel *model_;

@@ -39,7 +39,7 @@ using OverviewMasksFn = void (*)(const std::uint64_t *const *b, std::size_t word
 
 // Adds a group of up to 16 rows' level masks (row r's level i at masks[r * rowStride + i * words],
 // words of them, a multiple of four) into bit-sliced counters: level i's binary digit d of word w
-// at counts[(i * planes + d) * planeWords + w].
+// at counts[(i * planes + d) * planeWords + w], planes at least 8.
 struct DrawCountsGroup {
     const std::uint64_t *masks;
     std::size_t rows, rowStride, words;

@@ -34,7 +34,7 @@ namespace {
 class DrawCounterSets {
 public:
     DrawCounterSets(const HistoryIndex &index, std::size_t rows)
-        : planes_(std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(rows)))), words_(index.words)
+        : planes_(std::max<std::size_t>(8, static_cast<std::size_t>(std::bit_width(rows)))), words_(index.words)
     {
     }
 
@@ -102,7 +102,7 @@ private:
 
 std::uint64_t drawCountersMemory(std::size_t rows, std::size_t words, unsigned threads)
 {
-    const std::uint64_t planes = std::max<std::uint64_t>(5, static_cast<std::uint64_t>(std::bit_width(rows)));
+    const std::uint64_t planes = std::max<std::uint64_t>(8, static_cast<std::uint64_t>(std::bit_width(rows)));
     return std::uint64_t{threads} * drawLevelColumns * planes * words * 8;
 }
 

@@ -120,14 +120,6 @@ std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const
     };
 }
 
-std::string DataFolder::newDrawsLines(const keno::NewDrawsCheck &check)
-{
-    std::string text = '\n' + keno::text::newDrawsBest(check.best, check.rows, check.draw);
-    if (check.won)
-        text += '\n' + keno::text::newDrawsWon(keno::amountText(*check.won));
-    return text;
-}
-
 keno::SaveOutcome DataFolder::saveList(int lastNumber, const keno::RowBuffer &rows, bool flushToDisk) const
 {
     return keno::saveList(folder_, lastNumber, rows, flushToDisk);
@@ -161,13 +153,6 @@ QStringList DataFolder::overviewHeaders(int gameSize)
     for (const std::string &h : keno::overviewHeaders(gameSize))
         headers << qtconvert::text(h);
     return headers;
-}
-
-keno::NumbersTable DataFolder::numbersTable(const keno::HistoryIndex &index) { return keno::numbersTable(index); }
-
-std::string DataFolder::numbersCsvLine(const keno::NumbersTable &table, std::size_t line)
-{
-    return keno::numbersCsvLine(table, line);
 }
 
 std::vector<int> DataFolder::numbersOfRow(std::string_view row, int gameSize)
@@ -251,14 +236,6 @@ keno::PaytableRead DataFolder::readPaytable() const { return keno::readPaytable(
 bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const
 {
     return keno::savePaytable(folderPath_, gameSize, stake, levels, error);
-}
-
-QString DataFolder::paytableProblem(const keno::PaytableRead &read)
-{
-    // The path as the user reads it (native separators), as every other box names a file.
-    if (read.outcome == keno::PaytableRead::Outcome::Unreadable)
-        return qtconvert::unreadable({read.path, read.reason});
-    return qtconvert::text(keno::paytableProblem(read));
 }
 
 std::uint64_t DataFolder::payoutMemory(std::size_t rows, std::size_t counted)

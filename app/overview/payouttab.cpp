@@ -167,11 +167,8 @@ void PayoutTab::compute(std::optional<std::size_t> keptRow)
 
     const keno::PaytableRead read = folder_.readPaytable();
     paytable_ = read.outcome == keno::PaytableRead::Outcome::Read ? read.table : keno::Paytable{};
-    if (read.outcome == keno::PaytableRead::Outcome::BadLine || read.outcome == keno::PaytableRead::Outcome::Unreadable)
-        return showText(State::Unusable, DataFolder::paytableProblem(read));
-    if (read.outcome == keno::PaytableRead::Outcome::Missing || !read.table.covers(gameSize_))
-        return showText(State::Unusable, qtconvert::text(keno::text::paytableMissing(
-                                             gameSize_, qtconvert::utf8(qtconvert::shownPath(qtconvert::toPath(folder_.folder()))))));
+    if (const std::optional<std::string> problem = keno::paytableProblem(read, gameSize_, folder_.folderPath()))
+        return showText(State::Unusable, qtconvert::text(*problem));
 
     // Checked before the pass as the overview checks its table: half of what the machine has free.
     if (DataFolder::payoutMemory(rows_->size(), index_->counted) > folder_.memoryBound()) {

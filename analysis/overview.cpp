@@ -60,7 +60,7 @@ public:
     std::vector<std::uint32_t> counts(std::size_t counted) const
     {
         std::vector<std::uint32_t> out(counted * drawLevelColumns, 0);
-        if (sets_.empty())
+        if (sets_.empty() || words_ == 0)
             return out;
         std::vector<std::uint64_t> &sum = *sets_.front();
         for (std::size_t s = 1; s < sets_.size(); ++s) {

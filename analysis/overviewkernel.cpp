@@ -199,6 +199,7 @@ void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, st
     constexpr std::size_t levels = 5;
     alignas(64) std::uint64_t masks[group * levels * tile];
     RowState states[blockRows];
+    const std::uint64_t *bits[blockRows][K]; // the rows' bitsets in the pass
     for (std::size_t block = first; block < last; block += blockRows) {
         const std::size_t n = std::min(blockRows, last - block);
 #if defined(__GNUC__)
@@ -216,6 +217,9 @@ void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, st
         }
         for (std::size_t p = 0; p < index.passes.size(); ++p) {
             const std::size_t words = std::min(passWords, index.words - p * passWords);
+            for (std::size_t r = 0; r < n; ++r)
+                for (int k = 0; k < K; ++k)
+                    bits[r][k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p);
             for (std::size_t start = 0; start < words; start += tile) {
                 const std::size_t span = std::min(tile, words - start);
                 for (std::size_t g = 0; g < n; g += group) {
@@ -223,7 +227,7 @@ void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, st
                     for (std::size_t r = g; r < g + inGroup; ++r) {
                         const std::uint64_t *b[K];
                         for (int k = 0; k < K; ++k)
-                            b[k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p) + start;
+                            b[k] = bits[r][k] + start;
                         FullHits hits{&index, p * passWords + start, &out[block + r], &states[r].previous};
                         range(b, span, states[r].count, &FullHits::take, &hits, masks + (r - g) * levels * tile);
                     }

@@ -141,12 +141,18 @@ inline void addIntoDeep(std::uint64_t *a, std::size_t stride, std::size_t planes
     Word carry, s;
     Ops::half(Ops::load(a), o[0], s, carry);
     Ops::store(a, s);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 4
+#endif
     for (std::size_t b = 1; b < 5; ++b) {
         Word k;
         Ops::full(Ops::load(a + b * stride), o[b], carry, s, k);
         Ops::store(a + b * stride, s);
         carry = k;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 3
+#endif
     for (std::size_t b = 5; b < 8; ++b) {
         Word k;
         Ops::half(Ops::load(a + b * stride), carry, s, k);
@@ -175,6 +181,9 @@ void drawCountsAdd(const DrawCountsGroup &g)
             Word seen{};
             const std::uint64_t *at = g.masks + l * g.words + w;
             if (whole) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 16
+#endif
                 for (std::size_t r = 0; r < groupRows; ++r) {
                     m[r] = Ops::load(at + r * g.rowStride);
                     seen |= m[r];

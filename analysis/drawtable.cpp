@@ -1,6 +1,7 @@
 #include "analysis/drawtable.h"
 
 #include "analysis/keyfile.h"
+#include "textio/parallel.h"
 
 #include <algorithm>
 
@@ -119,16 +120,31 @@ LevelRows rowsAtLevel(const HistoryIndex &index, const RowBuffer &rows, int game
     std::array<bool, indexedValues> drawn{};
     for (int v = 0; v < indexedValues; ++v)
         drawn[static_cast<std::size_t>(v)] = index.holds(v, i);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto numbers = keyNumbers(rows.row(r), gameSize);
-        int hits = 0;
-        for (int k = 0; k < gameSize; ++k)
-            hits += drawn[static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)])];
-        if (hits != level)
-            continue;
-        if (out.rows.size() < limit)
-            out.rows.push_back(r);
-        ++out.count;
+    // Stretches of rows on the cores (a draw is looked at when it is selected, a million rows
+    // take a thread some tens of milliseconds), each with its count and its first rows, joined
+    // in the rows' order.
+    constexpr std::size_t stretch = 1 << 16;
+    const std::size_t stretches = (rows.size() + stretch - 1) / stretch;
+    std::vector<LevelRows> parts(stretches);
+    forEachIndex(stretches, 0, [&](std::size_t part) {
+        LevelRows &p = parts[part];
+        const std::size_t end = std::min(rows.size(), (part + 1) * stretch);
+        for (std::size_t r = part * stretch; r < end; ++r) {
+            const auto numbers = keyNumbers(rows.row(r), gameSize);
+            int hits = 0;
+            for (int k = 0; k < gameSize; ++k)
+                hits += drawn[static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)])];
+            if (hits != level)
+                continue;
+            if (p.rows.size() < limit)
+                p.rows.push_back(r);
+            ++p.count;
+        }
+    });
+    for (const LevelRows &p : parts) {
+        out.count += p.count;
+        for (std::size_t k = 0; k < p.rows.size() && out.rows.size() < limit; ++k)
+            out.rows.push_back(p.rows[k]);
     }
     return out;
 }

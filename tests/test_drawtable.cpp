@@ -277,3 +277,28 @@ TEST(DrawTable, NewDraws)
     EXPECT_FALSE(checkNewDraws(index, rows, 10, 6, &levels, 200));
     EXPECT_FALSE(checkNewDraws(index, RowBuffer{}, 10, 3, &levels, 200));
 }
+
+// The rows at a level, looked for on several threads: the first of them in the rows' order and
+// all of them counted, across the stretches the rows are shared out in.
+TEST(DrawTable, RowsAtLevelInOrder)
+{
+    std::string keys;
+    for (int r = 0; r < 70000; ++r)
+        keys += rowText(r % 3 ? range(1, 10) : range(11, 20));
+    const RowBuffer rows = rowsOf(keys);
+    const HistoryIndex index = indexHistory(recordText(1, range(1, 20)) + recordText(2, range(5, 24)), 0);
+    const LevelRows ten = rowsAtLevel(index, rows, 10, 0, 10);
+    EXPECT_EQ(ten.count, 70000u);
+    ASSERT_EQ(ten.rows.size(), bestRowsShown);
+    for (std::size_t k = 0; k < ten.rows.size(); ++k)
+        EXPECT_EQ(ten.rows[k], k);
+    // Draw 2: rows 01..10 hold 6 of it, rows 11..20 hold all ten; the sorted rows put 01..10 first.
+    const LevelRows six = rowsAtLevel(index, rows, 10, 1, 6, 5);
+    const std::size_t low = 70000 - 23334; // the rows r with r % 3 != 0
+    EXPECT_EQ(six.count, low);
+    EXPECT_EQ(six.rows, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    const LevelRows all = rowsAtLevel(index, rows, 10, 1, 10, 3);
+    EXPECT_EQ(all.count, 70000u - low);
+    EXPECT_EQ(all.rows, (std::vector<std::size_t>{low, low + 1, low + 2}));
+    EXPECT_EQ(rowsAtLevel(index, rows, 10, 2, 10).count, 0u); // no such draw
+}

@@ -215,8 +215,9 @@ void Screens::everyTab()
     QWidget *window = w.findChild<QWidget *>("osszesito");
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto *tabs = control<QTabWidget>(*window, "Tabs");
-    const QStringList names = {"kombinaciok", "szamok", "nyeremeny"};
-    const QStringList tables = {"Table", "Szamok", "Nyeremeny"};
+    const QStringList names = {"kombinaciok", "szamok", "nyeremeny", "huzasok"};
+    const QStringList tables = {"Table", "Szamok", "Nyeremeny", "Huzasok"};
+    QCOMPARE(tabs->count(), int(names.size()));
     QStringList faults;
     for (int tab = 0; tab < tabs->count(); ++tab) {
         tabs->setCurrentIndex(tab);
@@ -238,7 +239,8 @@ void Screens::everyTab()
             faults << names[tab] + QStringLiteral(": cut ") + cut;
         if (!scrollsToEveryColumn(view, &cut))
             faults << names[tab] + QStringLiteral(": out of reach ") + cut;
-        if (tab != 1 && !firstColumnStays(window, view, &cut))
+        // The tabs of the combinations: their row text stays while the figures scroll.
+        if ((tab == 0 || tab == 2) && !firstColumnStays(window, view, &cut))
             faults << names[tab] + QStringLiteral(": scrolled away ") + cut;
         if (tab == 2) {
             auto *fixed = control<QTableView>(*window, "NyeremenyOsszesen");

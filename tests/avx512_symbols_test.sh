@@ -4,7 +4,7 @@
 # program's one copy of it and run on a processor without those instructions.
 #   avx512_symbols_test.sh OBJECT...
 set -uo pipefail
-allowed='^(keno::kernel::(wide|avx2)Range(8|9|10)|keno::kernel::(wide|avx2)CountBoth|keno::usualFieldsTwentyDifferent(Wide|Avx2)|keno::usualRecordsAvx2|keno::payout::avx2GroupStep(8|9|10))\('
+allowed='^(keno::kernel::(wide|avx2)Range(8|9|10)|keno::kernel::(wide|avx2)CountBoth|keno::usualFieldsTwentyDifferent(Wide|Avx2)|keno::usualRecordsAvx2|keno::payout::avx2GroupStep(8|9|10)|keno::kulcsproof::(wide|avx2)FirstUncovered)\('
 checked=0
 for object in "$@"; do
     case $object in *_avx512*|*_avx2*) ;; *) continue ;; esac
@@ -19,5 +19,5 @@ for object in "$@"; do
         fi
     done < <(nm -C --defined-only --extern-only "$object")
 done
-[ "$checked" -eq 5 ] || { echo "FAIL: expected 5 AVX-512 and AVX2 objects, found $checked"; exit 1; }
+[ "$checked" -eq 7 ] || { echo "FAIL: expected 7 AVX-512 and AVX2 objects, found $checked"; exit 1; }
 echo "avx512 symbols: 1 passed, 0 failed"

@@ -1,8 +1,12 @@
 #include "analysis/kulcs.h"
 
 #include "analysis/chance.h"
+#include "analysis/keyfile.h"
 #include "analysis/kulcsproof.h"
 #include "textio/cores.h"
+#include "textio/messages.h"
+#include "textio/outputfile.h"
+#include "textio/textchannel.h"
 #include "textio/parallel.h"
 
 #include <algorithm>
@@ -353,6 +357,64 @@ std::vector<RowMask> fullKey(int n, int k)
     rows.reserve(static_cast<std::size_t>(choose(n, k)));
     forEachSubsetOf(allOf(n), k, [&](RowMask r) { rows.push_back(r); });
     return rows;
+}
+
+SearchResult fullKeyResult(int n, int k, const SearchOptions &options)
+{
+    SearchResult result;
+    result.rows = fullKey(n, k);
+    result.bound = choose(n, k);
+    result.proof = prove(result.rows, n, {k, k}, options.threads, options.path);
+    return result;
+}
+
+std::filesystem::path keyFilePath(const std::filesystem::path &folder, int gameSize)
+{
+    return findIgnoringCase(folder, keyFileName(gameSize));
+}
+
+std::filesystem::path backupPath(const std::filesystem::path &folder, int gameSize)
+{
+    return findIgnoringCase(folder, "dkulcs" + std::to_string(gameSize) + ".bak");
+}
+
+KeySave saveKeyFile(const std::filesystem::path &folder, int gameSize, std::string_view text)
+{
+    KeySave saved;
+    const std::filesystem::path target = keyFilePath(folder, gameSize), backup = backupPath(folder, gameSize);
+    saved.path = target;
+    try {
+        std::error_code ec;
+        const bool haveKey = std::filesystem::exists(std::filesystem::symlink_status(target, ec));
+        std::string reason;
+        OutputFile out;
+        if (!out.create(folder, reason)) {
+            saved.reason = reason;
+            return saved;
+        }
+        if (!out.write(text) || !out.finish()) {
+            saved.reason = out.reason();
+            return saved;
+        }
+        // As KENO.OLD and KENO.BAK: the old key becomes the backup, then the new one takes its name.
+        if (haveKey && (!replaceable(target, reason) || !replaceable(backup, reason))) {
+            saved.reason = reason;
+            return saved;
+        }
+        if (haveKey && !replaceWithCopyOf(target, backup, reason)) {
+            saved.path = backup;
+            saved.reason = reason;
+            return saved;
+        }
+        if (!out.replace(target)) {
+            saved.reason = out.reason();
+            return saved;
+        }
+        saved.ok = true;
+    } catch (const std::bad_alloc &) {
+        saved.reason = text::reasonNoMemory;
+    }
+    return saved;
 }
 
 std::string keyFileText(const std::vector<int> &numbers, const std::vector<RowMask> &rows)

@@ -13,6 +13,7 @@
 #include "textio/progress.h"
 
 #include <atomic>
+#include <filesystem>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -102,6 +103,25 @@ struct SearchResult {
 // The search. progress.done holds the row count of the best proven key so far (0 before the first);
 // progress.cancel stops it, keeping that key (the proof still runs).
 SearchResult search(int n, int k, Guarantee g, const SearchOptions &options, Progress &progress);
+
+// The full key as the search's result: every k-subset, proven "k ha k", its bound C(n, k).
+SearchResult fullKeyResult(int n, int k, const SearchOptions &options);
+
+// The key file of a game size in folder, found whatever the case of its name (else its own name),
+// and the name its predecessor keeps ("dkulcs10.bak", likewise).
+std::filesystem::path keyFilePath(const std::filesystem::path &folder, int gameSize);
+std::filesystem::path backupPath(const std::filesystem::path &folder, int gameSize);
+
+// Writes text as the key file of gameSize in folder. The new file is written aside and flushed
+// first; only then does a key file already there become the backup (an older backup replaced),
+// and the new one takes its name, the folder flushed. A failure at any step leaves the old key
+// file under its name. reason: why it failed, of the call that failed; path: the file it was about.
+struct KeySave {
+    bool ok = false;
+    std::filesystem::path path;
+    std::string reason;
+};
+KeySave saveKeyFile(const std::filesystem::path &folder, int gameSize, std::string_view text);
 
 // The key file's text: each row's numbers ascending as two digits with one blank between, CR LF
 // after each, the rows in ascending order. numbers: the player's, ascending.

@@ -79,12 +79,12 @@ private:
     {
         constexpr std::size_t V = indexedValues;
         HistoryIndex &index = index_;
-        const CpuPath path = chosenCpuPath();
+        const CountBothFn countBoth = chosenKernels().countBoth;
         auto both = [&](std::size_t a, std::size_t b) {
             std::uint64_t count = 0;
             for (std::size_t p = 0; p < index.passes.size(); ++p) {
                 const std::size_t words = std::min(passWords, index.words - p * passWords);
-                count += kernel::countBoth(index.bitsOf(static_cast<int>(a), p), index.bitsOf(static_cast<int>(b), p), words, path);
+                count += countBoth(index.bitsOf(static_cast<int>(a), p), index.bitsOf(static_cast<int>(b), p), words);
             }
             return static_cast<std::uint32_t>(count);
         };

@@ -1,8 +1,9 @@
 #include "analysis/kulcs.h"
 
 #include "analysis/chance.h"
+#include "analysis/kernels.h"
 #include "analysis/keyfile.h"
-#include "analysis/kulcsproof.h"
+#include "analysis/kernelentries.h"
 #include "textio/cores.h"
 #include "textio/messages.h"
 #include "textio/outputfile.h"
@@ -127,8 +128,15 @@ void forEachSubsetOf(RowMask of, int r, F &&f)
     }
 }
 
-RowMask plainFirstUncovered(const RowMask *rows, std::size_t padded, int t, RowMask first, std::uint64_t count)
+} // namespace
+
+} // namespace keno::kulcs
+
+namespace keno::plain {
+
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first, std::uint64_t count)
 {
+    using namespace keno::kulcs;
     std::size_t last = 0;
     RowMask s = first;
     for (std::uint64_t left = count; left > 0; --left, s = nextSubset(s)) {
@@ -147,7 +155,9 @@ RowMask plainFirstUncovered(const RowMask *rows, std::size_t padded, int t, RowM
     return 0;
 }
 
-} // namespace
+} // namespace keno::plain
+
+namespace keno::kulcs {
 
 std::uint64_t choose(int n, int k)
 {
@@ -281,7 +291,7 @@ Proof prove(const std::vector<RowMask> &rows, int n, Guarantee g, unsigned threa
         return proof;
     std::vector<RowMask> padded(std::max<std::size_t>(16, (rows.size() + 15) / 16 * 16), 0);
     std::copy(rows.begin(), rows.end(), padded.begin());
-    path = usableCpuPath(path);
+    const KulcsFirstUncoveredFn firstUncovered = kernelsFor(path).kulcsFirstUncovered;
 
     // Shares of at most 32,768 subsets, at least 1,024, some for every thread.
     const std::uint64_t chunk =
@@ -300,20 +310,7 @@ Proof prove(const std::vector<RowMask> &rows, int n, Guarantee g, unsigned threa
         }
         const std::uint64_t from = i * chunk, count = std::min(chunk, total - from);
         const RowMask start = subsetOfRank(from, g.p);
-        RowMask bad;
-        switch (path) {
-#if defined(KENO_SIMD_PATHS)
-        case CpuPath::avx512:
-            bad = kulcsproof::wideFirstUncovered(padded.data(), padded.size(), g.t, start, count);
-            break;
-        case CpuPath::avx2:
-            bad = kulcsproof::avx2FirstUncovered(padded.data(), padded.size(), g.t, start, count);
-            break;
-#endif
-        default:
-            bad = plainFirstUncovered(padded.data(), padded.size(), g.t, start, count);
-            break;
-        }
+        const RowMask bad = firstUncovered(padded.data(), padded.size(), g.t, start, count);
         if (bad) {
             std::lock_guard lock(found);
             if (i < firstBadChunk.load()) {
@@ -509,24 +506,46 @@ struct Shared {
         return stop.load(std::memory_order_relaxed);
     }
 
-    // A key without uncovered subsets, as the counters say: proven on this thread, then kept if
-    // it is the smallest yet.
+    // The smallest key proven so far, and a smaller one not yet proven (empty when none).
+    std::vector<RowMask> proven;
+    double provenAt = -1;
+
+    // A key without uncovered subsets, as the counters say: kept if it is the smallest yet. The
+    // smallest is proven on this thread at most twice a second (and at the end, on every core),
+    // and only a proven key counts for the progress line and the bound.
     void offer(const std::vector<RowMask> &rows)
     {
         if (rows.size() >= bestCount.load())
             return;
+        std::vector<RowMask> toProve;
+        {
+            std::lock_guard hold(lock);
+            if (rows.size() >= bestCount.load())
+                return;
+            best = rows;
+            bestCount = rows.size();
+            lastBetter = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+            if (rows.size() > bound && elapsed() - provenAt < 0.5)
+                return;
+            provenAt = elapsed();
+            toProve = best;
+        }
+        provenKey(std::move(toProve));
+    }
+
+    // Proves a key and keeps it when it is smaller than the one proven before.
+    void provenKey(std::vector<RowMask> rows)
+    {
         if (!prove(rows, n, g, 1, options.path).proven)
             return; // the counters were wrong: the key is not taken
         std::lock_guard hold(lock);
-        if (rows.size() >= bestCount.load())
+        if (!proven.empty() && proven.size() <= rows.size())
             return;
-        best = rows;
-        bestCount = rows.size();
-        progress.done = rows.size();
+        proven = std::move(rows);
+        progress.done = proven.size();
         if (options.best)
-            options.best->store(rows.size());
-        lastBetter = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-        if (rows.size() <= bound)
+            options.best->store(proven.size());
+        if (proven.size() <= bound)
             stop = true;
     }
 };
@@ -573,7 +592,8 @@ public:
     }
 
 private:
-    static constexpr double hot = 0.9, cold = 0.02, cooling = 0.99997;
+    // The temperature falls from hot to cold over about 200,000 steps, then starts again.
+    static constexpr double hot = 0.4, cold = 0.05, cooling = 0.99999;
 
     std::size_t index(RowMask subset) const { return static_cast<std::size_t>(rankOf(subset)); }
 
@@ -663,13 +683,15 @@ private:
         return count;
     }
 
-    // Down to `wanted` rows, each time dropping the row that leaves the fewest subsets uncovered.
+    // Down to `wanted` rows, each time dropping of a few rows drawn the one that leaves the
+    // fewest subsets uncovered.
     void shrinkTo(std::size_t wanted)
     {
         while (rows_.size() > wanted && rows_.size() > 1) {
             std::size_t drop = 0;
             std::uint64_t least = saturated;
-            for (std::size_t r = 0; r < rows_.size(); ++r) {
+            for (int draw = 0; draw < 8; ++draw) {
+                const std::size_t r = random_.below(static_cast<std::uint32_t>(rows_.size()));
                 const std::uint64_t loss = alone(rows_[r]);
                 if (loss < least || (loss == least && random_.below(2))) {
                     least = loss;
@@ -730,28 +752,25 @@ private:
         const RowMask x = nthBit(out, static_cast<int>(random_.below(static_cast<std::uint32_t>(bits(out)))));
         const RowMask y = nthBit(in, static_cast<int>(random_.below(static_cast<std::uint32_t>(bits(in)))));
 
-        // The subsets that change: {x or y} with T - 1 of the row's other numbers and P - T of the
-        // numbers outside both. With x they are covered by the row only through it, and with y
-        // they become covered by it.
-        lost_.clear();
-        gained_.clear();
+        // The subsets that change when x leaves for y: {x or y} with T - 1 of the row's other
+        // numbers and P - T of the numbers outside both. With x they are covered by the row only
+        // through it, and with y they become covered by it.
         long delta = 0;
         const RowMask rest = row & ~x, outside = all_ & ~row & ~y;
         forEachSubsetOf(rest, t_ - 1, [&](RowMask a) {
             forEachSubsetOf(outside, p_ - t_, [&](RowMask c) {
-                const std::size_t l = index(x | a | c), gIdx = index(y | a | c);
-                lost_.push_back(static_cast<std::uint32_t>(l));
-                gained_.push_back(static_cast<std::uint32_t>(gIdx));
-                delta += cover_[l] == 1;
-                delta -= cover_[gIdx] == 0;
+                delta += cover_[index(x | a | c)] == 1;
+                delta -= cover_[index(y | a | c)] == 0;
             });
         });
         if (delta > 0 && random_.unit() >= std::exp(-static_cast<double>(delta) / temperature))
             return;
-        for (std::uint32_t i : gained_)
-            covered(i);
-        for (std::uint32_t i : lost_)
-            uncover(i);
+        forEachSubsetOf(rest, t_ - 1, [&](RowMask a) {
+            forEachSubsetOf(outside, p_ - t_, [&](RowMask c) {
+                covered(index(y | a | c));
+                uncover(index(x | a | c));
+            });
+        });
         rows_[chosen] = (row & ~x) | y;
     }
 
@@ -762,7 +781,6 @@ private:
     std::vector<std::uint16_t> cover_;
     std::vector<std::uint64_t> pooled_; // a bit for each subset in pool_
     std::vector<std::uint32_t> pool_;
-    std::vector<std::uint32_t> lost_, gained_;
     std::uint64_t uncovered_ = 0;
     Random random_;
 };
@@ -794,9 +812,20 @@ SearchResult search(int n, int k, Guarantee g, const SearchOptions &options, Pro
     if (outOfMemory && shared.best.empty())
         throw std::bad_alloc();
     result.tooLarge = shared.tooLarge;
+    // The smallest key, proven on every core; if it is not (a fault of the counters), the smallest
+    // that was.
     result.rows = std::move(shared.best);
     if (!result.rows.empty())
         result.proof = prove(result.rows, n, g, options.threads, options.path);
+    if (!result.proof.proven && !shared.proven.empty() && shared.proven.size() != result.rows.size()) {
+        result.rows = std::move(shared.proven);
+        result.proof = prove(result.rows, n, g, options.threads, options.path);
+    }
+    if (result.proof.proven) {
+        progress.done = result.rows.size();
+        if (options.best)
+            options.best->store(result.rows.size());
+    }
     return result;
 }
 

@@ -2,11 +2,11 @@
 // AVX2 and is called only after the check at run time, so it holds intrinsics and code of internal
 // linkage only, apart from its one entry point, and calls no standard library function.
 
-#include "analysis/kulcsproof.h"
+#include "analysis/kernelentries.h"
 
 #include <immintrin.h>
 
-namespace keno::kulcsproof {
+namespace keno::avx2 {
 
 namespace {
 
@@ -34,7 +34,7 @@ inline int coveringLanes(__m256i subset, const std::uint32_t *rows, __m256i belo
 
 } // namespace
 
-std::uint32_t avx2FirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first,
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first,
                                  std::uint64_t count)
 {
     const __m256i below = _mm256_set1_epi32(t - 1);
@@ -59,4 +59,4 @@ std::uint32_t avx2FirstUncovered(const std::uint32_t *rows, std::size_t padded, 
     return 0;
 }
 
-} // namespace keno::kulcsproof
+} // namespace keno::avx2

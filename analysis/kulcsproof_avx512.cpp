@@ -3,7 +3,7 @@
 // as overviewkernel_avx512.cpp, it holds intrinsics and code of internal linkage only, apart from
 // its one entry point, and calls no standard library function.
 
-#include "analysis/kulcsproof.h"
+#include "analysis/kernelentries.h"
 
 // GCC 12 takes the undefined vectors inside its own AVX-512 headers for uninitialised ones.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -12,7 +12,7 @@
 #endif
 #include <immintrin.h>
 
-namespace keno::kulcsproof {
+namespace keno::avx512 {
 
 namespace {
 
@@ -26,7 +26,7 @@ inline std::uint32_t nextSubset(std::uint32_t x)
 
 } // namespace
 
-std::uint32_t wideFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first,
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first,
                                  std::uint64_t count)
 {
     const __m512i atLeast = _mm512_set1_epi32(t);
@@ -52,4 +52,4 @@ std::uint32_t wideFirstUncovered(const std::uint32_t *rows, std::size_t padded, 
     return 0;
 }
 
-} // namespace keno::kulcsproof
+} // namespace keno::avx512

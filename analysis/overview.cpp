@@ -38,6 +38,7 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
     const std::size_t chunk = std::clamp<std::size_t>((std::size_t{1} << 20) / std::max<std::size_t>(index.words, 1), 64, 1024);
     const std::size_t chunks = (rows.size() + chunk - 1) / chunk;
     std::atomic<bool> stopped{false};
+    const Kernels &kernels = kernelsFor(options.kernel);
     // Each chunk's extremes while its lines are still in the cache; joined at the end.
     std::vector<OverviewExtremes> extremes(chunks);
     forEachIndex(chunks, overviewThreads(rows.size(), options.threads), [&](std::size_t c) {
@@ -47,7 +48,7 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
         }
         const std::size_t first = c * chunk;
         const std::size_t last = std::min(rows.size(), first + chunk);
-        kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), options.kernel);
+        kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels);
         OverviewExtremes &e = extremes[c];
         for (std::size_t r = first; r < last; ++r) {
             const OverviewLine &line = out.lines[r];

@@ -1,6 +1,7 @@
 #include "overviewkernel.h"
 
 #include "analysis/historyindex.h"
+#include "analysis/kernelentries.h"
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
 #include "textio/rowbuffer.h"
@@ -62,7 +63,7 @@ struct FullHits {
 
 // One row over words [0, words) of b, 64 draws a step.
 template <int K>
-void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHits &hits)
+void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
     alignas(64) std::uint64_t full[tileWords];
     for (std::size_t start = 0; start < words; start += tileWords) {
@@ -82,30 +83,8 @@ void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
             fullAny |= full[w];
         }
         if (fullAny)
-            FullHits::take(&hits, start, full, n);
+            onFull(context, start, full, n);
     }
-}
-
-template <int K>
-void wideRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHits &hits)
-{
-    if constexpr (K == 8)
-        wideRange8(b, words, count, &FullHits::take, &hits);
-    else if constexpr (K == 9)
-        wideRange9(b, words, count, &FullHits::take, &hits);
-    else
-        wideRange10(b, words, count, &FullHits::take, &hits);
-}
-
-template <int K>
-void avx2Range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHits &hits)
-{
-    if constexpr (K == 8)
-        avx2Range8(b, words, count, &FullHits::take, &hits);
-    else if constexpr (K == 9)
-        avx2Range9(b, words, count, &FullHits::take, &hits);
-    else
-        avx2Range10(b, words, count, &FullHits::take, &hits);
 }
 
 // The levels below firstCountedLevel follow from what the index knows already: over all draws,
@@ -141,7 +120,7 @@ void finishLevels(const HistoryIndex &index, const RowState &state, int K, Overv
 
 template <int K>
 void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last,
-                   OverviewLine *out, CpuPath path)
+                   OverviewLine *out, OverviewRangeFn range)
 {
     RowState states[blockRows];
     for (std::size_t block = first; block < last; block += blockRows) {
@@ -169,11 +148,7 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
                 for (int k = 0; k < K; ++k)
                     b[k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p);
                 FullHits hits{&index, p * passWords, &out[block + r], &states[r].previous};
-                switch (path) {
-                case CpuPath::avx512: wideRange<K>(b, words, states[r].count, hits); break;
-                case CpuPath::avx2: avx2Range<K>(b, words, states[r].count, hits); break;
-                default: plainRange<K>(b, words, states[r].count, hits); break;
-                }
+                range(b, words, states[r].count, &FullHits::take, &hits);
             }
         }
         for (std::size_t r = 0; r < n; ++r)
@@ -183,39 +158,44 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
 
 } // namespace
 
-#if !defined(KENO_SIMD_PATHS)
-// Never called without the vector paths; here so that the program links.
-void wideRange8(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
-void wideRange9(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
-void wideRange10(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
-std::uint64_t wideCountBoth(const std::uint64_t *, const std::uint64_t *, std::size_t) { return 0; }
-void avx2Range8(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
-void avx2Range9(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
-void avx2Range10(const std::uint64_t *const *, std::size_t, std::uint64_t *, FullHitsFn, void *) {}
-std::uint64_t avx2CountBoth(const std::uint64_t *, const std::uint64_t *, std::size_t) { return 0; }
-#endif
+} // namespace keno::kernel
 
-std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words, CpuPath path)
+namespace keno::plain {
+
+void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    switch (usableCpuPath(path)) {
-    case CpuPath::avx512: return wideCountBoth(a, b, words);
-    case CpuPath::avx2: return avx2CountBoth(a, b, words);
-    default: break;
-    }
+    kernel::plainRange<8>(b, words, count, onFull, context);
+}
+
+void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+{
+    kernel::plainRange<9>(b, words, count, onFull, context);
+}
+
+void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+{
+    kernel::plainRange<10>(b, words, count, onFull, context);
+}
+
+std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)
+{
     std::uint64_t both = 0;
     for (std::size_t w = 0; w < words; ++w)
         both += static_cast<std::uint64_t>(std::popcount(a[w] & b[w]));
     return both;
 }
 
+} // namespace keno::plain
+
+namespace keno::kernel {
+
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
-                 OverviewLine *out, CpuPath path)
+                 OverviewLine *out, const Kernels &kernels)
 {
-    path = usableCpuPath(path);
     switch (gameSize) {
-    case 8: computeBlocks<8>(index, rows, first, last, out, path); break;
-    case 9: computeBlocks<9>(index, rows, first, last, out, path); break;
-    default: computeBlocks<10>(index, rows, first, last, out, path); break;
+    case 8: computeBlocks<8>(index, rows, first, last, out, kernels.overviewRangeOf(8)); break;
+    case 9: computeBlocks<9>(index, rows, first, last, out, kernels.overviewRangeOf(9)); break;
+    default: computeBlocks<10>(index, rows, first, last, out, kernels.overviewRangeOf(10)); break;
     }
 }
 

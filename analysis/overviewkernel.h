@@ -6,10 +6,10 @@
 //
 // The plain kernel does 64 draws a step; overviewkernel_avx2.cpp does 256 where the processor has
 // AVX2, and overviewkernel_avx512.cpp 512 where it has 512-bit vectors with a bit count. Those
-// files are compiled for such processors only and are called only after the check at run time
-// (textio/cpupath.h).
+// files are compiled for such processors only and are reached only through the kernel table
+// (kernels.h).
 
-#include "textio/cpupath.h"
+#include "analysis/kernels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,28 +59,6 @@ inline void addPlanes(const Word *x, Word &c0, Word &c1, Word &c2, Word &c3)
     }
 }
 
-// Called for a tile that has full hits: full[0..n) are their masks, the tile's first word is
-// `word` words after the start of the range.
-using FullHitsFn = void (*)(void *context, std::size_t word, const std::uint64_t *full, std::size_t n);
-
-// The wide (512-bit) kernel for K = 8, 9, 10: the words [0, words) of the row's K bitsets
-// b[0..K-1], words a multiple of eight. Adds the draws that held j numbers to count[j] for
-// firstCountedLevel <= j < K and hands the full hits over, tile by tile, in order.
-void wideRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
-void wideRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
-void wideRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
-// Bits set in both a and b, words a multiple of eight.
-std::uint64_t wideCountBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
-
-// The same with AVX2, words a multiple of four.
-void avx2Range8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
-void avx2Range9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
-void avx2Range10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
-std::uint64_t avx2CountBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
-
-// Bits set in both a and b, words a multiple of eight, on that path as far as the processor has it.
-std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words, CpuPath path = chosenCpuPath());
-
 } // namespace keno::kernel
 
 namespace keno {
@@ -91,9 +69,9 @@ class RowBuffer;
 
 namespace kernel {
 // Rows [first, last) of rows against the index into out[first, last), in blocks of rows and
-// passes of words, on that path as far as the processor has it.
+// passes of words, with the kernels of that table.
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
-                 OverviewLine *out, CpuPath path);
+                 OverviewLine *out, const Kernels &kernels);
 } // namespace kernel
 
 } // namespace keno

@@ -1,10 +1,11 @@
 // The overview kernel for processors with AVX2: 256 draws a step. This file alone is compiled for
-// them, and its functions run only after the check at run time (textio/cpupath.h). So, as
-// overviewkernel_avx512.cpp, it holds intrinsics and code of internal linkage only, apart from its
-// four entry points: an inline function or a template instance from a header, compiled here, could
-// become the program's one copy of it and run on any processor. The adder tree of
-// overviewkernel.h is instantiated with types of this file alone, which gives those instances
-// internal linkage too. No standard library function is called here.
+// them, and its kernels are reached only through the kernel table (analysis/kernels.h), which
+// holds them only where the processor has AVX2. So, as overviewkernel_avx512.cpp, it holds
+// intrinsics and code of internal linkage only, apart from its four kernels: an inline function
+// or a template instance from a header, compiled here, could become the program's one copy of it
+// and run on any processor. The adder tree of overviewkernel.h is instantiated with types of this
+// file alone, which gives those instances internal linkage too. No standard library function is
+// called here.
 //
 // AVX2 has no bit count of a vector and no three-input logic, so the levels are not counted one
 // mask each. Of a draw's count c3 c2 c1 c0 (in binary; at most ten), the products of the planes
@@ -16,6 +17,7 @@
 // and the full hits. (Carry-save adders over several vectors before a count would save less than
 // they cost here: a full adder takes five instructions, a count of a vector six.)
 
+#include "analysis/kernelentries.h"
 #include "analysis/overviewkernel.h"
 
 #include <immintrin.h>
@@ -156,22 +158,26 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
 
 } // namespace
 
-void avx2Range8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+} // namespace keno::kernel
+
+namespace keno::avx2 {
+
+void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    range<8>(b, words, count, onFull, context);
+    kernel::range<8>(b, words, count, onFull, context);
 }
 
-void avx2Range9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    range<9>(b, words, count, onFull, context);
+    kernel::range<9>(b, words, count, onFull, context);
 }
 
-void avx2Range10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    range<10>(b, words, count, onFull, context);
+    kernel::range<10>(b, words, count, onFull, context);
 }
 
-std::uint64_t avx2CountBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)
+std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)
 {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
@@ -185,11 +191,11 @@ std::uint64_t avx2CountBoth(const std::uint64_t *a, const std::uint64_t *b, std:
         for (; start < end; start += 4) {
             const __m256i both = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + start)),
                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + start)));
-            bytes = addCount(bytes, table, _mm256_and_si256(both, nibble), _mm256_and_si256(_mm256_srli_epi16(both, 4), nibble));
+            bytes = kernel::addCount(bytes, table, _mm256_and_si256(both, nibble), _mm256_and_si256(_mm256_srli_epi16(both, 4), nibble));
         }
         sum = _mm256_add_epi64(sum, _mm256_sad_epu8(bytes, zero));
     }
-    return sumOf(sum);
+    return kernel::sumOf(sum);
 }
 
-} // namespace keno::kernel
+} // namespace keno::avx2

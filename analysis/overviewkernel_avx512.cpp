@@ -1,11 +1,13 @@
 // The overview kernel for processors with 512-bit vectors and a bit count (AVX-512F with
-// VPOPCNTDQ). This file alone is compiled for them, and its functions run only after the check
-// at run time (textio/cpupath.h). So it holds intrinsics and code of internal linkage only,
-// apart from the four entry points below: an inline function or a template instance from a
-// header, compiled here, could become the program's one copy of it and run on any processor.
-// The adder tree from overviewkernel.h is instantiated with WideOps, a type of this file alone,
-// which gives the instances internal linkage too. No standard library function is called here.
+// VPOPCNTDQ). This file alone is compiled for them, and its kernels are reached only through the
+// kernel table (analysis/kernels.h), which holds them only where the processor has AVX-512. So it
+// holds intrinsics and code of internal linkage only, apart from the four kernels below: an
+// inline function or a template instance from a header, compiled here, could become the
+// program's one copy of it and run on any processor. The adder tree from overviewkernel.h is
+// instantiated with WideOps, a type of this file alone, which gives the instances internal
+// linkage too. No standard library function is called here.
 
+#include "analysis/kernelentries.h"
 #include "analysis/overviewkernel.h"
 
 #include <immintrin.h>
@@ -99,22 +101,26 @@ void wideRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t *
 
 } // namespace
 
-void wideRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+} // namespace keno::kernel
+
+namespace keno::avx512 {
+
+void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    wideRange<8>(b, words, count, onFull, context);
+    kernel::wideRange<8>(b, words, count, onFull, context);
 }
 
-void wideRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    wideRange<9>(b, words, count, onFull, context);
+    kernel::wideRange<9>(b, words, count, onFull, context);
 }
 
-void wideRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    wideRange<10>(b, words, count, onFull, context);
+    kernel::wideRange<10>(b, words, count, onFull, context);
 }
 
-std::uint64_t wideCountBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)
+std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)
 {
     __m512i sum = _mm512_setzero_si512();
     for (std::size_t w = 0; w < words; w += 8)
@@ -122,4 +128,4 @@ std::uint64_t wideCountBoth(const std::uint64_t *a, const std::uint64_t *b, std:
     return static_cast<std::uint64_t>(_mm512_reduce_add_epi64(sum));
 }
 
-} // namespace keno::kernel
+} // namespace keno::avx512

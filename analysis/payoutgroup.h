@@ -131,9 +131,4 @@ void groupStep(const GroupStep &g)
     }
 }
 
-// The AVX2 instances (payoutkernel_avx2.cpp), for K = 8, 9, 10: from and to multiples of four.
-void avx2GroupStep8(const GroupStep &g);
-void avx2GroupStep9(const GroupStep &g);
-void avx2GroupStep10(const GroupStep &g);
-
 } // namespace keno::payout

@@ -1,5 +1,6 @@
 #include "payoutkernel.h"
 
+#include "analysis/kernelentries.h"
 #include "analysis/keyfile.h"
 #include "analysis/payoutgroup.h"
 #include "textio/cores.h"
@@ -63,19 +64,7 @@ using PlainPathOps = PlainOps;
 #endif
 
 using payout::groupRows;
-using StepFn = void (*)(const payout::GroupStep &);
-
-// The inner loop for game size K on that path (the processor has it).
-template <int K>
-StepFn stepFor(CpuPath path)
-{
-#if defined(KENO_SIMD_PATHS)
-    if (path != CpuPath::plain)
-        return K == 8 ? payout::avx2GroupStep8 : K == 9 ? payout::avx2GroupStep9 : payout::avx2GroupStep10;
-#endif
-    (void)path;
-    return payout::groupStep<PlainPathOps, K>;
-}
+using StepFn = PayoutStepFn;
 
 // Words of a stretch: a group's paying draws of them stay in the first level cache.
 constexpr std::size_t stretchWords = 64;
@@ -149,7 +138,7 @@ struct Job {
     // (cores shared with other work). share[p]: the first row of pass p no thread has taken yet.
     std::size_t shareRows;
     std::vector<std::atomic<std::size_t>> share;
-    std::vector<std::uint64_t> once, twice; // of every row: see computeShare
+    std::vector<std::uint64_t> once, twice; // of every row: see Share::countValuesAndPairs
 };
 
 // One thread's part of every pass: groups of rows taken from the pass's share until none is
@@ -157,130 +146,177 @@ struct Job {
 // draw at a time into the draws' totals. The rows' runs without a win go on from pass to pass
 // whichever thread takes a row.
 template <int K>
-void computeShare(Job &job, StepFn step)
-{
-    const HistoryIndex &index = job.index;
-    const std::size_t L = static_cast<std::size_t>(job.C);
-    const std::size_t planes = std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(job.rows.size())));
-    std::vector<std::uint64_t> counts; // [level][plane][word] of a pass
-    std::vector<std::uint64_t> totals; // a draw of the pass
-    std::vector<std::uint64_t> valid;  // a word of the pass: its counted draws
-    std::vector<std::uint64_t> pay(groupRows * stretchWords);
+class Share {
+public:
+    Share(Job &job, StepFn step)
+        : job_(job), index_(job.index), step_(step), L_(static_cast<std::size_t>(job.C)),
+          planes_(std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(job.rows.size())))),
+          pay_(groupRows * stretchWords), pairs_(job.alpha != 0 || job.beta != 0)
+    {
+        // 32-bit counters, so that the pair table stays in the first level cache: a key file holds
+        // far fewer rows than 2^32.
+        if (pairs_)
+            once_.assign(indexedValues, 0), twice_.assign(indexedValues * indexedValues, 0);
+    }
+
+    void run()
+    {
+        for (std::size_t p = 0; p < index_.passes.size(); ++p) {
+            startPass(p);
+            bool counted = false;
+            for (;;) {
+                const std::size_t first = job_.share[p].fetch_add(job_.shareRows, std::memory_order_relaxed);
+                if (first >= job_.rows.size())
+                    break;
+                counted = true;
+                const std::size_t last = std::min(job_.rows.size(), first + job_.shareRows);
+                for (std::size_t group = first; group < last; group += groupRows) {
+                    if (job_.stopped.load(std::memory_order_relaxed) || (job_.progress && job_.progress->cancelled())) {
+                        job_.stopped = true;
+                        return;
+                    }
+                    countGroup(p, group, std::min(groupRows, last - group), last);
+                }
+            }
+            if (pairs_ && p == 0)
+                mergePairCounts();
+            if (counted && L_ != 0)
+                addDrawTotals(p);
+        }
+    }
+
+private:
+    // The pass's words (whole vectors of the widest path) and which of their draws are counted;
+    // the counters cleared.
+    void startPass(std::size_t p)
+    {
+        draws_ = std::min(passDraws, index_.counted - p * passDraws);
+        words_ = ((draws_ + 63) / 64 + wordStep - 1) / wordStep * wordStep;
+        counts_.assign(L_ * planes_ * words_, 0);
+        valid_.assign(words_, 0);
+        validBits_.assign(words_, 0);
+        for (std::size_t w = 0; w < words_; ++w) {
+            const std::size_t before = w * 64;
+            validBits_[w] = before >= draws_ ? 0 : static_cast<int>(std::min<std::size_t>(64, draws_ - before));
+            valid_[w] = validBits_[w] == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << validBits_[w]) - 1;
+        }
+    }
+
+    // The rows [group, group + n) of the pass p (the share ends at last): their bitsets, their
+    // runs so far, the group's step over every stretch of words, and the rows' figures written back.
+    void countGroup(std::size_t p, std::size_t group, std::size_t n, std::size_t last)
+    {
+        // The rows lie in the key file in another order than sorted: the next group's are
+        // fetched while this one is computed.
+#if defined(__GNUC__)
+        for (std::size_t r = group + n; r < std::min(last, group + n + groupRows); ++r) {
+            const std::string_view row = job_.rows.row(r);
+            __builtin_prefetch(row.data());
+            __builtin_prefetch(row.data() + (row.empty() ? 0 : row.size() - 1));
+        }
+#else
+        (void)last;
+#endif
+        const std::uint64_t *b[groupRows * K];
+        DryRun dry[groupRows];
+        for (std::size_t r = 0; r < n; ++r) {
+            const auto numbers = keyNumbers(job_.rows.row(group + r), K);
+            for (int k = 0; k < K; ++k)
+                b[r * K + static_cast<std::size_t>(k)] = index_.bitsOf(numbers[static_cast<std::size_t>(k)], p);
+            if (pairs_ && p == 0)
+                countValuesAndPairs(numbers);
+            dry[r].run = p ? job_.runs[group + r] : 0;
+            dry[r].best = p ? job_.out.longestDry[group + r] : 0;
+        }
+        for (std::size_t from = 0; from < words_; from += stretchWords) {
+            const std::size_t to = std::min(words_, from + stretchWords);
+            step_({b, n, from, to, valid_.data(), job_.paying.data(), static_cast<std::size_t>(job_.L), job_.counted.data(), L_,
+                   job_.allPay, counts_.data(), planes_, words_, pay_.data()});
+            // Where every level pays, every counted draw pays: no run without a win (the results
+            // stay 0).
+            if (!job_.allPay)
+                for (std::size_t r = 0; r < n; ++r)
+                    for (std::size_t w = from; w < to && validBits_[w]; ++w)
+                        dry[r].add(pay_[r * (to - from) + w - from], validBits_[w]);
+        }
+        // Every row's figures are written, 0 where every level pays: the room was not cleared.
+        const bool lastPass = p + 1 == index_.passes.size();
+        for (std::size_t r = 0; r < n; ++r) {
+            job_.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
+            job_.out.longestDry[group + r] = static_cast<std::uint32_t>(lastPass ? dry[r].finish() : dry[r].best);
+        }
+        if (job_.progress && lastPass)
+            job_.progress->done.fetch_add(n, std::memory_order_relaxed);
+    }
+
     // How often each value stands in this thread's rows, and each pair of places of a row holds
     // values u <= v ([u][v]; [v][v] for a value twice in a row; a draw's values are read in
     // ascending order, so the other half is never asked for): counted in the first pass, which
-    // takes every row once, and added to the job's.
-    const bool pairs = job.alpha != 0 || job.beta != 0;
-    // 32-bit counters, so that the pair table stays in the first level cache: a key file holds
-    // far fewer rows than 2^32.
-    std::vector<std::uint32_t> once, twice;
-    if (pairs)
-        once.assign(indexedValues, 0), twice.assign(indexedValues * indexedValues, 0);
-    for (std::size_t p = 0; p < index.passes.size(); ++p) {
-        const std::size_t draws = std::min(passDraws, index.counted - p * passDraws);
-        const std::size_t words = ((draws + 63) / 64 + wordStep - 1) / wordStep * wordStep;
-        counts.assign(L * planes * words, 0);
-        valid.assign(words, 0);
-        std::vector<int> validBits(words, 0);
-        for (std::size_t w = 0; w < words; ++w) {
-            const std::size_t before = w * 64;
-            validBits[w] = before >= draws ? 0 : static_cast<int>(std::min<std::size_t>(64, draws - before));
-            valid[w] = validBits[w] == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << validBits[w]) - 1;
-        }
-        bool counted = false;
-        for (;;) {
-            const std::size_t first = job.share[p].fetch_add(job.shareRows, std::memory_order_relaxed);
-            if (first >= job.rows.size())
-                break;
-            counted = true;
-            const std::size_t last = std::min(job.rows.size(), first + job.shareRows);
-            for (std::size_t group = first; group < last; group += groupRows) {
-                if (job.stopped.load(std::memory_order_relaxed) || (job.progress && job.progress->cancelled())) {
-                    job.stopped = true;
-                    return;
-                }
-                const std::size_t n = std::min(groupRows, last - group);
-                // The rows lie in the key file in another order than sorted: the next group's are
-                // fetched while this one is computed.
-#if defined(__GNUC__)
-                for (std::size_t r = group + n; r < std::min(last, group + n + groupRows); ++r) {
-                    const std::string_view row = job.rows.row(r);
-                    __builtin_prefetch(row.data());
-                    __builtin_prefetch(row.data() + (row.empty() ? 0 : row.size() - 1));
-                }
-#endif
-                const std::uint64_t *b[groupRows * K];
-                DryRun dry[groupRows];
-                for (std::size_t r = 0; r < n; ++r) {
-                    const auto numbers = keyNumbers(job.rows.row(group + r), K);
-                    for (int k = 0; k < K; ++k)
-                        b[r * K + static_cast<std::size_t>(k)] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p);
-                    if (pairs && p == 0)
-                        for (int k = 0; k < K; ++k) {
-                            const std::size_t u = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)]);
-                            ++once[u];
-                            for (int k2 = k + 1; k2 < K; ++k2) {
-                                const std::size_t v = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k2)]);
-                                ++twice[std::min(u, v) * indexedValues + std::max(u, v)];
-                            }
-                        }
-                    dry[r].run = p ? job.runs[group + r] : 0;
-                    dry[r].best = p ? job.out.longestDry[group + r] : 0;
-                }
-                for (std::size_t from = 0; from < words; from += stretchWords) {
-                    const std::size_t to = std::min(words, from + stretchWords);
-                    step({b, n, from, to, valid.data(), job.paying.data(), static_cast<std::size_t>(job.L), job.counted.data(), L,
-                          job.allPay, counts.data(), planes, words, pay.data()});
-                    // Where every level pays, every counted draw pays: no run without a win (the
-                    // results stay 0).
-                    if (!job.allPay)
-                        for (std::size_t r = 0; r < n; ++r)
-                            for (std::size_t w = from; w < to && validBits[w]; ++w)
-                                dry[r].add(pay[r * (to - from) + w - from], validBits[w]);
-                }
-                // Every row's figures are written, 0 where every level pays: the room was not cleared.
-                for (std::size_t r = 0; r < n; ++r) {
-                    job.runs[group + r] = static_cast<std::uint32_t>(dry[r].run);
-                    job.out.longestDry[group + r] = static_cast<std::uint32_t>(p + 1 == index.passes.size() ? dry[r].finish() : dry[r].best);
-                }
-                if (job.progress && p + 1 == index.passes.size())
-                    job.progress->done.fetch_add(n, std::memory_order_relaxed);
+    // takes every row once.
+    void countValuesAndPairs(const std::array<std::int32_t, 10> &numbers)
+    {
+        for (int k = 0; k < K; ++k) {
+            const std::size_t u = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k)]);
+            ++once_[u];
+            for (int k2 = k + 1; k2 < K; ++k2) {
+                const std::size_t v = static_cast<std::size_t>(numbers[static_cast<std::size_t>(k2)]);
+                ++twice_[std::min(u, v) * indexedValues + std::max(u, v)];
             }
         }
-        if (pairs && p == 0) {
-            const std::lock_guard<std::mutex> lock(job.merge);
-            for (std::size_t v = 0; v < once.size(); ++v)
-                job.once[v] += once[v];
-            for (std::size_t v = 0; v < twice.size(); ++v)
-                job.twice[v] += twice[v];
-        }
-        if (!counted || L == 0)
-            continue;
-        // Each draw's total: its count of each counted level times the level's weight, read off
-        // the planes a draw at a time.
-        totals.assign(draws, 0);
-        for (std::size_t l = 0; l < L; ++l) {
-            const std::uint64_t m = job.weight[l];
-            for (std::size_t bit = 0; bit < planes; ++bit) {
-                const std::uint64_t *plane = &counts[(l * planes + bit) * words];
+    }
+
+    // This thread's value and pair counts, added to the job's.
+    void mergePairCounts()
+    {
+        const std::lock_guard<std::mutex> lock(job_.merge);
+        for (std::size_t v = 0; v < once_.size(); ++v)
+            job_.once[v] += once_[v];
+        for (std::size_t v = 0; v < twice_.size(); ++v)
+            job_.twice[v] += twice_[v];
+    }
+
+    // Each draw's total: its count of each counted level times the level's weight, read off the
+    // planes a draw at a time, added to the job's.
+    void addDrawTotals(std::size_t p)
+    {
+        totals_.assign(draws_, 0);
+        for (std::size_t l = 0; l < L_; ++l) {
+            const std::uint64_t m = job_.weight[l];
+            for (std::size_t bit = 0; bit < planes_; ++bit) {
+                const std::uint64_t *plane = &counts_[(l * planes_ + bit) * words_];
                 const std::uint64_t weight = m << bit;
-                for (std::size_t w = 0; w < words; ++w) {
+                for (std::size_t w = 0; w < words_; ++w) {
                     const std::uint64_t x = plane[w];
                     if (!x)
                         continue;
                     const std::size_t base = w * 64;
-                    const std::size_t end = std::min<std::size_t>(64, draws - std::min(draws, base));
+                    const std::size_t end = std::min<std::size_t>(64, draws_ - std::min(draws_, base));
                     for (std::size_t d = 0; d < end; ++d)
-                        totals[base + d] += weight & (0 - ((x >> d) & 1));
+                        totals_[base + d] += weight & (0 - ((x >> d) & 1));
                 }
             }
         }
-        const std::lock_guard<std::mutex> lock(job.merge);
-        std::uint64_t *into = job.out.drawTotals.data() + p * passDraws;
-        for (std::size_t d = 0; d < draws; ++d)
-            into[d] += totals[d];
+        const std::lock_guard<std::mutex> lock(job_.merge);
+        std::uint64_t *into = job_.out.drawTotals.data() + p * passDraws;
+        for (std::size_t d = 0; d < draws_; ++d)
+            into[d] += totals_[d];
     }
-}
+
+    Job &job_;
+    const HistoryIndex &index_;
+    const StepFn step_;
+    const std::size_t L_;      // the counted levels
+    const std::size_t planes_; // a level's counter planes
+    std::vector<std::uint64_t> pay_;
+    const bool pairs_; // the value and pair counts are needed
+    std::vector<std::uint32_t> once_, twice_;
+    // Of the pass in hand:
+    std::size_t draws_ = 0, words_ = 0;
+    std::vector<std::uint64_t> counts_; // [level][plane][word]
+    std::vector<std::uint64_t> totals_; // a draw
+    std::vector<std::uint64_t> valid_;  // a word: its counted draws
+    std::vector<int> validBits_;        // a word: how many of them
+};
 
 // M(0) of every row, and alpha S1 + beta S2 of a stretch of words of a pass, S1 and S2 from the
 // values each draw holds (in ascending order) and how often they and their pairs stand in the
@@ -324,6 +360,10 @@ void addRowTerms(Job &job, std::size_t p, std::size_t fromWord, std::size_t toWo
 constexpr std::size_t rowsPerThread = 256;
 
 } // namespace
+
+void plain::payoutStep8(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 8>(g); }
+void plain::payoutStep9(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 9>(g); }
+void plain::payoutStep10(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 10>(g); }
 
 unsigned payoutThreads(std::size_t rows, unsigned threads)
 {
@@ -388,15 +428,15 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
         return !(progress && progress->cancelled());
     }
     const unsigned threads = payoutThreads(rows.size(), options.threads);
-    const CpuPath path = usableCpuPath(options.path);
+    const Kernels &kernels = kernelsFor(options.path);
     job.share = std::vector<std::atomic<std::size_t>>(index.passes.size());
     if (job.alpha != 0 || job.beta != 0)
         job.once.assign(indexedValues, 0), job.twice.assign(indexedValues * indexedValues, 0);
     forEachIndex(threads, threads, [&](std::size_t) {
         switch (gameSize) {
-        case 8: computeShare<8>(job, stepFor<8>(path)); break;
-        case 9: computeShare<9>(job, stepFor<9>(path)); break;
-        default: computeShare<10>(job, stepFor<10>(path)); break;
+        case 8: Share<8>(job, kernels.payoutStepOf(8)).run(); break;
+        case 9: Share<9>(job, kernels.payoutStepOf(9)).run(); break;
+        default: Share<10>(job, kernels.payoutStepOf(10)).run(); break;
         }
     });
     if (!stopped) {

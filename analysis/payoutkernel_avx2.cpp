@@ -1,9 +1,11 @@
 // The Nyeremény pass's inner loop for processors with AVX2: four words (256 draws) a step. This
-// file alone is compiled for them, and its functions run only after the check at run time
-// (textio/cpupath.h). So, as overviewkernel_avx2.cpp, it holds code of internal linkage only,
-// apart from its three entry points: the templates of payoutgroup.h and overviewkernel.h are
-// instantiated with the Ops type of this file alone, and no library function is called here.
+// file alone is compiled for them, and its kernels are reached only through the kernel table
+// (analysis/kernels.h), which holds them only where the processor has AVX2. So, as
+// overviewkernel_avx2.cpp, it holds code of internal linkage only, apart from its three kernels:
+// the templates of payoutgroup.h and overviewkernel.h are instantiated with the Ops type of this
+// file alone, and no library function is called here.
 
+#include "analysis/kernelentries.h"
 #include "analysis/payoutgroup.h"
 
 namespace keno::payout {
@@ -36,8 +38,12 @@ struct QuadOps {
 
 } // namespace
 
-void avx2GroupStep8(const GroupStep &g) { groupStep<QuadOps, 8>(g); }
-void avx2GroupStep9(const GroupStep &g) { groupStep<QuadOps, 9>(g); }
-void avx2GroupStep10(const GroupStep &g) { groupStep<QuadOps, 10>(g); }
-
 } // namespace keno::payout
+
+namespace keno::avx2 {
+
+void payoutStep8(const payout::GroupStep &g) { payout::groupStep<payout::QuadOps, 8>(g); }
+void payoutStep9(const payout::GroupStep &g) { payout::groupStep<payout::QuadOps, 9>(g); }
+void payoutStep10(const payout::GroupStep &g) { payout::groupStep<payout::QuadOps, 10>(g); }
+
+} // namespace keno::avx2

@@ -1,10 +1,12 @@
-// The scan's record paths for processors with AVX2: the proof that a five-digit record's fields
+// The scan's record kernels for processors with AVX2: the proof that a five-digit record's fields
 // are 20 different numbers from 1 to 80, and the way through runs of records of the usual shape,
 // many records a call, each checked, split and matched 32 bytes at a time. This file alone is
-// compiled for them and is called only after the check at run time (textio/cpupath.h), so, as
-// overviewkernel_avx512.cpp, it holds intrinsics and code of internal linkage only, apart from its
-// two entry points, and calls no standard library function.
+// compiled for them and is reached only through the kernel table (analysis/kernels.h), which
+// holds its kernels only where the processor has AVX2; so, as overviewkernel_avx512.cpp, it holds
+// intrinsics and code of internal linkage only, apart from its two kernels, and calls no standard
+// library function.
 
+#include "analysis/kernelentries.h"
 #include "analysis/recordcheck.h"
 
 #include <immintrin.h>
@@ -189,7 +191,11 @@ constexpr int hitsAtOnce = 16;
 
 } // namespace
 
-bool usualFieldsTwentyDifferentAvx2(const char *window)
+} // namespace keno
+
+namespace keno::avx2 {
+
+bool fieldsTwentyDifferent(const char *window)
 {
     __m256i v0, v1;
     readRecord(window, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(tensToZero.bytes)),
@@ -197,8 +203,8 @@ bool usualFieldsTwentyDifferentAvx2(const char *window)
     return twentyDifferent(v0, v1);
 }
 
-const char *usualRecordsAvx2(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber,
-                             UsualRecordHit onHit, void *context)
+const char *usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
+                         void *context)
 {
     const char *last = nullptr;
     bool lastFive = false;
@@ -267,4 +273,4 @@ const char *usualRecordsAvx2(const UsualRecordRow &row, const char *p, const cha
     return p;
 }
 
-} // namespace keno
+} // namespace keno::avx2

@@ -1,8 +1,10 @@
-// One check of a history record for processors with AVX-512 and its byte permutes (VBMI). This file
-// alone is compiled for them and is called only after the check at run time, so, as
-// overviewkernel_avx512.cpp, it holds intrinsics and code of internal linkage only, apart from its
-// one entry point, and calls no standard library function.
+// The scan's record kernel for processors with AVX-512 and its byte permutes (VBMI). This file
+// alone is compiled for them and is reached only through the kernel table (analysis/kernels.h),
+// which holds its kernels only where the processor has AVX-512; so, as overviewkernel_avx512.cpp,
+// it holds intrinsics and code of internal linkage only, apart from its kernel, and calls no
+// standard library function.
 
+#include "analysis/kernelentries.h"
 #include "analysis/recordcheck.h"
 
 // GCC 12 takes the undefined vectors inside its own AVX-512 headers for uninitialised ones.
@@ -35,7 +37,11 @@ constexpr FieldColumns columns;
 
 } // namespace
 
-bool usualFieldsTwentyDifferentWide(const char *window)
+} // namespace keno
+
+namespace keno::avx512 {
+
+bool fieldsTwentyDifferent(const char *window)
 {
     const __m512i x = _mm512_loadu_si512(window);
     __m512i tens = _mm512_permutexvar_epi8(_mm512_load_si512(columns.tens), x);
@@ -81,4 +87,4 @@ bool usualFieldsTwentyDifferentWide(const char *window)
     return lowCount + highCount == 20;
 }
 
-} // namespace keno
+} // namespace keno::avx512

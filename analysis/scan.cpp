@@ -1,5 +1,6 @@
 #include "scan.h"
 
+#include "analysis/kernelentries.h"
 #include "analysis/keyfile.h"
 #include "analysis/recordcheck.h"
 #include "analysis/records.h"
@@ -129,8 +130,8 @@ private:
 
 class Scanner {
 public:
-    Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber, CpuPath path)
-        : drawNumber_(drawNumber), path_(usableCpuPath(path))
+    Scanner(std::string_view keyRow, int gameSize, std::int32_t drawNumber, const Kernels &kernels)
+        : drawNumber_(drawNumber), kernels_(kernels)
     {
         // Each different number of the combination gets one bit; a record is a full hit when its
         // fields together show every bit.
@@ -156,10 +157,10 @@ public:
     }
 
     // Records of the usual shape, many at a time, where the processor has a vector path for them.
-    bool takesRuns() const { return path_ != CpuPath::plain; }
+    bool takesRuns() const { return kernels_.usualRecords != nullptr; }
     const char *takeRun(const char *p, const char *end)
     {
-        return usualRecordsAvx2(run_, p, end, drawNumber_, &Scanner::runHit, this);
+        return kernels_.usualRecords(run_, p, end, drawNumber_, &Scanner::runHit, this);
     }
 
     static void runHit(void *context, int drawNumber)
@@ -238,14 +239,7 @@ public:
     }
 
     // twentyDifferent(r, 1) for a record whose fields one column right have the usual shape.
-    bool shiftedAreTwentyDifferent(const char *r) const
-    {
-        switch (path_) {
-        case CpuPath::avx512: return usualFieldsTwentyDifferentWide(r + 1);
-        case CpuPath::avx2: return usualFieldsTwentyDifferentAvx2(r + 1);
-        default: return twentyDifferent(r, 1, pairValue_);
-        }
-    }
+    bool shiftedAreTwentyDifferent(const char *r) const { return kernels_.fieldsTwentyDifferent(r + 1); }
 
     void addHit()
     {
@@ -279,7 +273,7 @@ private:
     }
 
     std::int32_t drawNumber_;
-    const CpuPath path_;
+    const Kernels &kernels_;
     const std::uint8_t *pairValue_ = pairValues(); // FieldValue of each two-byte text
     std::array<std::uint16_t, 100> bitOfValue_{};   // the bit of each two-digit value in the combination
 #if defined(KENO_HAVE_SSE2)
@@ -296,17 +290,12 @@ private:
 
 } // namespace
 
-#if !defined(KENO_SIMD_PATHS)
-// Never called without the vector paths; here so that the program links.
-bool usualFieldsTwentyDifferentWide(const char *) { return false; }
-bool usualFieldsTwentyDifferentAvx2(const char *) { return false; }
-const char *usualRecordsAvx2(const UsualRecordRow &, const char *p, const char *, int &, UsualRecordHit, void *) { return p; }
-#endif
+bool plain::fieldsTwentyDifferent(const char *window) { return twentyDifferent(window, 0, pairValues()); }
 
 ScanResult scanHistory(std::string_view history, std::string_view keyRow, int gameSize,
                        std::int32_t drawNumber, CpuPath path)
 {
-    Scanner scanner(keyRow, gameSize, drawNumber, path);
+    Scanner scanner(keyRow, gameSize, drawNumber, kernelsFor(path));
     ItemReader reader(history);
     while (!reader.atEnd()) {
         const std::string_view item = reader.readItem();
@@ -319,7 +308,7 @@ bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow,
                      std::int32_t drawNumber, ScanResult &result, FileError &error, CpuPath path)
 {
     try {
-        Scanner scanner(keyRow, gameSize, drawNumber, path);
+        Scanner scanner(keyRow, gameSize, drawNumber, kernelsFor(path));
         ItemStream stream;
         const auto takeRecord = [&scanner](std::string_view head) { scanner.takeRecord(head); };
         const auto takeWhole = [&scanner](const char *r) { return scanner.takeWholeRecord(r); };

@@ -1,7 +1,6 @@
 #include "app/qtconvert.h"
 
 #include "textio/charset.h"
-#include "textio/messages.h"
 
 #include <QDir>
 
@@ -50,10 +49,5 @@ QString rowText(std::string_view bytes)
 }
 
 std::string utf8(const QString &text) { return text.toStdString(); }
-
-QString unreadable(const keno::FileError &error)
-{
-    return text(keno::text::unreadableFile(utf8(shownPath(error.path)), error.reason));
-}
 
 } // namespace qtconvert

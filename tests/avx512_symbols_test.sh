@@ -4,7 +4,8 @@
 # program's one copy of it and run on a processor without those instructions.
 #   avx512_symbols_test.sh OBJECT...
 set -uo pipefail
-allowed='^(keno::kernel::(wide|avx2)Range(8|9|10)|keno::kernel::(wide|avx2)CountBoth|keno::usualFieldsTwentyDifferent(Wide|Avx2)|keno::usualRecordsAvx2|keno::payout::avx2GroupStep(8|9|10)|keno::kulcsproof::(wide|avx2)FirstUncovered)\('
+# Every kernel is a function of its path's namespace (analysis/kernels.h).
+allowed='^keno::(avx2|avx512)::(overviewRange(8|9|10)|countBoth|fieldsTwentyDifferent|usualRecords|payoutStep(8|9|10)|kulcsFirstUncovered)\('
 checked=0
 for object in "$@"; do
     case $object in *_avx512*|*_avx2*) ;; *) continue ;; esac

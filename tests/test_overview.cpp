@@ -283,8 +283,9 @@ TEST_P(OverviewPaths, SameAsPlain)
         const HistoryIndex index = indexHistory(history, 0);
         for (int a = 0; a < 40; ++a) {
             const int b = bounded(indexedValues);
-            const std::uint64_t want = kernel::countBoth(index.bitsOf(a, 0), index.bitsOf(b, 0), std::min(passWords, index.words), CpuPath::plain);
-            EXPECT_EQ(kernel::countBoth(index.bitsOf(a, 0), index.bitsOf(b, 0), std::min(passWords, index.words), path()), want);
+            const std::size_t words = std::min(passWords, index.words);
+            const std::uint64_t want = kernelsFor(CpuPath::plain).countBoth(index.bitsOf(a, 0), index.bitsOf(b, 0), words);
+            EXPECT_EQ(kernelsFor(path()).countBoth(index.bitsOf(a, 0), index.bitsOf(b, 0), words), want);
         }
     }
 }

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Cpu, FieldCheckPaths, ::testing::Values(CpuPath::avx2, 
 
 TEST_P(FieldCheckPaths, SameAsPlain)
 {
-    const auto check = path() == CpuPath::avx2 ? usualFieldsTwentyDifferentAvx2 : usualFieldsTwentyDifferentWide;
+    const auto check = kernelsFor(path()).fieldsTwentyDifferent;
     std::mt19937 random(7);
     int different = 0;
     for (int round = 0; round < 20000; ++round) {

@@ -1,8 +1,10 @@
 #pragma once
 // Which of the program's instruction-set paths runs: the plain one, the AVX2 one or the AVX-512
-// one. The best the processor (and this build) has is found once, at the first question; the
-// environment variable KENO_CPU ("plain" or "avx2") can lower it, for tests and measurements,
-// never raise it. Every kernel with more than one path asks here.
+// one. The best the processor (and this build) has is found once, at the first question. The
+// environment variable KENO_CPU can lower it, for tests and measurements, never raise it: its
+// values are "plain", "avx2" and "avx512" (the names cpuPathName gives); a path the processor
+// lacks, or any other value, is reported once on standard error and the best is taken. The
+// kernels of the chosen path are one table (analysis/kernels.h); nothing else asks which path runs.
 
 #include <string>
 

@@ -1,0 +1,44 @@
+#pragma once
+// The kernels of each path by name, for the table that kernels.cpp fills (kernels.h says what
+// each one does and how they are named). Only kernels.cpp and the kernels' own files include this.
+
+#include "analysis/kernels.h"
+
+namespace keno {
+
+namespace plain {
+void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
+bool fieldsTwentyDifferent(const char *window);
+void payoutStep8(const payout::GroupStep &g);
+void payoutStep9(const payout::GroupStep &g);
+void payoutStep10(const payout::GroupStep &g);
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first, std::uint64_t count);
+} // namespace plain
+
+namespace avx2 {
+void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
+bool fieldsTwentyDifferent(const char *window);
+const char *usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
+                         void *context);
+void payoutStep8(const payout::GroupStep &g);
+void payoutStep9(const payout::GroupStep &g);
+void payoutStep10(const payout::GroupStep &g);
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first, std::uint64_t count);
+} // namespace avx2
+
+namespace avx512 {
+void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
+bool fieldsTwentyDifferent(const char *window);
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first, std::uint64_t count);
+} // namespace avx512
+
+} // namespace keno

@@ -1,0 +1,57 @@
+#include "kernels.h"
+
+#include "analysis/kernelentries.h"
+
+namespace keno {
+
+namespace {
+
+// The table of a path: the plain kernels, and over them those the path has of its own.
+Kernels tableOf(CpuPath path)
+{
+    Kernels k;
+    k.path = path;
+    k.overviewRange[0] = plain::overviewRange8;
+    k.overviewRange[1] = plain::overviewRange9;
+    k.overviewRange[2] = plain::overviewRange10;
+    k.countBoth = plain::countBoth;
+    k.fieldsTwentyDifferent = plain::fieldsTwentyDifferent;
+    k.usualRecords = nullptr;
+    k.payoutStep[0] = plain::payoutStep8;
+    k.payoutStep[1] = plain::payoutStep9;
+    k.payoutStep[2] = plain::payoutStep10;
+    k.kulcsFirstUncovered = plain::kulcsFirstUncovered;
+#if defined(KENO_SIMD_PATHS)
+    if (path == CpuPath::avx2 || path == CpuPath::avx512) {
+        k.overviewRange[0] = avx2::overviewRange8;
+        k.overviewRange[1] = avx2::overviewRange9;
+        k.overviewRange[2] = avx2::overviewRange10;
+        k.countBoth = avx2::countBoth;
+        k.fieldsTwentyDifferent = avx2::fieldsTwentyDifferent;
+        k.usualRecords = avx2::usualRecords;
+        k.payoutStep[0] = avx2::payoutStep8;
+        k.payoutStep[1] = avx2::payoutStep9;
+        k.payoutStep[2] = avx2::payoutStep10;
+        k.kulcsFirstUncovered = avx2::kulcsFirstUncovered;
+    }
+    if (path == CpuPath::avx512) {
+        k.overviewRange[0] = avx512::overviewRange8;
+        k.overviewRange[1] = avx512::overviewRange9;
+        k.overviewRange[2] = avx512::overviewRange10;
+        k.countBoth = avx512::countBoth;
+        k.fieldsTwentyDifferent = avx512::fieldsTwentyDifferent;
+        k.kulcsFirstUncovered = avx512::kulcsFirstUncovered;
+    }
+#endif
+    return k;
+}
+
+} // namespace
+
+const Kernels &kernelsFor(CpuPath path)
+{
+    static const Kernels tables[] = {tableOf(CpuPath::plain), tableOf(CpuPath::avx2), tableOf(CpuPath::avx512)};
+    return tables[static_cast<int>(usableCpuPath(path))];
+}
+
+} // namespace keno

@@ -1,0 +1,91 @@
+#pragma once
+// The kernels of every processor path in one table. The path is chosen once (textio/cpupath.h);
+// kernelsFor(path) hands out the table of that path, filled once: the plain kernels first, then,
+// where the path has them, the AVX2 ones over them, then the AVX-512 ones (as Qt fills its draw
+// helpers' tables). The overview, the scan, the history index and the Nyeremény pass call through
+// the table and never ask which path they are on.
+//
+// Names: a kernel is a function of the namespace of its path, keno::plain, keno::avx2 or
+// keno::avx512, with the same name on every path, in the file <kernel>_<path>.cpp of analysis/
+// (the plain ones in <kernel>.cpp). The files of a vector path are compiled for that processor
+// alone and export nothing but their kernels (tests/avx512_symbols_test.sh reads them).
+//
+// A new kernel: a member here, its plain function, and the vector ones where the path has one,
+// each put into the table in kernels.cpp.
+
+#include "textio/cpupath.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace keno {
+
+// ---- The overview (overviewkernel.h) ----
+
+// Called for a tile that has full hits: full[0..n) are their masks, the tile's first word is
+// `word` words after the start of the range.
+using FullHitsFn = void (*)(void *context, std::size_t word, const std::uint64_t *full, std::size_t n);
+
+// One row over the words [0, words) of its K bitsets b[0..K-1] (words a multiple of eight): adds
+// the draws that held j numbers to count[j] for 3 <= j < K and hands the full hits over, tile by
+// tile, in order.
+using OverviewRangeFn = void (*)(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull,
+                                 void *context);
+
+// Bits set in both a and b, words a multiple of eight.
+using CountBothFn = std::uint64_t (*)(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
+
+// ---- The scan (recordcheck.h) ----
+
+struct UsualRecordRow;
+using UsualRecordHit = void (*)(void *context, int drawNumber);
+
+// window: 64 bytes whose fields (a blank, a digit or a blank, a digit, at bytes 3i+1..3i+3) have
+// the usual shape: whether they are 20 different numbers from 1 to 80.
+using FieldsTwentyDifferentFn = bool (*)(const char *window);
+
+// Takes the items from p on while each is a record of the usual shape (or a five-digit one) that
+// ends, with its line end, before end; see usualRecords in recordcheck.h. Returns the first byte
+// not taken.
+using UsualRecordsFn = const char *(*)(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber,
+                                       UsualRecordHit onHit, void *context);
+
+// ---- The Nyeremény pass (payoutgroup.h) ----
+
+namespace payout {
+struct GroupStep;
+}
+// A group's stretch of words: see payout::GroupStep.
+using PayoutStepFn = void (*)(const payout::GroupStep &g);
+
+// ---- The key's proof (kulcs.h) ----
+
+// rows: padded with empty rows (which cover nothing, t being at least 1) to a multiple of 16;
+// padded: their count. Goes through `count` subsets from `first` (a bit set of P bits, below 2^30)
+// on in colex order, and returns the first one that no row meets in at least t numbers, or 0.
+using KulcsFirstUncoveredFn = std::uint32_t (*)(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first,
+                                                std::uint64_t count);
+
+struct Kernels {
+    CpuPath path = CpuPath::plain;
+    // [K - 8] for the game sizes 8, 9 and 10.
+    OverviewRangeFn overviewRange[3] = {};
+    CountBothFn countBoth = nullptr;
+    FieldsTwentyDifferentFn fieldsTwentyDifferent = nullptr;
+    // Null where the path reads the records one at a time.
+    UsualRecordsFn usualRecords = nullptr;
+    // [K - 8].
+    PayoutStepFn payoutStep[3] = {};
+    KulcsFirstUncoveredFn kulcsFirstUncovered = nullptr;
+
+    OverviewRangeFn overviewRangeOf(int gameSize) const { return overviewRange[gameSize - 8]; }
+    PayoutStepFn payoutStepOf(int gameSize) const { return payoutStep[gameSize - 8]; }
+};
+
+// The table of that path, as far as the processor has it (a path it lacks gives its best).
+const Kernels &kernelsFor(CpuPath path);
+
+// The table of the path the program takes (chosenCpuPath).
+inline const Kernels &chosenKernels() { return kernelsFor(chosenCpuPath()); }
+
+} // namespace keno

@@ -50,7 +50,15 @@ std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b)
     return a > saturated / b ? saturated : a * b;
 }
 
-int bits(RowMask m) { return std::popcount(m); }
+// The bits of a row, without the processor's population count (which the plain path may not
+// assume): the usual sums of bits in pairs, nibbles and bytes.
+inline int bits(RowMask m)
+{
+    m = m - ((m >> 1) & 0x55555555u);
+    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+    m = (m + (m >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((m * 0x01010101u) >> 24);
+}
 
 RowMask allOf(int n) { return n >= 32 ? ~RowMask{0} : (RowMask{1} << n) - 1; }
 
@@ -569,19 +577,29 @@ public:
         if (s_.bestCount.load() <= rows_.size())
             shrinkTo(s_.bestCount.load() - 1);
         double temperature = hot;
-        for (std::uint64_t step = 0;; ++step) {
+        // Steps at this row count; past `stuck` of them the search starts again from the smallest
+        // key found, less another row.
+        std::uint64_t atLevel = 0;
+        const std::uint64_t stuck = std::max<std::uint64_t>(
+            2'000'000, std::uint64_t{40} * rows_.size() * static_cast<std::uint64_t>(k_) * static_cast<std::uint64_t>(n_ - k_));
+        for (std::uint64_t step = 0;; ++step, ++atLevel) {
             if ((step & 255) == 0) {
                 if (s_.over())
                     return;
                 const std::size_t best = s_.bestCount.load();
-                if (rows_.size() >= best)
+                if (rows_.size() >= best) {
                     shrinkTo(best - 1);
+                    atLevel = 0;
+                }
+                if (atLevel > stuck && restartFromBest())
+                    atLevel = 0;
             }
             if (uncovered_ == 0) {
                 s_.offer(rows_);
                 if (rows_.size() <= 1 || s_.stop.load())
                     return;
                 shrinkTo(std::min(rows_.size(), s_.bestCount.load()) - 1);
+                atLevel = 0;
                 continue;
             }
             anneal(temperature);
@@ -647,13 +665,36 @@ private:
             RowMask row = s;
             while (bits(row) > k_)
                 row &= row - 1;
-            RowMask look = s;
-            for (std::size_t j = i + 1, tries = 0; j < cover_.size() && tries < 64 && bits(row) < k_; ++j, ++tries) {
-                look = nextSubset(look);
-                if (cover_[j] != 0)
-                    continue;
-                for (RowMask extra = look & ~row; extra && bits(row) < k_; extra &= extra - 1)
-                    row |= extra & (0u - extra);
+            if (t_ == p_) {
+                // Each number added is the one that brings the most uncovered subsets into the row.
+                while (bits(row) < k_) {
+                    RowMask pick = 0;
+                    long most = -1;
+                    int tied = 0;
+                    for (RowMask free = all_ & ~row; free; free &= free - 1) {
+                        const RowMask e = free & (0u - free);
+                        long gain = 0;
+                        forEachSubsetOf(row, p_ - 1, [&](RowMask a) { gain += cover_[index(a | e)] == 0; });
+                        if (gain > most) {
+                            most = gain;
+                            pick = e;
+                            tied = 1;
+                        } else if (gain == most && random_.below(static_cast<std::uint32_t>(++tied)) == 0) {
+                            pick = e;
+                        }
+                    }
+                    row |= pick;
+                }
+            } else {
+                // The numbers of the next uncovered subsets, as far as they fit.
+                RowMask look = s;
+                for (std::size_t j = i + 1, tries = 0; j < cover_.size() && tries < 64 && bits(row) < k_; ++j, ++tries) {
+                    look = nextSubset(look);
+                    if (cover_[j] != 0)
+                        continue;
+                    for (RowMask extra = look & ~row; extra && bits(row) < k_; extra &= extra - 1)
+                        row |= extra & (0u - extra);
+                }
             }
             while (bits(row) < k_) {
                 const RowMask free = all_ & ~row;
@@ -700,6 +741,26 @@ private:
             }
             removeRow(drop);
         }
+    }
+
+    // The smallest key found, less one row drawn, in place of this thread's rows; false when there
+    // is none to start from.
+    bool restartFromBest()
+    {
+        std::vector<RowMask> best;
+        {
+            std::lock_guard hold(s_.lock);
+            best = s_.best;
+        }
+        if (best.size() < 2)
+            return false;
+        for (RowMask row : rows_)
+            forEachCovered(row, [&](RowMask x) { uncover(index(x)); });
+        rows_.clear();
+        for (RowMask row : best)
+            addRow(row);
+        removeRow(random_.below(static_cast<std::uint32_t>(rows_.size())));
+        return true;
     }
 
     // A subset that no row covers, from the pool (which may still hold subsets covered since).

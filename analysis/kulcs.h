@@ -98,6 +98,7 @@ struct SearchResult {
     Proof proof;               // its proof, on every core, done last
     std::uint64_t bound = 0;   // lowerBound
     bool tooLarge = false;     // the start needed more rows than the search holds
+    bool noMemory = false;     // the work ran out of memory (set by whoever catches it)
 };
 
 // The search. progress.done holds the row count of the best proven key so far (0 before the first);

@@ -295,6 +295,7 @@ inline std::string kulcsSearchTooLarge(const std::string &bound)
 {
     return "A kulcs legalább " + bound + " sor lenne; a keresés legfeljebb 65 535 soros kulcsot készít !";
 }
+inline constexpr const char *kulcsGaveUp = "A kulcs több mint 65 535 sor lenne; a keresés ennél nagyobbat nem készít !";
 inline std::string kulcsNotProven(const std::string &subset)
 {
     return "A program hibája: a kulcs garanciája nem igazolható, a(z) " + subset

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <new>
+
 namespace {
 
 QString fileName(const std::filesystem::path &path) { return QString::fromStdU16String(path.filename().u16string()); }
@@ -272,7 +274,17 @@ void KulcsDialog::make()
     keno::kulcs::SearchOptions options = searchOptions();
     options.best = best_.get();
     auto work = DataFolder::kulcsWork(static_cast<int>(request_.size()), gameSize_, guaranteeAsked_, fullAsked_, options);
-    run_->start([work = std::move(work), best = best_](keno::Progress &progress) { return work(progress); },
+    run_->start(
+        [work = std::move(work), best = best_](keno::Progress &progress) {
+            try {
+                return work(progress);
+            } catch (const std::bad_alloc &) {
+                // Told here, so that the dialog leaves its search.
+                keno::kulcs::SearchResult none;
+                none.noMemory = true;
+                return none;
+            }
+        },
                 [this](keno::kulcs::SearchResult result) { searchEnded(std::move(result)); });
 }
 
@@ -305,9 +317,13 @@ void KulcsDialog::showProgress()
 void KulcsDialog::searchEnded(keno::kulcs::SearchResult result)
 {
     setSearching(false);
+    if (result.noMemory) {
+        result_->clear();
+        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::runNoMemory));
+        return;
+    }
     if (result.rows.empty()) {
-        result_->setText(qtconvert::text(result.tooLarge ? keno::text::kulcsSearchTooLarge(keno::groupedDecimal(keno::kulcs::maxSearchRows))
-                                                         : std::string(keno::text::kulcsNone)));
+        result_->setText(qtconvert::text(result.tooLarge ? keno::text::kulcsGaveUp : keno::text::kulcsNone));
         return;
     }
     if (!result.proof.proven) {

@@ -121,6 +121,8 @@ void KulcsWindow::buttonAndDialog()
     QVERIFY(std::abs(kulcs->geometry().center().y() - 204) <= 1);
     QVERIFY(kulcs->geometry().top() > above.bottom());
     QVERIFY(kulcs->geometry().bottom() < Command3D5(w)->geometry().top());
+    QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+    QVERIFY(w.grab().save(QStringLiteral(KENO_SCREENSHOTS "/hatos-kulcs.png")));
 
     chooseSize(w, 9);
     withDialog(w, [](KulcsDialog &d) {
@@ -250,6 +252,8 @@ void KulcsWindow::madeAndSavedWithoutAKeyFile()
     withDialog(w, [&](KulcsDialog &d) {
         makeKey(d, eleven, 6, 6);
         QCOMPARE(in<QLabel>(d, "Eredmeny")->text(), QStringLiteral("7 sor · garancia igazolva · alsó korlát 7"));
+        QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+        QVERIFY(d.grab().save(QStringLiteral(KENO_SCREENSHOTS "/kulcs.png")));
         QVERIFY(in<QPushButton>(d, "Mentes")->isDefault());
         QVERIFY(!in<QPushButton>(d, "Keszit")->isDefault());
         // Enter saves wherever the focus stands: here on the spin box of T.

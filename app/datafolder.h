@@ -80,8 +80,6 @@ public:
     static std::optional<std::vector<std::uint8_t>> rowSeries(const keno::HistoryIndex &index, std::string_view row,
                                                               int gameSize, keno::Progress &progress);
 
-    // A line of the numbers' table as the saved file has it.
-    static std::string numbersCsvLine(const keno::NumbersTable &table, std::size_t line);
     // The numbers of a key row, as the scan reads them.
     static std::vector<int> numbersOfRow(std::string_view row, int gameSize);
 
@@ -138,7 +136,8 @@ public:
     std::filesystem::path kulcsBackup(int gameSize) const { return keno::kulcs::backupPath(folderPath_, gameSize); }
     keno::kulcs::KeySave saveKulcs(int gameSize, const std::vector<int> &numbers,
                                    const std::vector<keno::kulcs::RowMask> &rows) const;
-    // What saves cut short by a crash left behind long ago.
+    // What saves and updates cut short by a crash left behind: every temporary no writer holds
+    // when the folder's lock can be had, else those an hour old.
     void removeStaleTemporaries() const;
     // The sample data of the folder "minta" beside the program, copied beside it while none of the
     // four data files is there (whatever the case of their names); a file is never replaced.

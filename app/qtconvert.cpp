@@ -2,16 +2,9 @@
 
 #include "textio/charset.h"
 
-#include <QDir>
-
 namespace qtconvert {
 
 std::filesystem::path toPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
-
-QString shownPath(const std::filesystem::path &path)
-{
-    return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
-}
 
 QString text(std::string_view utf8)
 {

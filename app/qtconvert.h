@@ -11,8 +11,7 @@
 
 namespace qtconvert {
 
-// A path as the user reads it: native separators.
-QString shownPath(const std::filesystem::path &path);
+// A path the user gave, for the core (a path as the user reads it: keno::shownPath).
 std::filesystem::path toPath(const QString &path);
 QString text(std::string_view utf8);
 std::string utf8(const QString &text);

@@ -260,7 +260,7 @@ void hatos::showDrawNumber()
     QRect place = fromTwips(6690, 165, 990, 255);
     if (dataFolder_.historyIsSample()) {
         text += qtconvert::text(keno::text::sampleMark);
-        tip = qtconvert::text(keno::text::sampleTip(qtconvert::utf8(QDir::toNativeSeparators(dataFolder_.folder()))));
+        tip = qtconvert::text(keno::text::sampleTip(keno::shownPath(dataFolder_.folderPath())));
         const int wanted = Label1->fontMetrics().horizontalAdvance(text) + 8;
         const int half = std::min(std::max(wanted, place.width()) / 2, std::min(place.center().x() - List4->geometry().right() - 4,
                                                                                  width() - place.center().x() - 2));

@@ -5,6 +5,7 @@
 #include "app/qtconvert.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
+#include "textio/report.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -20,12 +21,6 @@
 #include <QVBoxLayout>
 
 #include <new>
-
-namespace {
-
-QString fileName(const std::filesystem::path &path) { return QString::fromStdU16String(path.filename().u16string()); }
-
-} // namespace
 
 keno::kulcs::SearchOptions &KulcsDialog::searchOptions()
 {
@@ -348,8 +343,8 @@ void KulcsDialog::save()
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
         QMessageBox box(QMessageBox::Question, QString::fromUtf8(keno::ProgramTag),
-                        qtconvert::text(keno::text::kulcsReplace(qtconvert::utf8(fileName(target)),
-                                                                 qtconvert::utf8(fileName(folder_.kulcsBackup(gameSize_))))),
+                        qtconvert::text(keno::text::kulcsReplace(keno::fileNameText(target),
+                                                                 keno::fileNameText(folder_.kulcsBackup(gameSize_)))),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.button(QMessageBox::Yes)->setText(qtconvert::text(keno::text::yesButton));
         box.button(QMessageBox::No)->setText(qtconvert::text(keno::text::noButton));
@@ -361,7 +356,7 @@ void KulcsDialog::save()
     const keno::kulcs::KeySave saved = folder_.saveKulcs(gameSize_, keyNumbers_, key_);
     if (!saved.ok) {
         showMessage(this, BoxIcon::Error,
-                    qtconvert::text(keno::text::kulcsSaveFailed(qtconvert::utf8(qtconvert::shownPath(saved.path)), saved.reason)));
+                    qtconvert::text(keno::text::kulcsSaveFailed(keno::shownPath(saved.path), saved.reason)));
         return;
     }
     accept();

@@ -582,8 +582,11 @@ public:
         std::uint64_t atLevel = 0;
         const std::uint64_t stuck = std::max<std::uint64_t>(
             2'000'000, std::uint64_t{40} * rows_.size() * static_cast<std::uint64_t>(k_) * static_cast<std::uint64_t>(n_ - k_));
+        // Where one step goes through many subsets (P > T on many numbers), the time is looked at
+        // after every step.
+        const bool heavy = choose(k_ - 1, t_ - 1) * choose(n_ - k_ - 1, p_ - t_) > 4096;
         for (std::uint64_t step = 0;; ++step, ++atLevel) {
-            if ((step & 255) == 0) {
+            if ((step & 255) == 0 || heavy) {
                 if (s_.over())
                     return;
                 const std::size_t best = s_.bestCount.load();
@@ -706,7 +709,7 @@ private:
                 s_.stop = true;
                 return false;
             }
-            if ((rows_.size() & 63) == 0 && s_.over())
+            if (s_.over())
                 return false;
         }
         // Rows that cover nothing alone go.
@@ -856,10 +859,10 @@ SearchResult search(int n, int k, Guarantee g, const SearchOptions &options, Pro
     if (checkLimits(n, k, g, false) != Limit::None)
         return result;
 
-    // Each thread holds two bytes and a bit for every subset; no more threads than fit in 1.5 GB.
+    // Each thread holds two bytes and a bit for every subset; no more threads than fit in 512 MiB.
     const std::uint64_t perThread = choose(n, g.p) * 2 + choose(n, g.p) / 8 + (1u << 20);
     unsigned threads = options.threads ? options.threads : usableCores();
-    threads = static_cast<unsigned>(std::clamp<std::uint64_t>((std::uint64_t{3} << 29) / perThread, 1, threads));
+    threads = static_cast<unsigned>(std::clamp<std::uint64_t>((std::uint64_t{1} << 29) / perThread, 1, threads));
     std::atomic<bool> outOfMemory{false};
     forEachIndex(threads, threads, [&](std::size_t i) {
         try {

@@ -109,5 +109,10 @@ struct UpdateSeams {
 // repeat the draw before them, nor go back in date, nor be numbered past lastDrawNumber.
 UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std::filesystem::path &folder,
                            Progress *progress = nullptr, const UpdateSeams &seams = {});
+// The same from the operator's file as it came, whole, into memory (a download): every rule of a
+// file read from the disk, the same bytes written; the results name source where they would name
+// the file.
+UpdateResult updateHistoryFromBytes(std::string_view bytes, const std::filesystem::path &source,
+                                    const std::filesystem::path &folder, Progress *progress = nullptr);
 
 } // namespace keno

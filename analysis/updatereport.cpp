@@ -4,9 +4,10 @@
 
 namespace keno {
 
-Report updateReport(const UpdateResult &r)
+Report updateReport(const UpdateResult &r) { return updateReport(r, shownPath(r.path)); }
+
+Report updateReport(const UpdateResult &r, const std::string &path)
 {
-    const std::string path = shownPath(r.path);
     using Outcome = UpdateResult::Outcome;
     switch (r.outcome) {
     case Outcome::Written:

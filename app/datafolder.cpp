@@ -91,6 +91,14 @@ std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const
     };
 }
 
+std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const QByteArray &body, const QString &address) const
+{
+    return [body, source = qtconvert::toPath(address), folder = folderPath_](keno::Progress &progress) {
+        return keno::updateHistoryFromBytes(std::string_view(body.constData(), static_cast<std::size_t>(body.size())), source,
+                                            folder, &progress);
+    };
+}
+
 keno::SaveOutcome DataFolder::saveList(int lastNumber, const keno::RowBuffer &rows, bool flushToDisk) const
 {
     return keno::saveList(folder_, lastNumber, rows, flushToDisk);

@@ -18,6 +18,7 @@
 #include "textio/rowbuffer.h"
 #include "textio/textchannel.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,9 @@ public:
 
     // The work of an update of KENO.OLD from the operator's file, for a BackgroundRun.
     std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QString &operatorFile) const;
+    // The same from the operator's file as a download brought it, into memory; the results name
+    // the address where they would name the file.
+    std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QByteArray &body, const QString &address) const;
 
     // The draw-by-draw counts of one row, for the overview's picture; nothing when cancelled.
     static std::optional<std::vector<std::uint8_t>> rowSeries(const keno::HistoryIndex &index, std::string_view row,

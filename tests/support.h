@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QtTest>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <csignal>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -126,7 +128,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
-            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+            // Frissítés's question is answered by the test's ModalAnswers.
+            if (auto *box = qobject_cast<QMessageBox *>(watched); box && box->objectName() != QLatin1String("HonnanFrissitsen")) {
                 QPointer<QMessageBox> shown(box);
                 QMetaObject::invokeMethod(this, [this, shown] {
                     if (!shown || !shown->isVisible())
@@ -146,6 +149,57 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Answers the modal windows that open while it lives, in order, one step a window: a timer looks at
+// the active modal window every few milliseconds, and the next step takes it when it is of its kind
+// (it returns true). A step never waits inside, so that each window's own loop can return.
+class ModalAnswers : public QObject {
+public:
+    using Step = std::function<bool(QWidget *)>;
+    explicit ModalAnswers(std::vector<Step> steps) : steps_(std::move(steps))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (next_ < steps_.size() && modal && modal->isVisible() && steps_[next_](modal))
+                ++next_;
+            if (next_ == steps_.size())
+                timer_.stop();
+        });
+        timer_.start(5);
+    }
+    bool done() const { return next_ == steps_.size(); }
+
+private:
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    QTimer timer_;
+};
+
+// The step that answers Frissítés's "Honnan frissítsen?" with a button: "Letoltes", "FileValasztasa"
+// or "Megse"; seen, when given, gets the box's title, text and buttons.
+inline ModalAnswers::Step updateSource(const char *button, QStringList *seen = nullptr)
+{
+    return [button, seen](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box || box->objectName() != QLatin1String("HonnanFrissitsen"))
+            return false;
+        auto *answer = box->findChild<QAbstractButton *>(QLatin1String(button));
+        if (!answer)
+            return false;
+        if (seen) {
+            *seen << box->windowTitle() << box->text();
+            // In the order they stand, left to right.
+            QList<QAbstractButton *> buttons = box->buttons();
+            std::sort(buttons.begin(), buttons.end(), [](QAbstractButton *a, QAbstractButton *b) {
+                return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
+            });
+            for (QAbstractButton *b : buttons)
+                *seen << b->text() + (b == box->defaultButton() ? "(default)" : "") + (b == box->escapeButton() ? "(escape)" : "");
+        }
+        answer->click();
+        return true;
+    };
+}
 
 // The tests' screen is a common desktop's, 1,920 × 1,080 at 1×, so that the fit of the columns is
 // tested, and the pictures are taken, as such a screen shows the window (the offscreen platform's

@@ -218,17 +218,20 @@ void TestDataLocation::qtTextsInHungarian()
     hatos w(folder.path());
     w.show();
     QStringList buttons, labels;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    ModalAnswers answers({updateSource("FileValasztasa"), [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
         for (QAbstractButton *b : dialog->findChild<QDialogButtonBox *>()->buttons())
             buttons << b->text();
         for (QLabel *l : dialog->findChildren<QLabel *>())
             if (!l->text().isEmpty())
                 labels << l->text();
         dialog->reject();
-    });
+        return true;
+    }});
     click(control<QPushButton>(w, "Command3D7"));
+    QVERIFY(answers.done());
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"&Megnyitás", "Mégse"}));
     QVERIFY2(labels.contains("Fájl &neve:") && labels.contains("Fájlok típusa:"), qPrintable(labels.join('|')));

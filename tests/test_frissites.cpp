@@ -112,25 +112,39 @@ struct DialogStart {
     QString folder;
     QString typed;
 };
-DialogStart pressFrissites(hatos &w, const QString &take = QString())
+// The step that takes the file given in Frissítés's file dialog, or cancels it without one.
+ModalAnswers::Step fileDialog(const QString &take, DialogStart *seen = nullptr, QStringList *filters = nullptr)
 {
-    DialogStart seen;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        seen.folder = dialog->directory().absolutePath();
-        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
-            seen.typed = name->text();
-        else
-            seen.typed = "(no name box)";
+    return [=](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        if (seen) {
+            seen->folder = dialog->directory().absolutePath();
+            if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                seen->typed = name->text();
+            else
+                seen->typed = "(no name box)";
+        }
+        if (filters)
+            *filters = dialog->nameFilters();
         if (take.isEmpty()) {
             dialog->reject();
         } else {
             dialog->selectFile(take);
             static_cast<QDialog *>(dialog)->accept();
         }
-    });
+        return true;
+    };
+}
+
+DialogStart pressFrissites(hatos &w, const QString &take = QString())
+{
+    DialogStart seen;
+    ModalAnswers answers({updateSource("FileValasztasa"), fileDialog(take, &seen)});
     click(Command3D7(w));
+    if (!answers.done())
+        qWarning("no file dialog");
     if (!take.isEmpty())
         updateBox(w);
     return seen;
@@ -205,17 +219,17 @@ void Frissites::throughTheButton()
     const QStringList results = rowsOf(List4(w));
     QCOMPARE(results, (QStringList{" 9998  9998", "*  1   0"}));
 
-    QStringList filters;
-    QString startFolder;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        filters = dialog->nameFilters();
-        startFolder = dialog->directory().absolutePath();
-        dialog->selectFile(downloads.file());
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    click(Command3D7(w));
+    QStringList filters, question;
+    DialogStart start;
+    {
+        ModalAnswers answers({updateSource("FileValasztasa", &question), fileDialog(downloads.file(), &start, &filters)});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
+    const QString startFolder = start.folder;
+    // First the question where from: Letöltés is the default, Mégse the answer to Escape.
+    QCOMPARE(question, (QStringList{"Korvanex/2012", "Honnan frissítsen?", "&Letöltés(default)", "&File választása…",
+                                    "Mégse(escape)"}));
     const BoxCatcher::Box box = updateBox(w);
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.title, QString("Korvanex/2012"));
@@ -235,13 +249,11 @@ void Frissites::throughTheButton()
     QCOMPARE(rowsOf(List4(w)), (QStringList{" 9998  9998", " 10000  2", "*  2   0"}));
 
     // Again: nothing new.
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        dialog->selectFile(downloads.file());
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    click(Command3D7(w));
+    {
+        ModalAnswers answers({updateSource("FileValasztasa"), fileDialog(downloads.file())});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
     const BoxCatcher::Box again = updateBox(w);
     QCOMPARE(again.icon, QMessageBox::Information);
     QCOMPARE(again.text, "Nincs új húzás a fileban: " + QDir::toNativeSeparators(downloads.file()) + " !");
@@ -255,14 +267,32 @@ void Frissites::cancelledDialog()
     folder.write("KENO.OLD", history);
     hatos w(folder.path());
     w.show();
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        qobject_cast<QFileDialog *>(QApplication::activeModalWidget())->reject();
-    });
     BoxCatcher boxes;
-    click(Command3D7(w));
+    {
+        ModalAnswers answers({updateSource("FileValasztasa"), fileDialog(QString())});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
+    // Mégse in the question where from, and Escape there, neither download nor ask for a file.
+    {
+        ModalAnswers answers({updateSource("Megse")});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
+    {
+        ModalAnswers answers({[](QWidget *modal) {
+            if (modal->objectName() != "HonnanFrissitsen")
+                return false;
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return true;
+        }});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
     QTest::qWait(200);
     QVERIFY(boxes.seen.empty());
+    QVERIFY(Command3D7(w)->isEnabled());
+    QVERIFY(!w.findChild<QWidget *>("LetoltesFolyik"));
     QCOMPARE(folder.entries(), QStringList{"KENO.OLD"});
     QCOMPARE(folder.read("KENO.OLD"), history);
 }

@@ -11,6 +11,7 @@
 #include "textio/outputfile.h"
 #include "textio/progress.h"
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <atomic>
@@ -297,6 +298,44 @@ TEST(Update, OperatorFiles)
         std::sort(want.begin(), want.end());
         EXPECT_EQ(namesIn(dir.path()), want);
     }
+}
+
+// The operator's file handed over in memory (a download) meets every case as the same file read
+// from the disk: the same outcome and line, the same KENO.OLD and KENO.BAK bytes, nothing else left,
+// and the source named where the file would be.
+TEST(Update, BodyInMemoryAsFile)
+{
+    const std::filesystem::path address = "https://127.0.0.1/keno.csv";
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.name);
+        TempDir fromFile, fromBody;
+        const auto source = fromFile.write("keno.csv", c.operatorFile);
+        if (c.history) {
+            fromFile.write(c.historyName, *c.history);
+            fromBody.write(c.historyName, *c.history);
+        }
+        const UpdateResult a = updateHistory(source, fromFile.path());
+        const UpdateResult b = updateHistoryFromBytes(c.operatorFile, address, fromBody.path());
+        ASSERT_EQ(int(b.outcome), int(a.outcome)) << b.reason;
+        EXPECT_EQ(b.line, a.line);
+        EXPECT_EQ(b.badLine, a.badLine);
+        EXPECT_EQ(b.count, a.count);
+        EXPECT_EQ(b.lastDraw, a.lastDraw);
+        EXPECT_EQ(b.lastDate, a.lastDate);
+        if (a.outcome != Outcome::Written) {
+            EXPECT_EQ(b.path, address);
+        }
+        EXPECT_EQ(contentOf(fromBody.file(c.historyName)), contentOf(fromFile.file(c.historyName)));
+        EXPECT_EQ(contentOf(fromBody.file("KENO.BAK")), contentOf(fromFile.file("KENO.BAK")));
+        std::vector<std::string> left = namesIn(fromFile.path());
+        left.erase(std::find(left.begin(), left.end(), "keno.csv"));
+        EXPECT_EQ(namesIn(fromBody.path()), left);
+    }
+    // Over the limit in memory too.
+    TempDir dir;
+    const std::string huge(static_cast<std::size_t>(operatorFileLimit) + 1, '\n');
+    EXPECT_EQ(int(updateHistoryFromBytes(huge, address, dir.path()).outcome), int(Outcome::TooLarge));
+    EXPECT_TRUE(namesIn(dir.path()).empty());
 }
 
 // The box of each outcome: its kind and its words, with the path as the user reads it and the

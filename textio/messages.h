@@ -220,6 +220,58 @@ inline std::string updateDone(std::size_t count, long long firstDraw, long long 
 }
 inline constexpr const char *runNoMemory = "Nincs elég memória !";
 
+// Frissítés: from the operator's website or from a file.
+inline constexpr const char *updateSourceQuestion = "Honnan frissítsen?";
+inline constexpr const char *updateSourceDownload = "&Letöltés";
+inline constexpr const char *updateSourceFile = "&File választása…";
+inline constexpr const char *updateSourceCancel = "Mégse";
+inline constexpr const char *downloadDefaultAddress = "https://bet.szerencsejatek.hu/cmsfiles/keno.csv";
+// The progress of a download: "A keno.csv letöltése: 312 KB"
+inline std::string downloadWorking(unsigned long long bytes)
+{
+    return "A keno.csv letöltése: " + std::to_string(bytes / 1024) + " KB";
+}
+inline constexpr const char *downloadNotModified = "Nincs új húzás.";
+inline std::string downloadFailed(const std::string &address, const std::string &reason)
+{
+    return "A letöltés nem sikerült: " + address + " !\n" + reason;
+}
+// Why a download failed.
+inline constexpr const char *downloadNoTls =
+    "Ezen a gépen nincs https-támogatás: a program mappájából hiányzik a tls mappa (a TLS bővítmény).";
+inline constexpr const char *downloadNotHttps = "A cím nem https:// kezdetű; a program csak titkosított kapcsolaton tölt le.";
+inline constexpr const char *downloadHostNotFound = "A kiszolgáló neve nem található, vagy nincs hálózati kapcsolat.";
+inline constexpr const char *downloadRefused = "A kiszolgáló elutasította a kapcsolatot.";
+inline constexpr const char *downloadClosed = "A kiszolgáló váratlanul bontotta a kapcsolatot.";
+inline std::string downloadTimeout(int seconds)
+{
+    return "A kiszolgáló " + std::to_string(seconds) + " másodpercig nem küldött adatot.";
+}
+// "A kiszolgáló hibát jelzett (404)."
+inline std::string downloadHttpStatus(int status) { return "A kiszolgáló hibát jelzett (" + std::to_string(status) + ")."; }
+inline constexpr const char *downloadUntrusted = "A kiszolgáló tanúsítványa nem megbízható.";
+inline constexpr const char *downloadExpired = "A kiszolgáló tanúsítványa lejárt vagy még nem érvényes.";
+inline constexpr const char *downloadOtherName = "A kiszolgáló tanúsítványa más névre szól.";
+inline constexpr const char *downloadTlsFailed = "A titkosított kapcsolat nem jött létre.";
+inline std::string downloadInsecureRedirect(const std::string &address)
+{
+    return "A kiszolgáló titkosítatlan (http) címre irányított át: " + address;
+}
+inline constexpr const char *downloadTooManyRedirects = "Túl sok átirányítás (legfeljebb 5 követhető).";
+inline std::string downloadCut(unsigned long long got, unsigned long long promised)
+{
+    return "A letöltés csonka: " + std::to_string(got) + " bájt érkezett a bejelentett " + std::to_string(promised)
+         + " helyett.";
+}
+inline constexpr const char *downloadTooLarge = "A letöltött file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei.";
+inline std::string downloadCertificates(const std::string &file)
+{
+    return "A tanúsítványfile nem olvasható, vagy nincs benne tanúsítvány: " + file;
+}
+inline std::string downloadOther(int code) { return "Hálózati hiba (" + std::to_string(code) + ")."; }
+// Label1's tooltip: "Utolsó frissítés: 2027.01.02. 10:15"
+inline std::string lastDownload(const std::string &when) { return "Utolsó frissítés: " + when; }
+
 // The Nyeremény tab.
 inline constexpr const char *payoutTab = "Nyeremény";
 inline constexpr const char *payoutColumns[] = {"Kombináció", "Tét", "Nyeremény", "Egyenleg", "Visszafizetés",

@@ -244,7 +244,16 @@ std::size_t InputFile::readAt(std::uint64_t offset, char *out, std::size_t n)
 
 #endif
 
-std::size_t TextDecoder::readFully(char *out, std::size_t n) { return in_.read(out, n); }
+std::size_t TextDecoder::readFully(char *out, std::size_t n)
+{
+    if (in_)
+        return in_->read(out, n);
+    n = std::min(n, bytes_.size());
+    if (n > 0)
+        std::memcpy(out, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+}
 
 std::size_t TextDecoder::read(char *out, std::size_t n)
 {

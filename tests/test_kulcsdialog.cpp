@@ -121,6 +121,8 @@ void KulcsWindow::buttonAndDialog()
     QVERIFY(std::abs(kulcs->geometry().center().y() - 204) <= 1);
     QVERIFY(kulcs->geometry().top() > above.bottom());
     QVERIFY(kulcs->geometry().bottom() < Command3D5(w)->geometry().top());
+    QCOMPARE(Command3D6(w)->nextInFocusChain(), kulcs);
+    QCOMPARE(kulcs->nextInFocusChain(), Command3D5(w));
     QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
     QVERIFY(w.grab().save(QStringLiteral(KENO_SCREENSHOTS "/hatos-kulcs.png")));
 

@@ -143,9 +143,10 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     Command3D2 = createButton(keno::text::loadButton, "Command3D2", 1395);
     SSCommand1 = createButton(keno::text::scanButton, "SSCommand1", 1935);
     Command3D6 = createButton(keno::text::overviewButton, "Command3D6", 2475);
-    Command3D5 = createButton(keno::text::exitButton, "Command3D5", 3300);
-    // Kulcs… in the free place between Összesítő and Kilép, centred about (476, 204).
+    // Kulcs… in the free place between Összesítő and Kilép, centred about (476, 204), and between
+    // them in the Tab order.
     Command3D8 = createButton(keno::text::kulcsButton, "Command3D8", 2880);
+    Command3D5 = createButton(keno::text::exitButton, "Command3D5", 3300);
     Command3D7 = createButton(keno::text::updateButton, "Command3D7", 540);
     connect(Command3D2, &QPushButton::clicked, this, &hatos::Command3D2_Click);
     connect(SSCommand1, &QPushButton::clicked, this, &hatos::SSCommand1_Click);

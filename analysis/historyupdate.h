@@ -5,6 +5,7 @@
 // on from that one; with no KENO.OLD (or none with a valid record) the history is made anew from
 // the file, numbered 1, 2, ... from its oldest draw. The previous KENO.OLD is kept as KENO.BAK.
 
+#include "analysis/drawtable.h"
 #include "textio/outputfile.h"
 #include "textio/progress.h"
 
@@ -82,6 +83,8 @@ struct UpdateResult {
     long long firstDraw = 0;
     long long lastDraw = 0;
     std::optional<std::array<int, 3>> lastDate; // the last new draw's date in the operator's file
+    // Written, with rows given to the update's work: what they did in the new draws.
+    std::optional<NewDrawsCheck> listCheck;
 };
 
 // The new history record: the draw number right-aligned to 4 (a longer number whole), then " nn"

@@ -40,6 +40,7 @@ struct OverviewOfHistory {
     std::shared_ptr<const keno::Overview> overview;
     std::shared_ptr<const keno::HistoryIndex> index; // for a line's draw-by-draw figures
     std::shared_ptr<const keno::NumbersTable> numbers;
+    std::shared_ptr<const keno::DrawTable> draws;      // the Húzások tab's; none where it did not fit
 };
 
 class DataFolder {
@@ -74,11 +75,20 @@ public:
     std::optional<OverviewWork> overviewWork(std::shared_ptr<const keno::RowBuffer> rows, int gameSize,
                                              std::int32_t drawNumber) const;
 
-    // The work of an update of KENO.OLD from the operator's file, for a BackgroundRun.
-    std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QString &operatorFile) const;
+    // The work of an update of KENO.OLD from the operator's file, for a BackgroundRun. With rows
+    // (List1's, of that game size), a written update also says what they did in the new draws
+    // (UpdateResult::listCheck), with the total win when nyeremeny.txt is usable for the game size.
+    std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QString &operatorFile,
+                                                                   std::shared_ptr<const keno::RowBuffer> rows = nullptr,
+                                                                   int gameSize = 10) const;
     // The same from the operator's file as a download brought it, into memory; the results name
     // the address where they would name the file.
-    std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QByteArray &body, const QString &address) const;
+    std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QByteArray &body, const QString &address,
+                                                                   std::shared_ptr<const keno::RowBuffer> rows = nullptr,
+                                                                   int gameSize = 10) const;
+    // Whether the overview's run computes the Húzások tab's table too (the benchmark compares it
+    // with the overview alone).
+    void setDrawTable(bool on) { drawTable_ = on; }
 
     // The draw-by-draw counts of one row, for the overview's picture; nothing when cancelled.
     static std::optional<std::vector<std::uint8_t>> rowSeries(const keno::HistoryIndex &index, std::string_view row,
@@ -100,6 +110,11 @@ public:
     // The numbers' table, in the order given by lineOf, as the next free szamok file.
     keno::SaveOutcome saveNumbers(int lastNumber, const keno::NumbersTable &table,
                                   const std::function<std::size_t(std::size_t)> &lineOf) const;
+    // The Húzások table, in the order given by lineOf, as the next free huzasok file; won gives a
+    // draw's Nyeremény (none without a paytable).
+    keno::SaveOutcome saveDraws(int lastNumber, const keno::DrawTable &table, const keno::HistoryIndex &index,
+                                const std::function<std::size_t(std::size_t)> &lineOf,
+                                const std::function<std::optional<keno::Money>(std::size_t)> &won) const;
     // nyeremeny.txt, found whatever the case of its name, and the dialog's change of it.
     keno::PaytableRead readPaytable() const;
     bool savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const;
@@ -160,4 +175,5 @@ private:
     std::filesystem::path folderPath_;
     std::filesystem::path sampleFolder_; // empty: "minta" beside the data
     std::uint64_t memoryBound_ = 0; // 0: from the machine
+    bool drawTable_ = true;
 };

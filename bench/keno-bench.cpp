@@ -382,6 +382,8 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
 {
     QApplication app(argc, argv);
     hatos window(QString::fromStdString(folder.string()));
+    // The overview alone: the Húzások tab's counts are timed beside it by huzasokCase.
+    window.setDrawTable(false);
     window.show();
     QCoreApplication::processEvents();
     auto *List1 = window.findChild<QAbstractItemView *>(QStringLiteral("List1"));
@@ -425,6 +427,8 @@ int payoutCase(const Options &o, const std::filesystem::path &folder, int argc, 
 {
     QApplication app(argc, argv);
     hatos window(QString::fromStdString(folder.string()));
+    // As the overview alone is timed: without the Húzások tab's counts.
+    window.setDrawTable(false);
     window.show();
     QCoreApplication::processEvents();
     auto *List1 = window.findChild<QAbstractItemView *>(QStringLiteral("List1"));
@@ -460,6 +464,41 @@ int payoutCase(const Options &o, const std::filesystem::path &folder, int argc, 
     report("overview_nyeremeny_compared_overview", withoutMs);
     report("overview_nyeremeny", withMs);
     std::printf("overview_nyeremeny_peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    return mismatch || overview.mismatch ? 1 : 0;
+}
+
+// The overview with the Húzások tab's counts (each draw's rows at the top five levels and its
+// best), as the window computes it, from the click until the tables hold every line, taking turns
+// with the overview alone, in a process of its own so that its peak memory is its own.
+int huzasokCase(const Options &o, const std::filesystem::path &folder, int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    hatos window(QString::fromStdString(folder.string()));
+    window.show();
+    QCoreApplication::processEvents();
+    auto *List1 = window.findChild<QAbstractItemView *>(QStringLiteral("List1"));
+    window.findChild<QPushButton *>(QStringLiteral("Command3D2"))->click();
+    const auto rows = static_cast<std::size_t>(List1->model()->rowCount());
+    OverviewWindow overview{window};
+    std::vector<double> withoutMs, withMs;
+    bool progressShown = false, mismatch = false;
+    std::size_t draws = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        window.setDrawTable(false);
+        withoutMs.push_back(overview.run(rows, progressShown));
+        window.setDrawTable(true);
+        withMs.push_back(overview.run(rows, progressShown));
+        QTableView *table = window.findChild<QWidget *>(QStringLiteral("osszesito"))->findChild<QTableView *>(QStringLiteral("Huzasok"));
+        draws = table ? static_cast<std::size_t>(table->model()->rowCount()) : 0;
+        if (draws == 0) {
+            std::fprintf(stderr, "Húzások has no lines\n");
+            mismatch = true;
+        }
+    }
+    std::printf("overview_huzasok_rows_draws: %zu x %zu\n", rows, draws);
+    report("overview_huzasok_compared_overview", withoutMs);
+    report("overview_huzasok", withMs);
+    std::printf("overview_huzasok_peak_rss: %.1f MB\n", bench::peakMemoryMB());
     return mismatch || overview.mismatch ? 1 : 0;
 }
 
@@ -803,6 +842,7 @@ int main(int argc, char **argv)
     failed |= inChild([&] { return listCase(o, folder, argc, argv); });
     if (o.overview) {
         failed |= inChild([&] { return overviewCase(o, real, "", "overview_compared_load", false, argc, argv); });
+        failed |= inChild([&] { return huzasokCase(o, real, argc, argv); });
         failed |= inChild([&] { return payoutCase(o, real, argc, argv); });
         failed |= inChild([&] { return overviewCase(o, sample, "_sample", "overview_compared_load_sample", false, argc, argv); });
         if (o.big)

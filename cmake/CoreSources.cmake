@@ -23,6 +23,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/paytable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/payout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/payoutkernel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/drawtable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/kulcs.cpp
 )
 # The AVX2 paths: the overview kernel, the Nyeremény pass's inner loop, the check of five-digit

@@ -233,7 +233,9 @@ void Frissites::throughTheButton()
     const BoxCatcher::Box box = updateBox(w);
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.title, QString("Korvanex/2012"));
-    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
+    // List1 holds the rows: the box says what they did in the new draws (no paytable: no third line).
+    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)\n"
+                               "A lista legjobb eredménye az új húzásokban: 10 találat (1 sor, 10000. húzás)."));
     QCOMPARE(filters, QStringList{"Keno eredmények (*.csv)"});
     const QString downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (QDir(downloadsFolder).exists())
@@ -345,7 +347,8 @@ void Frissites::openOverviewFollows()
 
     QVERIFY(dropOn(w, downloads.file()));
     const BoxCatcher::Box box = updateBox(w);
-    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
+    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)\n"
+                               "A lista legjobb eredménye az új húzásokban: 10 találat (1 sor, 9999. húzás)."));
     QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled() && lineTexts(table, 1).value(1) == "2", 20000);
     QCOMPARE(lineTexts(table, 0).mid(0, 3), (QStringList{"11 12 13 14 15 16 17 18 19 20", "1", "9999"}));
     QCOMPARE(lineTexts(table, 1).mid(0, 3), (QStringList{rowA, "2", "10000"}));

@@ -217,6 +217,9 @@ void Letoltes::likePickedFile()
     settings().clear();
     QCOMPARE(picked.read("KENO.OLD"), updated);
 
+    // List1 holds a row below: the box tells what it did in the new draws, as after a picked file.
+    const QString withRow("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)\n"
+                          "A lista legjobb eredménye az új húzásokban: 10 találat (1 sor, 10000. húzás).");
     for (const QString &path : {QString("/file/keno.csv"), QString("/to-https/keno.csv")}) {
         settings().clear();
         AppFolder folder;
@@ -229,7 +232,7 @@ void Letoltes::likePickedFile()
         scanned(w);
         QCOMPARE(Label1(w)->toolTip(), QString());
         const BoxCatcher::Box box = download(w);
-        QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
+        QCOMPARE(box.text, withRow);
         QCOMPARE(box.icon, QMessageBox::Information);
         QCOMPARE(box.title, QString("Korvanex/2012"));
         QCOMPARE(folder.read("KENO.OLD"), picked.read("KENO.OLD"));
@@ -253,7 +256,7 @@ void Letoltes::likePickedFile()
         // come again.
         folder.write("KENO.OLD", history);
         const BoxCatcher::Box older = download(w);
-        QCOMPARE(older.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
+        QCOMPARE(older.text, withRow);
         QCOMPARE(folder.read("KENO.OLD"), updated);
         QCOMPARE(download(w).text, QString("Nincs új húzás."));
         // A window opened later tells the time too.

@@ -357,7 +357,7 @@ void Nyeremeny::tabFiguresSaveAndKeys()
     folder.write("nyeremeny001.csv", "kept");
     hatos w(folder.path());
     PayoutWindow tab(w);
-    QCOMPARE(tab.tabs->count(), 3);
+    QCOMPARE(tab.tabs->count(), 4);
     QCOMPARE(tab.tabs->tabText(2), QString("Nyeremény"));
     QVERIFY(tab.shown(3));
     QCOMPARE(tab.window->focusWidget(), static_cast<QWidget *>(tab.table));
@@ -423,10 +423,15 @@ void Nyeremeny::tabFiguresSaveAndKeys()
     QVERIFY(!QFileInfo::exists(folder.file("osszesito001.csv")));
     QVERIFY(!QFileInfo::exists(folder.file("szamok001.csv")));
 
-    // Ctrl+Tab goes round: from the third tab to the first, and Ctrl+Shift+Tab back to the third.
+    // Ctrl+Tab goes round: from the third tab to the fourth and on to the first, and
+    // Ctrl+Shift+Tab back to the fourth and the third.
     tab.table->setFocus();
     QTest::keyClick(tab.table, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tab.tabs->currentIndex(), 3);
+    QTest::keyClick(tab.window->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(tab.tabs->currentIndex(), 0);
+    QTest::keyClick(tab.window->focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tab.tabs->currentIndex(), 3);
     QTest::keyClick(tab.window->focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(tab.tabs->currentIndex(), 2);
     QCOMPARE(tab.window->focusWidget(), static_cast<QWidget *>(tab.table));
@@ -499,6 +504,8 @@ void Nyeremeny::withoutPaytable()
     QCOMPARE(folder.entries(), before);
     tab.button->setFocus();
     QTest::keyClick(tab.button, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tab.tabs->currentIndex(), 3);
+    QTest::keyClick(tab.window->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(tab.tabs->currentIndex(), 0);
 }
 
@@ -582,7 +589,10 @@ void Nyeremeny::frissitesKeepsLine()
     BoxCatcher boxes;
     QVERIFY(dropOn(w, downloads.filePath("keno.csv")));
     QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen.empty(), 10000);
-    QCOMPARE(boxes.seen[0].text, QString("1 új húzás: 9999 (utolsó: 2025.08.26.)"));
+    // Neither row has a number of the new draw: both at 0 hits, which pays 1 each (stake 1).
+    QCOMPARE(boxes.seen[0].text, QString("1 új húzás: 9999 (utolsó: 2025.08.26.)\n"
+                                         "A lista legjobb eredménye az új húzásokban: 0 találat (2 sor, 9999. húzás).\n"
+                                         "Nyeremény az új húzásokban: 2 Ft"));
     QVERIFY(QTest::qWaitFor([&] { return tab.table->isVisible() && lineOf(tab.table->model(), 1).value(1) == "2"; }, 20000));
     // 9999 holds none of 11..20 either: 0 hits pay 1 again.
     QCOMPARE(lineOf(tab.table->model(), 1).mid(0, 3), (QStringList{"11 12 13 14 15 16 17 18 19 20", "2", "2"}));

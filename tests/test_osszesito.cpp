@@ -23,6 +23,8 @@
 #include <QSplitter>
 #include <QProgressDialog>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QLabel>
 #include <QTableView>
 #include <QThread>
 
@@ -139,6 +141,7 @@ private slots:
     void combinationStaysInPlace();
     void chartWidthRemembered();
     void numbersTableWhole();
+    void drawsTab();
 };
 
 void Osszesito::tableThroughWindow()
@@ -1154,6 +1157,109 @@ void Osszesito::numbersTableWhole()
         QVERIFY2(allColumnsInView(numbers, &cut), qPrintable(QString::number(width) + " " + cut));
         QVERIFY(window->findChild<NumbersChart *>("SzamokChart")->width() > 0);
     }
+}
+
+
+// The Húzások tab: reached with Ctrl+Tab, the draws newest first with what the three rows did in
+// each, sorted on Legjobb, saved beside a huzasok001.csv that is kept (the exact bytes); the
+// selected draw's numbers marked, its best rows with their hits, Enter on one selects it in
+// Kombinációk; with a paytable the Nyeremény column and its figures in the save.
+void Osszesito::drawsTab()
+{
+    AppFolder folder;
+    prepared(folder);
+    folder.write("huzasok001.csv", "kept");
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *tabs = window->findChild<QTabWidget *>("Tabs");
+    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->tabText(3), QString("Húzások"));
+    QTableView *combinations = tableOf(w);
+    auto *draws = control<QTableView>(*window, "Huzasok");
+    combinations->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 3);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(draws));
+
+    QStringList headers;
+    for (int c = 0; c < draws->model()->columnCount(); ++c)
+        headers << draws->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Húzás", "Számok", "Legjobb", "8", "7", "6", "5", "4", "Nyeremény"}));
+    QCOMPARE(draws->model()->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("7 találat"));
+    // Rows 21..28, 01..08 and 41..47 61: both full rows hit in 5, 6 and 12; in 7 the first row
+    // and the second at 7; in 14 only the third, at 7.
+    const QString a8Text = "01 02 03 04 05 06 07 08 21 22 23 24 25 26 27 28 29 30 31 32";
+    QCOMPARE(cells(draws, 0), (QStringList{"14", "12", "7", "6", "5"}));
+    QCOMPARE(lineOf(draws, 0), (QStringList{"14", "41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60", "7", "0", "1", "0", "0", "0", ""}));
+    QCOMPARE(lineOf(draws, 1), (QStringList{"12", a8Text, "8", "2", "0", "0", "0", "0", ""}));
+    QCOMPARE(lineOf(draws, 2).mid(2), (QStringList{"8", "1", "1", "0", "0", "0", ""}));
+
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(draws, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, "A mentés az " + QDir::toNativeSeparators(folder.file("huzasok002.csv")) + " file-ba történt !");
+    }
+    QCOMPARE(folder.read("huzasok001.csv"), QByteArray("kept"));
+    const QByteArray a8Csv = a8Text.toUtf8();
+    QCOMPARE(folder.read("huzasok002.csv"),
+             QByteArray("\xEF\xBB\xBFHúzás;Számok;Legjobb;8;7;6;5;4;Nyeremény\r\n"
+                        "14;41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60;7;0;1;0;0;0;\r\n"
+                        "12;" + a8Csv + ";8;2;0;0;0;0;\r\n"
+                        "7;01 02 03 04 05 06 07 21 22 23 24 25 26 27 28 29 30 31 32 33;8;1;1;0;0;0;\r\n"
+                        "6;" + a8Csv + ";8;2;0;0;0;0;\r\n"
+                        "5;" + a8Csv + ";8;2;0;0;0;0;\r\n"));
+
+    // Legjobb: the best draws first, the newest first among them; again: the other way round.
+    clickHeader(draws, 2);
+    QCOMPARE(cells(draws, 0), (QStringList{"12", "7", "6", "5", "14"}));
+    clickHeader(draws, 2);
+    QCOMPARE(cells(draws, 0), (QStringList{"14", "12", "7", "6", "5"}));
+
+    // Draw 14 selected: its numbers marked, the one row at 7 with its seven hits.
+    clickRowOf(draws, 0);
+    auto *grid = control<QTableWidget>(*window, "HuzasokSzamok");
+    QVERIFY(grid->item(4, 0)->font().bold());  // 41
+    QVERIFY(grid->item(5, 9)->font().bold());  // 60
+    QVERIFY(!grid->item(0, 0)->font().bold()); // 1
+    QCOMPARE(control<QLabel>(*window, "HuzasokLegjobb")->text(), QString("14. húzás, legjobb: 7 találat, 1 sor"));
+    auto *best = control<QTableWidget>(*window, "HuzasokSorok");
+    QCOMPARE(best->rowCount(), 1);
+    QCOMPARE(best->columnCount(), 8);
+    QCOMPARE(best->item(0, 0)->text(), QString("41"));
+    QVERIFY(best->item(0, 6)->font().bold());  // 47
+    QVERIFY(!best->item(0, 7)->font().bold()); // 61
+    // Draw 12: two rows at 8.
+    clickRowOf(draws, 1);
+    QCOMPARE(control<QLabel>(*window, "HuzasokLegjobb")->text(), QString("12. húzás, legjobb: 8 találat, 2 sor"));
+    QCOMPARE(best->rowCount(), 2);
+    clickRowOf(draws, 0);
+    best->setFocus();
+    best->setCurrentCell(0, 0);
+    QTest::keyClick(best, Qt::Key_Return);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(combinations->currentIndex().data().toString(), QString("41 42 43 44 45 46 47 61"));
+
+    // With a paytable: each draw's win of the three rows (8 hits 1000, 0 hits 2, stake 10).
+    folder.write("nyeremeny.txt", "tét 10\n8 8 1000\n8 0 2\n");
+    tabs->setCurrentIndex(3);
+    runOverview(w);
+    QCOMPARE(tabs->currentIndex(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(cells(draws, 8), (QStringList{"40", "20\u2009020", "10\u2009020", "20\u2009020", "20\u2009020"}), 20000);
+    // The sort on Legjobb stayed; sorted on Nyeremény, the most first.
+    clickHeader(draws, 8);
+    QCOMPARE(cells(draws, 0), (QStringList{"12", "6", "5", "7", "14"}));
+    {
+        BoxCatcher boxes;
+        click(control<QPushButton>(*window, "Mentes"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+    }
+    const QByteArray saved = folder.read("huzasok003.csv");
+    QVERIFY(saved.contains("\r\n12;" + a8Csv + ";8;2;0;0;0;0;20020\r\n"));
+    QVERIFY(saved.endsWith("\r\n14;41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60;7;0;1;0;0;0;40\r\n"));
 }
 
 KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Osszesito)

@@ -385,6 +385,14 @@ TEST(Update, ReportOfEachOutcome)
     r.lastDate.reset();
     r.outcome = Outcome::Written;
     EXPECT_EQ(updateReport(r).text, "2 új húzás: 5–6");
+    // With List1's rows counted over the new draws: their best, and with a paytable their wins,
+    // thin-space grouped.
+    r.listCheck = NewDrawsCheck{8, 2, 10112, std::nullopt};
+    EXPECT_EQ(updateReport(r).text, "2 új húzás: 5–6\nA lista legjobb eredménye az új húzásokban: 8 találat (2 sor, 10112. húzás).");
+    r.listCheck->won = Money{12400};
+    EXPECT_EQ(updateReport(r).text, "2 új húzás: 5–6\nA lista legjobb eredménye az új húzásokban: 8 találat (2 sor, 10112. húzás)."
+                                     "\nNyeremény az új húzásokban: 12\u2009400 Ft");
+    r.listCheck.reset();
     for (int o = 0; o <= static_cast<int>(Outcome::DanglingLink); ++o) {
         r.outcome = static_cast<Outcome>(o);
         const Report report = updateReport(r);

@@ -305,6 +305,32 @@ inline std::string balanceTip(long long draw, const std::string &balance, const 
 {
     return std::to_string(draw) + ". húzás után: " + balance + " Ft (várható: " + expected + " Ft)";
 }
+// The Húzások tab.
+inline constexpr const char *drawsTab = "Húzások";
+inline constexpr const char *drawsNumberColumn = "Húzás";
+inline constexpr const char *drawsNumbersColumn = "Számok";
+inline constexpr const char *drawsBestColumn = "Legjobb";
+inline constexpr const char *drawsWonColumn = "Nyeremény";
+inline std::string drawsLevelTip(int hits) { return std::to_string(hits) + " találat"; }
+// Above the rows of the selected draw's best level.
+inline std::string drawsBestRows(long long draw, int hits, std::size_t rows, std::size_t shown)
+{
+    std::string text = std::to_string(draw) + ". húzás, legjobb: " + std::to_string(hits) + " találat, "
+                     + std::to_string(rows) + " sor";
+    if (shown < rows)
+        text += " (az első " + std::to_string(shown) + " látható)";
+    return text;
+}
+inline constexpr const char *drawsBestRowsTip = "Enter vagy dupla kattintás: a sor a Kombinációk lapon";
+inline constexpr const char *drawsNothing = "Nincs húzás.";
+inline constexpr const char *drawsNoMemory = "Nincs elég memória a húzások táblájához !";
+// The Frissítés box's lines about List1's rows in the new draws.
+inline std::string newDrawsBest(int hits, std::size_t rows, long long draw)
+{
+    return "A lista legjobb eredménye az új húzásokban: " + std::to_string(hits) + " találat ("
+         + std::to_string(rows) + " sor, " + std::to_string(draw) + ". húzás).";
+}
+inline std::string newDrawsWon(const std::string &amount) { return "Nyeremény az új húzásokban: " + amount + " Ft"; }
 
 // The key's dialog (Kulcs…).
 inline constexpr const char *kulcsButton = "Kulcs…";

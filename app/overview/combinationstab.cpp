@@ -216,3 +216,13 @@ void CombinationsTab::lineSelected()
                 Chart->setSeries(std::move(*series), index);
         });
 }
+
+bool CombinationsTab::showRow(std::size_t row)
+{
+    const int line = model_->shownLineOf(row);
+    if (line < 0)
+        return false;
+    Table->setCurrentIndex(model_->index(line, 0));
+    Table->scrollTo(model_->index(line, 0));
+    return true;
+}

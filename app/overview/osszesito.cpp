@@ -2,6 +2,7 @@
 
 #include "app/overview/combinationstab.h"
 #include "app/datafolder.h"
+#include "app/overview/huzasoktab.h"
 #include "app/overview/numberstab.h"
 #include "app/overview/payouttab.h"
 #include "app/qtconvert.h"
@@ -24,10 +25,12 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
     rows_ = std::make_shared<const keno::RowBuffer>();
 
     marked_ = new MarkedNumbers(this);
-    const TabPieces pieces{saves, *marked_};
+    wins_ = new DrawWins(this);
+    const TabPieces pieces{saves, *marked_, *wins_};
     addTab(new CombinationsTab(pieces, Tabs), qtconvert::text(keno::text::combinationsTab));
     addTab(new NumbersTab(pieces, Tabs), qtconvert::text(keno::text::numbersTab));
     addTab(new PayoutTab(pieces, Tabs), qtconvert::text(keno::text::payoutTab));
+    addTab(new HuzasokTab(pieces, Tabs), qtconvert::text(keno::text::drawsTab));
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { focusTable(); });
 
     Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);
@@ -49,6 +52,13 @@ void osszesito::addTab(OverviewTab *tab, const QString &title)
     Tabs->addTab(tab, title);
     tab->table()->installEventFilter(this);
     connect(tab, &OverviewTab::rowChosen, this, &osszesito::rowChosen);
+    connect(tab, &OverviewTab::rowWanted, this, [this](std::size_t row) {
+        for (OverviewTab *other : tabs_)
+            if (other->showRow(row)) {
+                Tabs->setCurrentWidget(other);
+                return;
+            }
+    });
 }
 
 OverviewTab *osszesito::tabInView() const { return tabs_[static_cast<std::size_t>(std::max(0, Tabs->currentIndex()))]; }

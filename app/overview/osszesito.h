@@ -16,6 +16,7 @@ namespace keno {
 class RowBuffer;
 }
 struct OverviewOfHistory;
+class DrawWins;
 class MarkedNumbers;
 class Module1;
 class OverviewTab;
@@ -61,6 +62,7 @@ private:
 
     QTabWidget *Tabs;
     MarkedNumbers *marked_;
+    DrawWins *wins_;
     std::vector<OverviewTab *> tabs_;
     QPushButton *Mentes;
     std::shared_ptr<const keno::RowBuffer> rows_;

@@ -23,6 +23,22 @@ void MarkedNumbers::setLine(std::vector<int> numbers)
     emit changed();
 }
 
+void DrawWins::set(const keno::HistoryIndex *index, std::vector<keno::Money> wins)
+{
+    index_ = index;
+    wins_ = std::move(wins);
+    emit changed();
+}
+
+void DrawWins::clear()
+{
+    if (!index_ && wins_.empty())
+        return;
+    index_ = nullptr;
+    std::vector<keno::Money>().swap(wins_);
+    emit changed();
+}
+
 void OverviewTab::setUpTable(QTableView *table, SortedTableModel *model)
 {
     table->setModel(model);

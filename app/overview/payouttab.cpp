@@ -30,7 +30,7 @@
 #include <vector>
 
 PayoutTab::PayoutTab(const TabPieces &pieces, QWidget *parent)
-    : OverviewTab(parent), saves_(pieces.saves), folder_(pieces.saves.folder())
+    : OverviewTab(parent), saves_(pieces.saves), folder_(pieces.saves.folder()), wins_(pieces.wins)
 {
     model_ = new PayoutModel(this);
     footer_ = new PayoutFooterModel(model_, this);
@@ -118,6 +118,7 @@ void PayoutTab::clearTable()
 
 void PayoutTab::clear()
 {
+    wins_.clear();
     passRun_->cancel();
     chartRun_->cancel();
     model_->clear();
@@ -156,6 +157,7 @@ std::optional<std::size_t> PayoutTab::selectedRow() const
 
 void PayoutTab::compute(std::optional<std::size_t> keptRow)
 {
+    wins_.clear();
     passRun_->cancel();
     chartRun_->cancel();
     model_->clear();
@@ -195,6 +197,10 @@ void PayoutTab::compute(std::optional<std::size_t> keptRow)
 
 void PayoutTab::passEnded(keno::Payout payout, std::optional<std::size_t> keptRow)
 {
+    std::vector<keno::Money> wins(payout.drawTotals.size());
+    for (std::size_t d = 0; d < wins.size(); ++d)
+        wins[d] = keno::Money{payout.drawTotals[d]} * payout.stake;
+    wins_.set(index_.get(), std::move(wins));
     model_->setPayout(*overview_, std::move(payout), rows_);
     showSort(Nyeremeny, *model_);
     showTable();

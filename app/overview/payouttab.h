@@ -63,6 +63,7 @@ private:
 
     Module1 &saves_;
     const DataFolder &folder_;
+    DrawWins &wins_; // each draw's win, for the Húzások tab
     PayoutModel *model_;
     PayoutFooterModel *footer_;
     QTableView *Nyeremeny;

@@ -431,13 +431,19 @@ void hatos::Command3D8_Click()
         Command3D2_Click();
 }
 
+// With rows in List1, an update also tells what they did in the new draws.
+std::shared_ptr<const keno::RowBuffer> hatos::listRows() const
+{
+    return List1Rows->rows().empty() ? nullptr : List1Rows->sharedRows();
+}
+
 void hatos::startUpdate(const QString &operatorFile)
 {
     // One update at a time: a file dropped while a download runs is not taken either.
     if (updateRun_->running() || download_->running())
         return;
     programSettings().setValue(updateFolderKey, QFileInfo(operatorFile).absolutePath());
-    runUpdate(dataFolder_.updateWork(operatorFile), false);
+    runUpdate(dataFolder_.updateWork(operatorFile, listRows(), gameSize()), false);
 }
 
 void hatos::runUpdate(std::function<keno::UpdateResult(keno::Progress &)> work, bool downloaded)
@@ -520,7 +526,7 @@ void hatos::downloadEnded(const DownloadResult &result)
     }
     downloadEtag_ = result.etag;
     downloadLastModified_ = result.lastModified;
-    runUpdate(dataFolder_.updateWork(result.body, updateSource_), true);
+    runUpdate(dataFolder_.updateWork(result.body, updateSource_, listRows(), gameSize()), true);
 }
 
 std::string hatos::shownSource(const std::filesystem::path &path) const

@@ -41,6 +41,8 @@ public:
     // For tests and tools: the memory that loads and the overview may use, in place of half of
     // what the machine has free.
     void setMemoryBound(std::uint64_t bytes) { dataFolder_.setMemoryBound(bytes); }
+    // For the benchmark: the overview without the Húzások tab's counts.
+    void setDrawTable(bool on) { dataFolder_.setDrawTable(on); }
     // Where the sample lies when the data folder has no "minta" of its own (an installed program).
     void setSampleFolder(const QString &sample);
     // For tests: how long a download may wait for an answer or for more data (30 s).
@@ -74,6 +76,7 @@ private:
     void startDownload();
     void downloadEnded(const DownloadResult &result);
     void runUpdate(std::function<keno::UpdateResult(keno::Progress &)> work, bool downloaded);
+    std::shared_ptr<const keno::RowBuffer> listRows() const;
     // The path a box names: the address for the file of a download.
     std::string shownSource(const std::filesystem::path &path) const;
     // Label1's tooltip: the sample's note, and when the last download was.

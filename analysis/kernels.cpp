@@ -24,6 +24,7 @@ Kernels tableOf(CpuPath path)
     k.payoutStep[0] = plain::payoutStep8;
     k.payoutStep[1] = plain::payoutStep9;
     k.payoutStep[2] = plain::payoutStep10;
+    k.kulcsFirstUncovered = plain::kulcsFirstUncovered;
 #if defined(KENO_SIMD_PATHS)
     if (path == CpuPath::avx2 || path == CpuPath::avx512) {
         k.overviewRange[0] = avx2::overviewRange8;
@@ -39,6 +40,7 @@ Kernels tableOf(CpuPath path)
         k.payoutStep[0] = avx2::payoutStep8;
         k.payoutStep[1] = avx2::payoutStep9;
         k.payoutStep[2] = avx2::payoutStep10;
+        k.kulcsFirstUncovered = avx2::kulcsFirstUncovered;
     }
     if (path == CpuPath::avx512) {
         k.overviewRange[0] = avx512::overviewRange8;
@@ -49,6 +51,7 @@ Kernels tableOf(CpuPath path)
         k.overviewMasks[2] = avx512::overviewMasks10;
         k.countBoth = avx512::countBoth;
         k.fieldsTwentyDifferent = avx512::fieldsTwentyDifferent;
+        k.kulcsFirstUncovered = avx512::kulcsFirstUncovered;
     }
 #endif
     return k;

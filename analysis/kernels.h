@@ -74,6 +74,14 @@ struct GroupStep;
 // A group's stretch of words: see payout::GroupStep.
 using PayoutStepFn = void (*)(const payout::GroupStep &g);
 
+// ---- The key's proof (kulcs.h) ----
+
+// rows: padded with empty rows (which cover nothing, t being at least 1) to a multiple of 16;
+// padded: their count. Goes through `count` subsets from `first` (a bit set of P bits, below 2^30)
+// on in colex order, and returns the first one that no row meets in at least t numbers, or 0.
+using KulcsFirstUncoveredFn = std::uint32_t (*)(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first,
+                                                std::uint64_t count);
+
 struct Kernels {
     CpuPath path = CpuPath::plain;
     // [K - 8] for the game sizes 8, 9 and 10.
@@ -87,6 +95,7 @@ struct Kernels {
     UsualRecordsFn usualRecords = nullptr;
     // [K - 8].
     PayoutStepFn payoutStep[3] = {};
+    KulcsFirstUncoveredFn kulcsFirstUncovered = nullptr;
 
     OverviewRangeFn overviewRangeOf(int gameSize) const { return overviewRange[gameSize - 8]; }
     OverviewMasksFn overviewMasksOf(int gameSize) const { return overviewMasks[gameSize - 8]; }

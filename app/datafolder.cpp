@@ -359,3 +359,22 @@ keno::SaveOutcome DataFolder::savePayout(int lastNumber, std::size_t lines, cons
         return sink(chunk);
     });
 }
+
+std::function<keno::kulcs::SearchResult(keno::Progress &)>
+DataFolder::kulcsWork(int n, int gameSize, keno::kulcs::Guarantee g, bool full, keno::kulcs::SearchOptions options)
+{
+    return [=](keno::Progress &progress) {
+        return full ? keno::kulcs::fullKeyResult(n, gameSize, options)
+                    : keno::kulcs::search(n, gameSize, g, options, progress);
+    };
+}
+
+keno::kulcs::KeySave DataFolder::saveKulcs(int gameSize, const std::vector<int> &numbers,
+                                           const std::vector<keno::kulcs::RowMask> &rows) const
+{
+    try {
+        return keno::kulcs::saveKeyFile(folderPath_, gameSize, keno::kulcs::keyFileText(numbers, rows));
+    } catch (const std::bad_alloc &) {
+        return {false, keno::kulcs::keyFilePath(folderPath_, gameSize), keno::text::reasonNoMemory};
+    }
+}

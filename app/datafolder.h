@@ -8,6 +8,7 @@
 // never for a file. Qt conversions are in qtconvert.h.
 
 #include "analysis/historyupdate.h"
+#include "analysis/kulcs.h"
 #include "analysis/numberstable.h"
 #include "analysis/overview.h"
 #include "analysis/payout.h"
@@ -139,6 +140,30 @@ public:
                                  const std::function<std::size_t(std::size_t)> &rowOfLine,
                                  const std::function<keno::PayoutFigures(std::size_t)> &rowFigures,
                                  const keno::PayoutFigures &total, const keno::PayoutFigures &expected) const;
+    // The key's dialog (Kulcs…): the player's numbers as typed, the limits, the lower bound and
+    // the chance of the guarantee, the search (or the full key) as the work of a background run,
+    // and the save of dkulcsK.txt, the file there before kept as dkulcsK.bak.
+    static keno::kulcs::ParsedNumbers kulcsNumbers(std::string_view text) { return keno::kulcs::parseNumbers(text); }
+    static keno::kulcs::Limit kulcsLimit(int n, int gameSize, keno::kulcs::Guarantee g, bool full)
+    {
+        return keno::kulcs::checkLimits(n, gameSize, g, full);
+    }
+    static std::uint64_t kulcsBound(int n, int gameSize, keno::kulcs::Guarantee g, bool full)
+    {
+        return full ? keno::kulcs::choose(n, gameSize) : keno::kulcs::lowerBound(n, gameSize, g);
+    }
+    static std::uint64_t kulcsSubsets(int n, int p) { return keno::kulcs::choose(n, p); }
+    static std::uint64_t kulcsOdds(int n, int p) { return keno::kulcs::oddsOneIn(n, p); }
+    static std::string kulcsSubsetText(const std::vector<int> &numbers, keno::kulcs::RowMask subset)
+    {
+        return keno::kulcs::subsetText(numbers, subset);
+    }
+    static std::function<keno::kulcs::SearchResult(keno::Progress &)>
+    kulcsWork(int n, int gameSize, keno::kulcs::Guarantee g, bool full, keno::kulcs::SearchOptions options);
+    std::filesystem::path kulcsFile(int gameSize) const { return keno::kulcs::keyFilePath(folderPath_, gameSize); }
+    std::filesystem::path kulcsBackup(int gameSize) const { return keno::kulcs::backupPath(folderPath_, gameSize); }
+    keno::kulcs::KeySave saveKulcs(int gameSize, const std::vector<int> &numbers,
+                                   const std::vector<keno::kulcs::RowMask> &rows) const;
     // What saves and updates cut short by a crash left behind: every temporary no writer holds
     // when the folder's lock can be had, else those an hour old.
     void removeStaleTemporaries() const;

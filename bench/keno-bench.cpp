@@ -3,6 +3,12 @@
 //
 //   keno-bench [--draws N] [--rows N] [--seed N] [--runs N] [--keep DIR | --data DIR] [--no-reference]
 //              [--no-overview] [--no-big] [--no-download] [--shape usual|blank|lf|cr|wide] [--single-core]
+//              [--kulcs [--kulcs-seconds S] [--kulcs-idle S]]
+//
+// --kulcs runs only the key's part: the proof (kulcs_proof_min, also in every other run) and the
+// search on a fixed list of coverings, each size printed with its lower bound and the best size
+// known (La Jolla Covering Repository); each search stops at the bound, after S idle seconds (20)
+// or after S seconds (120).
 //
 // --single-core compares with `sort --parallel=1`; run the whole bench under `taskset -c 0` then.
 // KENO_CPU=plain or KENO_CPU=avx2 times a lower instruction-set path than the processor's best.
@@ -13,6 +19,7 @@
 // is its own.
 
 #include "analysis/historyindex.h"
+#include "analysis/kulcs.h"
 #include "analysis/historyupdate.h"
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
@@ -77,6 +84,9 @@ struct Options {
     bool big = true;
     bool singleCore = false;
     bool keyMemory = false;
+    bool kulcs = false;
+    double kulcsSeconds = 120;
+    double kulcsIdle = 20;
     bool download = true;
     std::string shape = "usual";
 };
@@ -105,6 +115,10 @@ bool parse(int argc, char **argv, Options &o)
             o.singleCore = true;
             continue;
         }
+        if (a == "--kulcs") {
+            o.kulcs = true;
+            continue;
+        }
         if (a == "--key-memory") {
             o.keyMemory = true;
             continue;
@@ -126,6 +140,10 @@ bool parse(int argc, char **argv, Options &o)
             o.data = v;
         else if (a == "--shape")
             o.shape = v;
+        else if (a == "--kulcs-seconds")
+            o.kulcsSeconds = std::atof(v.c_str());
+        else if (a == "--kulcs-idle")
+            o.kulcsIdle = std::atof(v.c_str());
         else
             return false;
     }
@@ -719,18 +737,75 @@ void hardLinkOrCopy(const std::filesystem::path &from, const std::filesystem::pa
         std::filesystem::copy_file(from, to, ec);
 }
 
+// The key's proof: every 10-subset of 30 numbers (30,045,015) against 1,000 seeded rows of 10,
+// with the guarantee "6 ha 10", which they keep.
+int kulcsProofCase(const Options &o)
+{
+    keno::sample::Random random(o.seed + 7);
+    std::vector<keno::kulcs::RowMask> rows;
+    while (rows.size() < 1000) {
+        keno::kulcs::RowMask row = 0;
+        while (__builtin_popcount(row) < 10)
+            row |= keno::kulcs::RowMask{1} << random.below(30);
+        rows.push_back(row);
+    }
+    std::vector<double> ms;
+    keno::kulcs::Proof proof;
+    for (int run = 0; run < o.runs; ++run)
+        ms.push_back(timeOnce([&] { proof = keno::kulcs::prove(rows, 30, {6, 10}); }));
+    std::sort(ms.begin(), ms.end());
+    std::printf("kulcs_proof_subsets: %llu x %zu rows, %s\n", static_cast<unsigned long long>(keno::kulcs::choose(30, 10)),
+                rows.size(), proof.proven ? "proven" : "NOT proven");
+    std::printf("kulcs_proof_min: %.1f ms\n", ms.front());
+    std::printf("kulcs_proof_median: %.1f ms\n", ms[ms.size() / 2]);
+    return proof.proven ? 0 : 1;
+}
+
+// The search on coverings C(n, K, T) (T = P) whose best known sizes the La Jolla Covering
+// Repository lists (0: none found here).
+int kulcsSearchCase(const Options &o)
+{
+    struct Case {
+        int n, k, t;
+        std::size_t known;
+    };
+    const Case cases[] = {{12, 9, 6, 22},  {14, 9, 6, 68},  {11, 8, 5, 16},  {14, 8, 5, 55},  {12, 10, 9, 30},
+                          {20, 9, 6, 820}, {15, 10, 5, 0}, {15, 10, 6, 0}, {15, 10, 7, 0}, {20, 10, 5, 0},
+                          {20, 10, 6, 0},  {20, 10, 7, 0}, {25, 10, 5, 0}, {25, 10, 6, 0}, {25, 10, 7, 0}};
+    int failed = 0;
+    for (const Case &c : cases) {
+        keno::kulcs::SearchOptions options;
+        options.seconds = o.kulcsSeconds;
+        options.idleSeconds = o.kulcsIdle;
+        options.seed = o.seed;
+        keno::Progress progress;
+        const auto start = Clock::now();
+        const keno::kulcs::SearchResult r = keno::kulcs::search(c.n, c.k, {c.t, c.t}, options, progress);
+        const double took = seconds(Clock::now() - start);
+        std::printf("kulcs_C(%d,%d,%d): %zu rows, bound %llu, best known %s, %s, %.1f s\n", c.n, c.k, c.t, r.rows.size(),
+                    static_cast<unsigned long long>(r.bound), c.known ? std::to_string(c.known).c_str() : "not known here",
+                    r.proof.proven ? "proven" : "NOT proven", took);
+        std::fflush(stdout);
+        failed |= r.proof.proven ? 0 : 1;
+    }
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: keno-bench [--draws N] [--rows N] [--seed N] [--runs N] "
                              "[--keep DIR | --data DIR] [--no-reference] [--no-overview] [--no-big] [--no-download] "
-                             "[--shape usual|blank|lf|cr|wide|five] [--single-core] [--key-memory]\n");
+                             "[--shape usual|blank|lf|cr|wide|five] [--single-core] [--key-memory] "
+                             "[--kulcs [--kulcs-seconds S] [--kulcs-idle S]]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::startUp();
+    if (o.kulcs)
+        return inChild([&] { return kulcsProofCase(o); }) | inChild([&] { return kulcsSearchCase(o); });
 
     QTemporaryDir scratch;
     std::filesystem::path folder = o.data.empty() ? (o.keep.empty() ? scratch.path().toStdString() : o.keep) : o.data;
@@ -763,7 +838,8 @@ int main(int argc, char **argv)
 
     if (o.keyMemory)
         return keyMemoryCase(folder);
-    int failed = inChild([&] { return listCase(o, folder, argc, argv); });
+    int failed = inChild([&] { return kulcsProofCase(o); });
+    failed |= inChild([&] { return listCase(o, folder, argc, argv); });
     if (o.overview) {
         failed |= inChild([&] { return overviewCase(o, real, "", "overview_compared_load", false, argc, argv); });
         failed |= inChild([&] { return huzasokCase(o, real, argc, argv); });

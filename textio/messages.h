@@ -431,6 +431,83 @@ inline std::string newDrawsBest(int hits, std::size_t rows, long long draw)
          + std::to_string(rows) + " sor, " + std::to_string(draw) + ". húzás).";
 }
 inline std::string newDrawsWon(const std::string &amount) { return "Nyeremény az új húzásokban: " + amount + " Ft"; }
+
+// The key's dialog (Kulcs…).
+inline constexpr const char *kulcsButton = "Kulcs…";
+inline std::string kulcsTitle(int gameSize) { return "Kulcs készítése – " + std::to_string(gameSize) + " szám"; }
+inline constexpr const char *kulcsNumbersLabel = "Számaid:";
+inline std::string kulcsCount(std::size_t n) { return std::to_string(n) + " szám"; }
+inline constexpr const char *kulcsHitsLabel = "Találat (T):";
+inline constexpr const char *kulcsDrawnLabel = "ha kihúzva (P):";
+inline constexpr const char *kulcsFull = "Teljes kulcs";
+inline constexpr const char *kulcsMake = "Készít";
+inline constexpr const char *kulcsStop = "Kész";
+inline constexpr const char *kulcsSave = "Mentés";
+inline constexpr const char *kulcsCancel = "Mégse";
+inline std::string kulcsGuarantee(int t, int p)
+{
+    return "Ha a számaid közül legalább " + std::to_string(p) + "-t kihúzzák, legalább egy sorban legalább "
+         + std::to_string(t) + " találatod lesz.";
+}
+// odds: "3 127", grouped.
+inline std::string kulcsChance(const std::string &odds) { return "Esélye egy húzásban: 1 : " + odds; }
+inline constexpr const char *kulcsNever = "Esélye egy húzásban: nincs (egy húzás 20 számot hoz)";
+inline std::string kulcsResult(const std::string &rows, const std::string &bound)
+{
+    return rows + " sor · garancia igazolva · alsó korlát " + bound;
+}
+inline std::string kulcsSearching(const std::string &best, const std::string &bound, long long seconds)
+{
+    return "Keresés: " + (best.empty() ? std::string("még nincs kulcs") : "legjobb igazolt " + best + " sor")
+         + " · alsó korlát " + bound + " · " + std::to_string(seconds) + " s";
+}
+inline constexpr const char *kulcsNone = "Nincs kulcs: a keresés leállt, mielőtt találhatott volna.";
+inline std::string kulcsNotANumber(const std::string &item) { return "Nem szám: „" + item + "” !"; }
+inline std::string kulcsOutOfRange(const std::string &item) { return "A(z) " + item + " nem 1 és 80 közötti szám !"; }
+inline std::string kulcsTwice(int number) { return "A(z) " + std::to_string(number) + " kétszer szerepel !"; }
+inline std::string kulcsTooFew(int gameSize, std::size_t n)
+{
+    return "Legalább " + std::to_string(gameSize + 1) + " különböző szám kell (most " + std::to_string(n) + ") !";
+}
+inline std::string kulcsTooMany(std::size_t n) { return "Legfeljebb 30 különböző szám lehet (most " + std::to_string(n) + ") !"; }
+inline std::string kulcsTOutOfRange(int gameSize)
+{
+    return "A találat (T) 1 és " + std::to_string(gameSize) + " között lehet !";
+}
+inline constexpr const char *kulcsPBelowT = "A kihúzott számok száma (P) nem lehet kisebb a találatnál (T) !";
+inline std::string kulcsPOverN(std::size_t n)
+{
+    return "A kihúzott számok száma (P) legfeljebb " + std::to_string(n) + " lehet: ennyi számod van !";
+}
+inline std::string kulcsTooManySubsets(std::size_t n, int p, const std::string &count)
+{
+    return "Túl sok részhalmazt kellene igazolni: C(" + std::to_string(n) + ", " + std::to_string(p) + ") = " + count
+         + ", legfeljebb 50 000 000 lehet !";
+}
+inline std::string kulcsFullTooLarge(const std::string &rows)
+{
+    return "A teljes kulcs " + rows + " sor lenne, legfeljebb 1 000 000 lehet !";
+}
+inline std::string kulcsSearchTooLarge(const std::string &bound)
+{
+    return "A kulcs legalább " + bound + " sor lenne; a keresés legfeljebb 65 535 soros kulcsot készít !";
+}
+inline constexpr const char *kulcsGaveUp = "A kulcs több mint 65 535 sor lenne; a keresés ennél nagyobbat nem készít !";
+inline std::string kulcsNotProven(const std::string &subset)
+{
+    return "A program hibája: a kulcs garanciája nem igazolható, a(z) " + subset
+         + " számokat egyik sor sem tartalmazza elég találattal. A kulcs nem menthető.";
+}
+inline constexpr const char *yesButton = "Igen";
+inline constexpr const char *noButton = "Nem";
+inline std::string kulcsReplace(const std::string &file, const std::string &backup)
+{
+    return "A " + file + " helyére kerül; a mostani " + backup + " néven megmarad. Folytatja?";
+}
+inline std::string kulcsSaveFailed(const std::string &file, const std::string &reason)
+{
+    return "A kulcs nem menthető (" + file + "): " + reason + "\nA régi kulcs a helyén maradt.";
+}
 } // namespace text
 
 } // namespace keno

@@ -6,6 +6,7 @@
 #include "app/backgroundrun.h"
 #include "app/download.h"
 #include "app/qtconvert.h"
+#include "app/window/kulcsdialog.h"
 #include "app/window/rowlistmodel.h"
 #include "app/window/rowlistview.h"
 #include "app/settings.h"
@@ -144,6 +145,9 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     Command3D2 = createButton(keno::text::loadButton, "Command3D2", 1395);
     SSCommand1 = createButton(keno::text::scanButton, "SSCommand1", 1935);
     Command3D6 = createButton(keno::text::overviewButton, "Command3D6", 2475);
+    // Kulcs… in the free place between Összesítő and Kilép, centred about (476, 204), and between
+    // them in the Tab order.
+    Command3D8 = createButton(keno::text::kulcsButton, "Command3D8", 2880);
     Command3D5 = createButton(keno::text::exitButton, "Command3D5", 3300);
     Command3D7 = createButton(keno::text::updateButton, "Command3D7", 540);
     Command3D6->setToolTip(qtconvert::text(keno::text::overviewButtonTip));
@@ -153,6 +157,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     connect(Command3D6, &QPushButton::clicked, this, &hatos::Command3D6_Click);
     connect(Command3D5, &QPushButton::clicked, this, &hatos::Command3D5_Click);
     connect(Command3D7, &QPushButton::clicked, this, &hatos::Command3D7_Click);
+    connect(Command3D8, &QPushButton::clicked, this, &hatos::Command3D8_Click);
     // A .csv dropped onto the window does what Frissítés does with it.
     setAcceptDrops(true);
     // The Számok tab shows the numbers of the row chosen here.
@@ -425,6 +430,14 @@ void hatos::Command3D7_Click()
                                                         qtconvert::text(keno::text::updateDialogFilter));
     if (!chosen.isEmpty())
         startUpdate(chosen);
+}
+
+void hatos::Command3D8_Click()
+{
+    // The key is made for the game size chosen; once saved, List1 shows it as after Betölt.
+    KulcsDialog dialog(dataFolder_, gameSize(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        Command3D2_Click();
 }
 
 // With rows in List1, an update also tells what they did in the new draws.

@@ -113,7 +113,7 @@ void KulcsWindow::buttonAndDialog()
     hatos w(folder.path());
     w.show();
     QPushButton *kulcs = control<QPushButton>(w, "Command3D8");
-    QCOMPARE(kulcs->text(), QStringLiteral("Kulcs…"));
+    QCOMPARE(kulcs->text().remove('&'), QStringLiteral("Kulcs…"));
     const QRect above = Command3D6(w)->geometry();
     QCOMPARE(kulcs->size(), above.size());
     QCOMPARE(kulcs->x(), above.x());

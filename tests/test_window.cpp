@@ -684,6 +684,9 @@ void Window::keysAndTooltips()
     QCOMPARE(Command3D6(w)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
     QVERIFY(update->toolTip().contains("keno.csv"));
     QVERIFY(Command3D6(w)->toolTip().contains("Alt+S"));
+    QPushButton *kulcs = control<QPushButton>(w, "Command3D8");
+    QCOMPARE(kulcs->shortcut(), QKeySequence(Qt::ALT | Qt::Key_K));
+    QVERIFY(kulcs->toolTip().contains("Alt+K"));
     {
         // Alt+S is Összesítő: with nothing loaded, its box.
         w.activateWindow();

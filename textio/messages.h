@@ -433,7 +433,10 @@ inline std::string newDrawsBest(int hits, std::size_t rows, long long draw)
 inline std::string newDrawsWon(const std::string &amount) { return "Nyeremény az új húzásokban: " + amount + " Ft"; }
 
 // The key's dialog (Kulcs…).
-inline constexpr const char *kulcsButton = "Kulcs…";
+inline constexpr const char *kulcsButton = "&Kulcs…";
+inline constexpr const char *kulcsButtonTip =
+    "Kulcsfájl a saját számaiból: minden kombináció, vagy kevés sor egy igazolt garanciával; a dkulcs fájl helyére "
+    "kerül, a régi .bak néven megmarad (Alt+K).";
 inline std::string kulcsTitle(int gameSize) { return "Kulcs készítése – " + std::to_string(gameSize) + " szám"; }
 inline constexpr const char *kulcsNumbersLabel = "Számaid:";
 inline std::string kulcsCount(std::size_t n) { return std::to_string(n) + " szám"; }

@@ -152,6 +152,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     Command3D7 = createButton(keno::text::updateButton, "Command3D7", 540);
     Command3D6->setToolTip(qtconvert::text(keno::text::overviewButtonTip));
     Command3D7->setToolTip(qtconvert::text(keno::text::updateButtonTip));
+    Command3D8->setToolTip(qtconvert::text(keno::text::kulcsButtonTip));
     connect(Command3D2, &QPushButton::clicked, this, &hatos::Command3D2_Click);
     connect(SSCommand1, &QPushButton::clicked, this, &hatos::SSCommand1_Click);
     connect(Command3D6, &QPushButton::clicked, this, &hatos::Command3D6_Click);

@@ -148,11 +148,13 @@ TEST_P(ScanPaths, Records)
         }
         const auto file = dir.write("KENO.OLD", c.history);
         for (int again = 0; again < 2; ++again) { // a second scan gives the same rows
-            ScanResult fromFile;
-            FileError error;
-            ASSERT_TRUE(scanHistoryFile(file, c.keyRow, c.gameSize, c.keptDraw, fromFile, error, path()));
-            EXPECT_EQ(fromFile.rows.toStrings(), c.rows);
-            EXPECT_EQ(fromFile.drawNumber, c.drawNumber);
+            for (const HistoryReading reading : {HistoryReading::mapped, HistoryReading::blocks}) {
+                ScanResult fromFile;
+                FileError error;
+                ASSERT_TRUE(scanHistoryFile(file, c.keyRow, c.gameSize, c.keptDraw, fromFile, error, path(), reading));
+                EXPECT_EQ(fromFile.rows.toStrings(), c.rows);
+                EXPECT_EQ(fromFile.drawNumber, c.drawNumber);
+            }
         }
     }
 }
@@ -201,12 +203,15 @@ TEST_P(ScanPaths, SameAsPlain)
             std::string row;
             for (int k = 0; k < gameSize - (r == 5 ? 6 : 0); ++k)
                 row += std::to_string(10 + bounded(r == 4 ? 80 : spread - 9)) + ' ';
-            ScanResult plain, here;
+            ScanResult plain, here, hereInBlocks;
             FileError error;
-            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, plain, error, CpuPath::plain));
-            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, here, error, path()));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, plain, error, CpuPath::plain, HistoryReading::blocks));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, here, error, path(), HistoryReading::mapped));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, hereInBlocks, error, path(), HistoryReading::blocks));
             EXPECT_EQ(here.rows.toStrings(), plain.rows.toStrings()) << row;
             EXPECT_EQ(here.drawNumber, plain.drawNumber);
+            EXPECT_EQ(hereInBlocks.rows.toStrings(), plain.rows.toStrings()) << row;
+            EXPECT_EQ(hereInBlocks.drawNumber, plain.drawNumber);
             EXPECT_EQ(scanHistory(history, row, gameSize, 0, path()).rows.toStrings(), plain.rows.toStrings()) << row;
         }
     }

@@ -36,6 +36,8 @@ void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint6
 void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
 bool fieldsTwentyDifferent(const char *window);
+const char *usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
+                         void *context);
 } // namespace avx512
 
 } // namespace keno

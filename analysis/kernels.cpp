@@ -38,6 +38,7 @@ Kernels tableOf(CpuPath path)
         k.overviewRange[2] = avx512::overviewRange10;
         k.countBoth = avx512::countBoth;
         k.fieldsTwentyDifferent = avx512::fieldsTwentyDifferent;
+        k.usualRecords = avx512::usualRecords;
     }
 #endif
     return k;

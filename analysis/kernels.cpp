@@ -1,6 +1,7 @@
 #include "kernels.h"
 
 #include "analysis/kernelentries.h"
+#include "textio/itemends.h"
 
 namespace keno {
 
@@ -16,7 +17,11 @@ Kernels tableOf(CpuPath path)
     k.overviewRange[2] = plain::overviewRange10;
     k.countBoth = plain::countBoth;
     k.fieldsTwentyDifferent = plain::fieldsTwentyDifferent;
+#if defined(KENO_HAVE_SSE2)
+    k.usualRecords = plain::usualRecords;
+#else
     k.usualRecords = nullptr;
+#endif
     k.payoutStep[0] = plain::payoutStep8;
     k.payoutStep[1] = plain::payoutStep9;
     k.payoutStep[2] = plain::payoutStep10;

@@ -290,8 +290,6 @@ private:
 
 } // namespace
 
-bool plain::fieldsTwentyDifferent(const char *window) { return twentyDifferent(window, 0, pairValues()); }
-
 ScanResult scanHistory(std::string_view history, std::string_view keyRow, int gameSize,
                        std::int32_t drawNumber, CpuPath path)
 {
@@ -315,7 +313,7 @@ bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow,
             stream.readMapped(mapped);
             const auto takeRecord = [&scanner](std::string_view head) { scanner.takeRecord(head); };
             const auto takeWhole = [&scanner](const char *r) { return scanner.takeWholeRecord(r); };
-            // The plain path reads as it always did, without asking for runs at every record.
+            // Without a kernel for runs (a processor without SSE2) the records are taken one by one.
             if (!(scanner.takesRuns()
                       ? stream.forEachItemHead(file, historyHeadWidth, takeRecord, error, takeWhole, historyRecordWidth,
                                                [&scanner](const char *p, const char *end) { return scanner.takeRun(p, end); })

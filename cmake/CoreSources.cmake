@@ -9,6 +9,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../textio/cpupath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/kernels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/keyfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/recordcheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/historyindex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel.cpp

@@ -3,6 +3,7 @@
 #include "textio/charset.h"
 #include "textio/messages.h"
 #include "textio/outputfile.h"
+#include "textio/report.h"
 
 #include <algorithm>
 #include <new>
@@ -130,12 +131,6 @@ Parsed parseLine(std::string_view text)
 
 } // namespace
 
-std::string fileNameText(const std::filesystem::path &path)
-{
-    const std::u8string name = path.filename().u8string();
-    return std::string(name.begin(), name.end());
-}
-
 bool parsePaytable(std::string_view text, Paytable &table, std::size_t &badLine)
 {
     table = Paytable{};
@@ -201,18 +196,21 @@ PaytableRead readPaytable(const std::filesystem::path &folder)
     return r;
 }
 
-std::string paytableProblem(const PaytableRead &read)
+std::optional<std::string> paytableProblem(const PaytableRead &read, int gameSize, const std::filesystem::path &folder)
 {
     switch (read.outcome) {
     case PaytableRead::Outcome::BadLine:
         return text::paytableBadLine(fileNameText(read.path), read.line);
-    case PaytableRead::Outcome::Unreadable: {
-        const std::u8string full = read.path.u8string();
-        return text::unreadableFile(std::string(full.begin(), full.end()), read.reason);
+    case PaytableRead::Outcome::Unreadable:
+        return unreadableReport({read.path, read.reason}).text;
+    case PaytableRead::Outcome::Missing:
+        break;
+    case PaytableRead::Outcome::Read:
+        if (read.table.covers(gameSize))
+            return std::nullopt;
+        break;
     }
-    default:
-        return {};
-    }
+    return text::paytableMissing(gameSize, shownPath(folder));
 }
 
 std::string paytableWithLevels(std::string_view text, int gameSize, std::int64_t stake, const Multipliers &levels)

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,12 +55,10 @@ struct PaytableRead {
 // nyeremeny.txt of the folder, found whatever the case of its name.
 PaytableRead readPaytable(const std::filesystem::path &folder);
 
-// What the tab shows for a file that could not be used: the line that breaks a rule, or why the
-// file cannot be read. Empty for Read and Missing.
-std::string paytableProblem(const PaytableRead &read);
-
-// A path's last part in UTF-8, as messages show it.
-std::string fileNameText(const std::filesystem::path &path);
+// Why the Nyeremény tab cannot use the paytable read for game size gameSize, in the words it shows:
+// the line that breaks a rule, why the file cannot be read, or, for no file or one without a line
+// of that game size, how to write one in folder. Nothing when it can be used.
+std::optional<std::string> paytableProblem(const PaytableRead &read, int gameSize, const std::filesystem::path &folder);
 
 // The text of the file after the dialog: the stake and game size K's multipliers put in, every
 // other line (comments, blank lines, other game sizes) kept as it was. A line of K whose level

@@ -1,11 +1,19 @@
 #pragma once
 // One owner for a piece of work that runs off the window's thread: the overview, the update of the
-// history, a chart's series. It holds the thread the work runs on and, when asked for one, the
-// progress dialog with its "Mégse". The work returns its result; the run hands it, typed, to the
-// `done` given with the work, on the window's thread, once the thread and the dialog are gone.
-// The destructor cancels a run still going and waits for its end; a cancelled or replaced run's
-// result still reaches its `done`, which tells by the result what happened (every result type says
-// whether it was cancelled).
+// history, a chart's series, the Nyeremény pass. It holds the thread the work runs on and, when
+// asked for one, the progress dialog with its "Mégse". The work returns its result; the run hands
+// it, typed, to the `done` given with the work, on the window's thread, once the thread and the
+// dialog are gone.
+//
+// A run ends one of three ways. It ends by itself, or after cancel() (Mégse): its result reaches
+// its done, which tells by the result whether it was cancelled (every result type says so). It is
+// replaced by a new start, or its owner goes (the destructor): it is cancelled and waited for, and
+// its done is never called, not even when its end was already on its way. Work that runs out of
+// memory (std::bad_alloc) ends with the program's box saying so, and no done.
+//
+// A thread of its own a run, not Qt Concurrent's shared pool: the work speaks keno::Progress (the
+// core has no Qt), so a QPromise would not spare the dialog's ticker, and a pool of as many threads
+// as cores would queue the tabs' runs behind one another on a small machine.
 
 #include "textio/progress.h"
 
@@ -42,8 +50,8 @@ public:
     // Runs work on a thread of its own; its result goes to done on the window's thread. A run
     // still going is cancelled and waited for first, and its done is not called. With a dialog,
     // the dialog shows as soon as the run looks like taking longer than half a second, and its
-    // "Mégse" cancels the run. Work that runs out of memory (std::bad_alloc) ends with the program's
-    // box saying so, and done is not called.
+    // "Mégse" cancels the run (its done is called). Work that runs out of memory (std::bad_alloc)
+    // ends with the program's box saying so, and done is not called.
     template <class Work, class Done>
     void start(Work work, Done done, std::optional<RunDialog> dialog = std::nullopt)
     {
@@ -56,7 +64,7 @@ public:
                     },
                     std::move(dialog));
     }
-    // Asks the run to stop; its done follows when it has.
+    // Asks the run to stop; its done follows, with the cancelled result, when it has.
     void cancel();
 
 private:

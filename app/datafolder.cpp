@@ -56,16 +56,19 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
                 out.failure = out.error.kind;
                 return out;
             }
-            if (!keno::computeOverview(*built, *rows, gameSize, out.overview, &progress)) {
+            auto overview = std::make_shared<keno::Overview>();
+            if (!keno::computeOverview(*built, *rows, gameSize, *overview, &progress)) {
                 out.failure = keno::Failure::Cancelled;
                 return out;
             }
-            out.numbers = keno::numbersTable(*built);
+            out.numbers = std::make_shared<const keno::NumbersTable>(keno::numbersTable(*built));
+            out.overview = std::move(overview);
             out.index = std::move(built);
             out.failure = keno::Failure::None;
         } catch (const std::bad_alloc &) {
-            out.overview = {};
+            out.overview = nullptr;
             out.index = nullptr;
+            out.numbers = nullptr;
             out.failure = keno::Failure::NoMemory;
         }
         return out;
@@ -121,13 +124,6 @@ QStringList DataFolder::overviewHeaders(int gameSize)
     for (const std::string &h : keno::overviewHeaders(gameSize))
         headers << qtconvert::text(h);
     return headers;
-}
-
-keno::NumbersTable DataFolder::numbersTable(const keno::HistoryIndex &index) { return keno::numbersTable(index); }
-
-std::string DataFolder::numbersCsvLine(const keno::NumbersTable &table, std::size_t line)
-{
-    return keno::numbersCsvLine(table, line);
 }
 
 std::vector<int> DataFolder::numbersOfRow(std::string_view row, int gameSize)
@@ -191,14 +187,6 @@ keno::PaytableRead DataFolder::readPaytable() const { return keno::readPaytable(
 bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const
 {
     return keno::savePaytable(folderPath_, gameSize, stake, levels, error);
-}
-
-QString DataFolder::paytableProblem(const keno::PaytableRead &read)
-{
-    // The path as the user reads it (native separators), as every other box names a file.
-    if (read.outcome == keno::PaytableRead::Outcome::Unreadable)
-        return qtconvert::unreadable({read.path, read.reason});
-    return qtconvert::text(keno::paytableProblem(read));
 }
 
 std::uint64_t DataFolder::payoutMemory(std::size_t rows, std::size_t counted)

@@ -1,8 +1,11 @@
 #pragma once
-// The application folder as the window's handlers reach it: the data files found whatever the case
-// of their names, the key-file load, the scan and the overview of the core, and the numbered saves.
-// This is the one place in app/ that calls into analysis/; every conversion it needs is in
-// qtconvert.h.
+// The application folder as the windows reach it, the one door of app/ to the folder's files: the
+// data files found whatever the case of their names, the key-file load and the scan, the work of
+// the runs (the overview, Frissítés, the Nyeremény pass, a row's series: functions a BackgroundRun
+// runs, which hand back a value), the paytable read and written, the numbered saves, the sample
+// data. The rest of app/ calls analysis/ directly only for what it computes from data already in
+// memory and shows at once (chance, a row's numbers, the payout's figures and texts, a CSV line),
+// never for a file. Qt conversions are in qtconvert.h.
 
 #include "analysis/historyupdate.h"
 #include "analysis/numberstable.h"
@@ -26,35 +29,41 @@
 #include <string_view>
 #include <vector>
 
-// An overview of the rows against the history, as its run hands it back.
+// An overview of the rows against the history, as its run hands it back. Its pieces are shared, not
+// moved: every tab of the overview window keeps those it reads, in any order.
 struct OverviewOfHistory {
     keno::Failure failure = keno::Failure::Cancelled; // None when it was computed
     keno::FileError error;                            // when the history could not be read
     std::shared_ptr<const keno::RowBuffer> rows;
-    keno::Overview overview;
-    std::shared_ptr<const keno::HistoryIndex> index; // kept for the picture of a line
-    keno::NumbersTable numbers;
+    std::shared_ptr<const keno::Overview> overview;
+    std::shared_ptr<const keno::HistoryIndex> index; // for a line's draw-by-draw figures
+    std::shared_ptr<const keno::NumbersTable> numbers;
 };
 
 class DataFolder {
 public:
+    // appFolder: the data folder chosen at start-up (app/datalocation.h).
     explicit DataFolder(QString appFolder);
 
+    // The data folder, as the window names it and as the core's paths begin.
     const QString &folder() const { return folder_; }
+    const std::filesystem::path &folderPath() const { return folderPath_; }
 
-    // The file of that name in the application folder, found whatever the case of its name.
+    // The file of that name in the data folder, found whatever the case of its name (the name
+    // itself when there is none).
     std::filesystem::path dataFile(std::string_view name) const;
-    // The key file of a game size (10, 9 or 8), and its name as found.
+    // The key file of a game size (dkulcs10.txt, dkulcs9.txt or dkulcs8.txt), as found.
     std::filesystem::path keyFile(int gameSize) const;
 
-    // How much memory the rows of a key file and an overview may take: half of what the machine
-    // has free, or what setMemoryBound set.
+    // How much memory the rows of a key file, an overview's table and the Nyeremény pass may each
+    // take: half of what the machine has free, or what setMemoryBound set (tests and tools).
     std::uint64_t memoryBound() const;
     void setMemoryBound(std::uint64_t bytes) { memoryBound_ = bytes; }
 
-    // The rows of the key file of that game size, sorted.
+    // The rows of the key file of that game size, sorted; false with why not.
     bool loadKeyFile(int gameSize, keno::RowBuffer &rows, keno::FileError &error) const;
-    // The track record of keyRow in KENO.OLD.
+    // The track record of keyRow in KENO.OLD (the full hits, then the summary row); drawNumber:
+    // the last draw number known from before, kept while no record has one. False with why not.
     bool scanHistory(std::string_view keyRow, int gameSize, std::int32_t drawNumber, keno::ScanResult &result,
                      keno::FileError &error) const;
     // The work of an overview of rows against KENO.OLD, for a BackgroundRun (it may run on any
@@ -70,9 +79,6 @@ public:
     static std::optional<std::vector<std::uint8_t>> rowSeries(const keno::HistoryIndex &index, std::string_view row,
                                                               int gameSize, keno::Progress &progress);
 
-    // The 80 numbers' table of the history the overview read.
-    static keno::NumbersTable numbersTable(const keno::HistoryIndex &index);
-    static std::string numbersCsvLine(const keno::NumbersTable &table, std::size_t line);
     // The numbers of a key row, as the scan reads them.
     static std::vector<int> numbersOfRow(std::string_view row, int gameSize);
 
@@ -92,9 +98,6 @@ public:
     // nyeremeny.txt, found whatever the case of its name, and the dialog's change of it.
     keno::PaytableRead readPaytable() const;
     bool savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const;
-    // What the tab shows for a paytable that cannot be used: the line that breaks a rule, or why
-    // the file cannot be read. Empty for a file that was read, or none.
-    static QString paytableProblem(const keno::PaytableRead &read);
     // Memory the Nyeremény pass over that many rows and counted draws takes, with what its tab
     // keeps to show, sort and draw it; checked against memoryBound before the pass starts.
     static std::uint64_t payoutMemory(std::size_t rows, std::size_t counted);

@@ -1,18 +1,10 @@
 #include "app/qtconvert.h"
 
 #include "textio/charset.h"
-#include "textio/messages.h"
-
-#include <QDir>
 
 namespace qtconvert {
 
 std::filesystem::path toPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
-
-QString shownPath(const std::filesystem::path &path)
-{
-    return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
-}
 
 QString text(std::string_view utf8)
 {
@@ -50,10 +42,5 @@ QString rowText(std::string_view bytes)
 }
 
 std::string utf8(const QString &text) { return text.toStdString(); }
-
-QString unreadable(const keno::FileError &error)
-{
-    return text(keno::text::unreadableFile(utf8(shownPath(error.path)), error.reason));
-}
 
 } // namespace qtconvert

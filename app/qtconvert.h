@@ -1,8 +1,7 @@
 #pragma once
-// Conversions between the window's Qt types and the core's plain C++ types: paths as the user
-// reads them, UTF-8 texts, key rows as the lists show them, and what the core says went wrong.
-
-#include "textio/textchannel.h"
+// Conversions between the window's Qt types and the core's plain C++ types: paths, UTF-8 texts and
+// key rows as the lists show them. What the core says went wrong becomes a text in the core
+// (textio/report.h) and a box in app/messagebox.h.
 
 #include <QString>
 
@@ -12,8 +11,7 @@
 
 namespace qtconvert {
 
-// A path as the user reads it: native separators.
-QString shownPath(const std::filesystem::path &path);
+// A path the user gave, for the core (a path as the user reads it: keno::shownPath).
 std::filesystem::path toPath(const QString &path);
 QString text(std::string_view utf8);
 std::string utf8(const QString &text);
@@ -22,8 +20,5 @@ std::string utf8(const QString &text);
 // Windows-1250, each row on its own; at most shownCharacters of it.
 QString rowText(std::string_view bytes);
 inline constexpr int shownCharacters = 2000;
-
-// "Nem olvasható file: <path> !" for a file the core could not read.
-QString unreadable(const keno::FileError &error);
 
 } // namespace qtconvert

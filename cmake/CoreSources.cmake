@@ -5,6 +5,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../textio/textchannel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/reasons.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/outputfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../textio/report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/charset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../textio/cpupath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/kernels.cpp
@@ -16,6 +17,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewcsv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/historyupdate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/updatereport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/chance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/rowseries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/numberstable.cpp

@@ -799,7 +799,7 @@ void Osszesito::numbersScreenshot()
 }
 
 // A run hands its result, typed, to its done on the window's thread; a run replaced by a new one
-// hands nothing; work that runs out of memory ends with a box, never unheard; a run still going
+// hands nothing; a cancelled one hands its cancelled result; work that runs out of memory ends with a box, never unheard; a run still going
 // when its owner goes is cancelled and waited for.
 void Osszesito::backgroundRuns()
 {
@@ -846,6 +846,16 @@ void Osszesito::backgroundRuns()
     QTest::qWait(20);
     QCOMPARE(results, (std::vector<std::string>{"typed", "second", "third"}));
 
+    // Cancelled (Mégse), not replaced: the work stops, and its done hears the cancelled result.
+    run->start([](keno::Progress &progress) {
+        while (!progress.cancelled())
+            QThread::msleep(1);
+        return std::string("cancelled");
+    }, [&](std::string r) { results.push_back(std::move(r)); });
+    run->cancel();
+    QTRY_VERIFY(!run->running() && results.size() == 4);
+    QCOMPARE(results.back(), std::string("cancelled"));
+
     // Out of memory on the run's thread: a box says so, and done is not called.
     {
         BoxCatcher boxes;
@@ -854,7 +864,7 @@ void Osszesito::backgroundRuns()
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.seen[0].text, QString("Nincs elég memória !"));
     }
-    QCOMPARE(results.size(), std::size_t(3));
+    QCOMPARE(results.size(), std::size_t(4));
 
     // The owner goes while the work runs: the work is told to stop and waited for.
     std::atomic<bool> stopped{false};
@@ -866,7 +876,7 @@ void Osszesito::backgroundRuns()
     }, [&](int) { results.push_back("after the end"); });
     delete run;
     QVERIFY(stopped);
-    QCOMPARE(results.size(), std::size_t(3));
+    QCOMPARE(results.size(), std::size_t(4));
 }
 
 void Osszesito::escapeClosesOverview_data()

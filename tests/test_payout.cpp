@@ -14,6 +14,8 @@
 #include "analysis/paytable.h"
 #include "analysis/rowseries.h"
 #include "textio/itemreader.h"
+#include "textio/messages.h"
+#include "textio/report.h"
 
 #include <algorithm>
 #include <fstream>
@@ -132,11 +134,33 @@ TEST(Paytable, FileFoundAndRead)
     dir.write("nyeremeny.txt", "8 8 1\n\n8 8 2\n");
     read = readPaytable(dir.path());
     EXPECT_EQ(read.outcome, PaytableRead::Outcome::BadLine);
-    EXPECT_EQ(paytableProblem(read), "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor).");
+    EXPECT_EQ(paytableProblem(read, 8, dir.path()).value_or(""), "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor).");
 
     std::filesystem::remove(dir.file("nyeremeny.txt"));
     std::filesystem::create_directory(dir.file("nyeremeny.txt"));
     EXPECT_EQ(readPaytable(dir.path()).outcome, PaytableRead::Outcome::Unreadable);
+}
+
+// What the tab says of the file, decided in one place: nothing for a file with a line of the game
+// size; how to write one for no file or none of that size; the line that breaks a rule; why the
+// file cannot be read.
+TEST(Paytable, WhatTheTabSays)
+{
+    TempDir dir;
+    const std::string howToWrite = text::paytableMissing(8, shownPath(dir.path()));
+    EXPECT_EQ(paytableProblem(readPaytable(dir.path()), 8, dir.path()).value_or(""), howToWrite);
+    dir.write("nyeremeny.txt", "10 10 5\n");
+    EXPECT_EQ(paytableProblem(readPaytable(dir.path()), 8, dir.path()).value_or(""), howToWrite);
+    EXPECT_FALSE(paytableProblem(readPaytable(dir.path()), 10, dir.path()));
+    dir.write("nyeremeny.txt", "10 10 5\nrossz\n");
+    EXPECT_EQ(paytableProblem(readPaytable(dir.path()), 10, dir.path()).value_or(""),
+              "Hibás sor a nyereménytáblában (nyeremeny.txt, 2. sor).");
+    std::filesystem::remove(dir.file("nyeremeny.txt"));
+    std::filesystem::create_directory(dir.file("NYEREMENY.TXT"));
+    const PaytableRead read = readPaytable(dir.path());
+    ASSERT_EQ(read.outcome, PaytableRead::Outcome::Unreadable);
+    EXPECT_EQ(paytableProblem(read, 10, dir.path()).value_or(""),
+              "Nem olvasható file: " + shownPath(dir.file("NYEREMENY.TXT")) + " !\n" + text::reasonFolder);
 }
 
 TEST(Paytable, Written)

@@ -4,6 +4,7 @@
 #include "windowdriver.h"
 
 #include "app/window/savelist.h"
+#include "textio/report.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -335,7 +336,7 @@ void Save::fileAppearingDuringTheWrite()
     }, keno::SaveWay(way));
     QVERIFY(saved.ok);
     QCOMPARE(saved.number, 2);
-    QCOMPARE(saved.path, QDir::toNativeSeparators(folder.file("lista002.txt")));
+    QCOMPARE(QString::fromStdString(keno::shownPath(saved.path)), QDir::toNativeSeparators(folder.file("lista002.txt")));
     QCOMPARE(folder.read("lista001.txt"), QByteArray("the other copy's list\r\n"));
     QCOMPARE(folder.read("lista002.txt"), QByteArray("first half\r\nsecond half\r\n"));
     QCOMPARE(folder.entries(), (QStringList{"lista001.txt", "lista002.txt"}));

@@ -5,6 +5,7 @@
 #include "recordtext.h"
 
 #include "analysis/historyupdate.h"
+#include "analysis/updatereport.h"
 #include "analysis/scan.h"
 #include "textio/messages.h"
 #include "textio/outputfile.h"
@@ -288,6 +289,60 @@ TEST(Update, OperatorFiles)
             want.push_back("KENO.BAK");
         std::sort(want.begin(), want.end());
         EXPECT_EQ(namesIn(dir.path()), want);
+    }
+}
+
+// The box of each outcome: its kind and its words, with the path as the user reads it and the
+// figures of the result where the text names them. Only a cancelled update says nothing.
+TEST(Update, ReportOfEachOutcome)
+{
+    UpdateResult r;
+    r.path = std::filesystem::path("mappa") / "keno.csv";
+    r.reason = "nincs elég hely a lemezen";
+    r.badLine = 3;
+    r.line = 7;
+    r.drawNumber = 42;
+    r.count = 2;
+    r.firstDraw = 5;
+    r.lastDraw = 6;
+    r.lastDate = std::array<int, 3>{2025, 8, 29};
+#if defined(_WIN32)
+    const std::string shown = "mappa\\keno.csv";
+#else
+    const std::string shown = "mappa/keno.csv";
+#endif
+    using Box = Report::Box;
+    const struct {
+        Outcome outcome;
+        Box box;
+        std::string text;
+    } cases[] = {
+        {Outcome::Written, Box::Information, "2 új húzás: 5–6 (utolsó: 2025.08.29.)"},
+        {Outcome::Cancelled, Box::None, ""},
+        {Outcome::NothingNew, Box::Information, "Nincs új húzás a fileban: " + shown + " !"},
+        {Outcome::Unreadable, Box::Error, "Nem olvasható file: " + shown + " !\nnincs elég hely a lemezen"},
+        {Outcome::BadLine, Box::Error, "Hibás sor a fileban (3. sor): " + shown + " !"},
+        {Outcome::SaveFailed, Box::Error, "A mentés nem sikerült: " + shown + " !\nnincs elég hely a lemezen"},
+        {Outcome::LineTooLong, Box::Error, "Túl hosszú sor a fileban (7. sor, 4 KB fölött): " + shown + " !"},
+        {Outcome::OverlapConflict, Box::Error,
+         "A file 7. sora nem egyezik a KENO.OLD 42. húzásával: " + shown + " !\nA KENO.OLD nem változott."},
+        {Outcome::Busy, Box::Error,
+         "Ebben a mappában már fut egy Frissítés: " + shown + " !\nVárja meg a végét, és próbálja újra."},
+    };
+    for (const auto &c : cases) {
+        r.outcome = c.outcome;
+        const Report report = updateReport(r);
+        EXPECT_EQ(report.box, c.box) << c.text;
+        EXPECT_EQ(report.text, c.text);
+    }
+    r.lastDate.reset();
+    r.outcome = Outcome::Written;
+    EXPECT_EQ(updateReport(r).text, "2 új húzás: 5–6");
+    for (int o = 0; o <= static_cast<int>(Outcome::HistoryChanged); ++o) {
+        r.outcome = static_cast<Outcome>(o);
+        const Report report = updateReport(r);
+        EXPECT_EQ(report.box == Box::None, r.outcome == Outcome::Cancelled) << o;
+        EXPECT_EQ(report.text.empty(), r.outcome == Outcome::Cancelled) << o;
     }
 }
 

@@ -144,6 +144,14 @@ struct NewFile {
     std::string reason;          // why it failed, of the call that failed
 };
 
+// A numbered save (lista007.txt, osszesito001.csv, ...), as the window reports it (saveReport).
+struct SaveOutcome {
+    bool ok = false;
+    int number = 0;             // the number in the file name
+    std::filesystem::path path; // the file, or the last name tried
+    std::string reason;         // why it failed
+};
+
 // Writes what produce hands to the sink as a new file in folder, named by the first name that
 // nextName offers (a file name within folder; nothing when it has none left) that no file holds
 // when the file is given its name: one that appears meanwhile is never replaced, and the next name

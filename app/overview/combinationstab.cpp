@@ -3,6 +3,7 @@
 #include "analysis/chance.h"
 #include "app/backgroundrun.h"
 #include "app/datafolder.h"
+#include "app/overview/fixedlines.h"
 #include "app/overview/frozencolumntable.h"
 #include "app/window/module1.h"
 #include "app/overview/overviewmodel.h"
@@ -13,7 +14,6 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -31,83 +31,16 @@ namespace {
 const QString chartWidthKey = QStringLiteral("osszesito/kep");
 } // namespace
 
-// The line "Várható" under the table: each figure under its column, wherever the columns stand
-// and however the table is scrolled sideways (the first one stays, as the table's does); sorting
-// and scrolling down leave it in place.
-class ExpectedRow : public QWidget {
-public:
-    ExpectedRow(FrozenColumnTable *table, QWidget *parent) : QWidget(parent), table_(table)
-    {
-        setObjectName(QStringLiteral("Varhato"));
-        setFocusProxy(table);
-        setFocusPolicy(Qt::ClickFocus);
-        QHeaderView *header = table->horizontalHeader();
-        connect(header, &QHeaderView::sectionResized, this, [this] { update(); });
-        connect(header, &QHeaderView::sectionMoved, this, [this] { update(); });
-        connect(header, &QHeaderView::geometriesChanged, this, [this] { update(); });
-        connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
-    }
-
-    void setTexts(QStringList texts)
-    {
-        texts_ = std::move(texts);
-        setProperty("texts", texts_); // for tests and tools
-        update();
-    }
-    const QStringList &texts() const { return texts_; }
-
-    QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::AlternateBase));
-        QHeaderView *header = table_->horizontalHeader();
-        // The table's cells start after its frame; so do these.
-        const int offset = table_->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
-        p.setPen(palette().color(QPalette::Text));
-        const int frozen = table_->frozenWidth();
-        for (int c = 0; c < texts_.size() && c < header->count(); ++c) {
-            const int x = c == 0 && frozen > 0 ? 0 : header->sectionViewportPosition(c);
-            const QRect cell(offset + x, 0, header->sectionSize(c), height());
-            const int from = c == 0 ? 0 : frozen;
-            const QRect clip = cell.intersected(QRect(offset + from, 0, table_->viewport()->width() - from, height()));
-            if (clip.isEmpty() || texts_[c].isEmpty())
-                continue;
-            p.setClipRect(clip);
-            p.drawText(cell.adjusted(4, 0, -4, 0), (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, texts_[c]);
-        }
-    }
-
-private:
-    FrozenColumnTable *table_;
-    QStringList texts_;
-};
-
-CombinationsTab::CombinationsTab(Module1 &saves, QWidget *parent) : OverviewTab(parent), saves_(saves)
+CombinationsTab::CombinationsTab(const TabPieces &pieces, QWidget *parent)
+    : OverviewTab(parent), saves_(pieces.saves), marked_(pieces.marked)
 {
     model_ = new OverviewModel(this);
 
     Table = new FrozenColumnTable(this);
     Table->setObjectName(QStringLiteral("Table"));
-    Table->setModel(model_);
-    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table->setSelectionMode(QAbstractItemView::SingleSelection);
-    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table->setWordWrap(false);
-    // Fixed row heights: a table of a million lines is laid out at once.
-    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
-    Table->verticalHeader()->hide();
-    Table->horizontalHeader()->setSectionsClickable(true);
-    Table->horizontalHeader()->setSortIndicatorShown(true);
-    Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setUpTable(Table, model_);
     // A column without figures is narrowed, its header cut short; its tooltip has the whole name.
     Table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
-    connect(Table->horizontalHeader(), &QHeaderView::sectionClicked, this, &CombinationsTab::sortBy);
     connect(Table, &QTableView::activated, this, [this](const QModelIndex &index) {
         if (index.isValid())
             emit rowChosen(model_->rowOfLine(index.row()));
@@ -137,13 +70,6 @@ CombinationsTab::CombinationsTab(Module1 &saves, QWidget *parent) : OverviewTab(
 
 QTableView *CombinationsTab::table() const { return Table; }
 
-void CombinationsTab::sortBy(int column)
-{
-    model_->sortByClick(column);
-    Table->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
-    showSelectedLine(Table);
-}
-
 void CombinationsTab::save() { saves_.SaveOverview(*model_, window()); }
 
 void CombinationsTab::clearTable()
@@ -154,11 +80,11 @@ void CombinationsTab::clearTable()
     chartRun_->cancel();
     index_ = nullptr;
     Chart->clear();
-    model_->setOverview({}, model_->sharedRows());
+    model_->setOverview(nullptr, model_->sharedRows());
     tellLineNumbers();
 }
 
-void CombinationsTab::showOverview(OverviewOfHistory &result, bool keepLine)
+void CombinationsTab::showOverview(const OverviewOfHistory &result, bool keepLine)
 {
     // The row of the line in view, to be selected again in the new table.
     std::optional<std::size_t> keptRow = std::exchange(keptRow_, std::nullopt);
@@ -171,8 +97,8 @@ void CombinationsTab::showOverview(OverviewOfHistory &result, bool keepLine)
     chartRun_->cancel();
     index_ = result.index;
     Chart->clear();
-    model_->setOverview(std::move(result.overview), result.rows);
-    Table->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
+    model_->setOverview(result.overview, result.rows);
+    showSort(Table, *model_);
 
     const keno::Overview &shown = model_->overview();
     QStringList texts;
@@ -207,11 +133,11 @@ void CombinationsTab::tellLineNumbers()
 {
     const QModelIndex current = Table->currentIndex();
     if (!current.isValid() || model_->overview().lines.empty()) {
-        emit lineNumbersChanged({});
+        marked_.setLine({});
         return;
     }
     const std::size_t row = model_->rowOfLine(current.row());
-    emit lineNumbersChanged(DataFolder::numbersOfRow(model_->rows().row(row), model_->overview().gameSize));
+    marked_.setLine(DataFolder::numbersOfRow(model_->rows().row(row), model_->overview().gameSize));
 }
 
 void CombinationsTab::fitColumns(bool placeSplit)
@@ -219,40 +145,23 @@ void CombinationsTab::fitColumns(bool placeSplit)
     QHeaderView *header = Table->horizontalHeader();
     if (header->count() == 0)
         return;
-    // A selected line is drawn in bold: the widths are those of bold text. Only the widest text a
-    // column can hold is measured, never every line.
-    QFont bold = Table->font();
-    bold.setBold(true);
-    const QFontMetrics cells(bold);
-    const QFontMetrics heads(header->font());
-    const int padding = 2 * Table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Table) + 12;
-    const int indicator = 14;
+    // The widest text a column can hold: the widest rows' texts, the most digits of its figures
+    // and the line Várható. A column without figures is as wide as the beginning of its name.
     const std::vector<int> digits = model_->widestDigits();
-    int total = 0;
-    for (int c = 0; c < header->count(); ++c) {
-        int widest = heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + indicator;
-        if (c == 0) {
-            // The rows of a key file are alike: a few of them, and the longest of a larger sample.
-            const keno::RowBuffer &rows = model_->rows();
-            std::size_t longest = 0;
-            for (std::size_t r = 0; r < std::min<std::size_t>(rows.size(), 100000); ++r)
-                if (rows.row(r).size() > rows.row(longest).size())
-                    longest = r;
-            if (!rows.empty())
-                widest = std::max(widest, cells.horizontalAdvance(qtconvert::rowText(rows.row(longest))));
-            for (std::size_t r = 0; r < std::min<std::size_t>(rows.size(), 100); ++r)
-                widest = std::max(widest, cells.horizontalAdvance(qtconvert::rowText(rows.row(r))));
-            widest = std::max(widest, cells.horizontalAdvance(Varhato->texts().value(0)));
-        } else if (model_->emptyColumn(c)) {
-            // No figure to show: the beginning of its name, the rest in its tooltip.
-            widest = heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString().left(4) + QChar(0x2026)) + indicator;
-        } else {
-            widest = std::max(widest, cells.horizontalAdvance(QString(digits[static_cast<std::size_t>(c)], QLatin1Char('0'))));
-            widest = std::max(widest, cells.horizontalAdvance(Varhato->texts().value(c)));
-        }
-        header->resizeSection(c, widest + padding);
-        total += widest + padding;
+    std::vector<QStringList> lines = widestRowTexts(model_->rows());
+    QStringList widestNumbers{QString()}, expected = Varhato->texts();
+    for (int c = 1; c < header->count(); ++c) {
+        const bool empty = model_->emptyColumn(c);
+        widestNumbers << (empty ? QString() : QString(digits[static_cast<std::size_t>(c)], QLatin1Char('0')));
+        if (empty && c < expected.size())
+            expected[c].clear();
     }
+    lines.push_back(widestNumbers);
+    lines.push_back(expected);
+    const int total = OverviewTab::fitColumns(Table, lines, [this](int c, const QFontMetrics &heads) {
+        const QString name = model_->headerData(c, Qt::Horizontal).toString();
+        return heads.horizontalAdvance(model_->emptyColumn(c) ? name.left(4) + QChar(0x2026) : name);
+    });
     // Wide enough for every column beside the picture, as far as the screen allows.
     QWidget *frame = window();
     const QScreen *screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();

@@ -17,6 +17,7 @@ struct HistoryIndex;
 class BackgroundRun;
 class ExpectedRow;
 class FrozenColumnTable;
+class MarkedNumbers;
 class Module1;
 class OverviewModel;
 class QSplitter;
@@ -25,30 +26,24 @@ class TrackChart;
 class CombinationsTab : public OverviewTab {
     Q_OBJECT
 public:
-    CombinationsTab(Module1 &saves, QWidget *parent);
+    // The numbers of the line in view, the one whose picture is shown, are marked for the other
+    // tabs' pictures (pieces.marked).
+    CombinationsTab(const TabPieces &pieces, QWidget *parent);
 
     OverviewModel &model() { return *model_; }
     QTableView *table() const override;
-    void showOverview(OverviewOfHistory &result, bool keepLine) override;
+    void showOverview(const OverviewOfHistory &result, bool keepLine) override;
+    void clearTable() override;
     void save() override;
-    // The table goes, so that an old and a new one are never both held; the row of the line in
-    // view is kept for showOverview's keepLine.
-    void clearTable();
-
-signals:
-    // A line was chosen: the row of the key list it shows.
-    void rowChosen(std::size_t row);
-    // The numbers of the selected line, the one whose picture is shown; none while there is none.
-    void lineNumbersChanged(std::vector<int> numbers);
 
 private:
-    void sortBy(int column);
     // Each column as wide as its widest text; placeSplit: the picture at its own width beside them.
     void fitColumns(bool placeSplit);
     void lineSelected();
     void tellLineNumbers();
 
     Module1 &saves_;
+    MarkedNumbers &marked_;
     OverviewModel *model_;
     FrozenColumnTable *Table;
     ExpectedRow *Varhato;

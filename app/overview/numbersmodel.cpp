@@ -1,6 +1,5 @@
 #include "app/overview/numbersmodel.h"
 
-#include "app/datafolder.h"
 #include "app/qtconvert.h"
 #include "textio/messages.h"
 
@@ -16,7 +15,7 @@ int NumbersModel::columnCount(const QModelIndex &parent) const
 
 QStringList NumbersModel::texts(std::size_t line) const
 {
-    const std::string csv = DataFolder::numbersCsvLine(table_, line);
+    const std::string csv = keno::numbersCsvLine(table_, line);
     QStringList cells = qtconvert::text(csv.substr(0, csv.size() - 2)).split(QLatin1Char(';'));
     return cells;
 }

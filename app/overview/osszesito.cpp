@@ -5,6 +5,7 @@
 #include "app/overview/numberstab.h"
 #include "app/overview/payouttab.h"
 #include "app/qtconvert.h"
+#include "textio/rowbuffer.h"
 #include "textio/messages.h"
 
 #include <QHBoxLayout>
@@ -20,14 +21,13 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
     setObjectName(QStringLiteral("osszesito"));
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
+    rows_ = std::make_shared<const keno::RowBuffer>();
 
-    combinations_ = new CombinationsTab(saves, Tabs);
-    connect(combinations_, &CombinationsTab::rowChosen, this, &osszesito::rowChosen);
-    addTab(combinations_, qtconvert::text(keno::text::combinationsTab));
-    numbers_ = new NumbersTab(saves, Tabs);
-    addTab(numbers_, qtconvert::text(keno::text::numbersTab));
-    addTab(new PayoutTab(saves, combinations_->model(), Tabs), qtconvert::text(keno::text::payoutTab));
-    connect(combinations_, &CombinationsTab::lineNumbersChanged, numbers_, &NumbersTab::setLineNumbers);
+    marked_ = new MarkedNumbers(this);
+    const TabPieces pieces{saves, *marked_};
+    addTab(new CombinationsTab(pieces, Tabs), qtconvert::text(keno::text::combinationsTab));
+    addTab(new NumbersTab(pieces, Tabs), qtconvert::text(keno::text::numbersTab));
+    addTab(new PayoutTab(pieces, Tabs), qtconvert::text(keno::text::payoutTab));
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { focusTable(); });
 
     Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);
@@ -48,9 +48,8 @@ void osszesito::addTab(OverviewTab *tab, const QString &title)
     tabs_.push_back(tab);
     Tabs->addTab(tab, title);
     tab->table()->installEventFilter(this);
+    connect(tab, &OverviewTab::rowChosen, this, &osszesito::rowChosen);
 }
-
-OverviewModel &osszesito::model() { return combinations_->model(); }
 
 OverviewTab *osszesito::tabInView() const { return tabs_[static_cast<std::size_t>(std::max(0, Tabs->currentIndex()))]; }
 
@@ -60,15 +59,22 @@ void osszesito::saveTabInView()
     focusTable();
 }
 
-void osszesito::setChosenNumbers(std::vector<int> numbers) { numbers_->setChosenNumbers(std::move(numbers)); }
+void osszesito::setChosenNumbers(std::vector<int> numbers) { marked_->setChosen(std::move(numbers)); }
 
-void osszesito::clearTables() { combinations_->clearTable(); }
-
-void osszesito::showOverview(OverviewOfHistory &result, bool keepLines)
+void osszesito::clearTables()
 {
-    // The numbers' tab first: the combinations' tab moves the overview out of the result.
-    for (auto tab = tabs_.rbegin(); tab != tabs_.rend(); ++tab)
-        (*tab)->showOverview(result, keepLines);
+    shown_ = false;
+    for (OverviewTab *tab : tabs_)
+        tab->clearTable();
+}
+
+void osszesito::showOverview(const OverviewOfHistory &result, bool keepLines)
+{
+    rows_ = result.rows;
+    gameSize_ = result.overview ? result.overview->gameSize : gameSize_;
+    shown_ = result.overview != nullptr;
+    for (OverviewTab *tab : tabs_)
+        tab->showOverview(result, keepLines);
     focusTable();
 }
 

@@ -9,6 +9,16 @@
 #include <numeric>
 #include <string>
 
+namespace {
+const std::shared_ptr<const keno::Overview> &noOverview()
+{
+    static const std::shared_ptr<const keno::Overview> none = std::make_shared<const keno::Overview>();
+    return none;
+}
+} // namespace
+
+OverviewModel::OverviewModel(QObject *parent) : SortedTableModel(parent), overview_(noOverview()) {}
+
 int OverviewModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(order_.size());
@@ -21,15 +31,15 @@ int OverviewModel::columnCount(const QModelIndex &parent) const
 
 std::optional<std::int64_t> OverviewModel::number(std::size_t row, int column) const
 {
-    const keno::OverviewLine &line = overview_.lines[row];
+    const keno::OverviewLine &line = overview_->lines[row];
     switch (column) {
     case 1: return line.fullHits;
     case 2: return line.fullHits ? std::optional<std::int64_t>(line.lastHit) : std::nullopt;
-    case 3: return overview_.since(line);
+    case 3: return overview_->since(line);
     case 4: return line.fullHits >= 2 ? std::optional<std::int64_t>(line.longestGap) : std::nullopt;
     default: break;
     }
-    const int level = overview_.gameSize - 1 - (column - 5);
+    const int level = overview_->gameSize - 1 - (column - 5);
     if (column >= 5 && level >= 0)
         return line.levels[static_cast<std::size_t>(level)];
     return std::nullopt;
@@ -37,7 +47,7 @@ std::optional<std::int64_t> OverviewModel::number(std::size_t row, int column) c
 
 std::vector<int> OverviewModel::widestDigits() const
 {
-    const keno::OverviewExtremes &e = overview_.extremes;
+    const keno::OverviewExtremes &e = overview_->extremes;
     const auto digits = [](std::int64_t low, std::int64_t high) {
         return static_cast<int>(std::max(std::to_string(low).size(), std::to_string(high).size()));
     };
@@ -70,14 +80,14 @@ QVariant OverviewModel::data(const QModelIndex &index, int role) const
 
 bool OverviewModel::emptyColumn(int column) const
 {
-    return (column == 2 && overview_.extremes.fullHits == 0) || (column == 4 && overview_.extremes.fullHits < 2);
+    return (column == 2 && overview_->extremes.fullHits == 0) || (column == 4 && overview_->extremes.fullHits < 2);
 }
 
 QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= headers_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    const int K = overview_.gameSize;
+    const int K = overview_->gameSize;
     // The levels' columns are headed by the level alone, so that ten of them fit beside the picture.
     const int level = section >= 5 ? K - 1 - (section - 5) : -1;
     if (role == Qt::DisplayRole)
@@ -86,8 +96,8 @@ QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int
         // The whole name where the header is short or may be narrowed, and what chance alone gives
         // under "Telitalálat" and every level.
         const int held = section == 1 ? K : level;
-        const QString expected = held >= 0 && overview_.counted > 0
-            ? qtconvert::text(keno::text::expectedTipPrefix + keno::chanceText(keno::expectedDraws(K, held, overview_.counted)))
+        const QString expected = held >= 0 && overview_->counted > 0
+            ? qtconvert::text(keno::text::expectedTipPrefix + keno::chanceText(keno::expectedDraws(K, held, overview_->counted)))
             : QString();
         if (section == 1)
             return expected.isEmpty() ? QVariant() : QVariant(expected);
@@ -122,15 +132,15 @@ void OverviewModel::applySort()
     }
 }
 
-void OverviewModel::setOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows)
+void OverviewModel::setOverview(std::shared_ptr<const keno::Overview> overview, std::shared_ptr<const keno::RowBuffer> rows)
 {
     beginResetModel();
-    overview_ = std::move(overview);
+    overview_ = overview ? std::move(overview) : noOverview();
     rows_ = std::move(rows);
-    order_.resize(overview_.lines.size());
+    order_.resize(overview_->lines.size());
     std::iota(order_.begin(), order_.end(), 0u);
     headers_.clear();
-    headers_ = DataFolder::overviewHeaders(overview_.gameSize);
+    headers_ = DataFolder::overviewHeaders(overview_->gameSize);
     if (sortColumn_ >= columnCount())
         sortColumn_ = -1;
     applySort();

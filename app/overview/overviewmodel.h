@@ -1,6 +1,7 @@
 #pragma once
 // The overview as a table: one line a combination row, the numbers kept as numbers and the row text
-// read from the list's own buffer, so a million lines cost little more than their figures.
+// read from the list's own buffer, so a million lines cost little more than their figures. The
+// overview is shared with the other tabs that read it, never copied.
 
 #include "analysis/overview.h"
 #include "textio/rowbuffer.h"
@@ -13,17 +14,17 @@
 class OverviewModel : public SortedTableModel {
     Q_OBJECT
 public:
-    using SortedTableModel::SortedTableModel;
+    explicit OverviewModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // A new table, sorted as the one before.
-    void setOverview(keno::Overview overview, std::shared_ptr<const keno::RowBuffer> rows);
+    // A new table, sorted as the one before; a null overview empties the table.
+    void setOverview(std::shared_ptr<const keno::Overview> overview, std::shared_ptr<const keno::RowBuffer> rows);
 
-    const keno::Overview &overview() const { return overview_; }
+    const keno::Overview &overview() const { return *overview_; }
     const keno::RowBuffer &rows() const { return *rows_; }
     const std::shared_ptr<const keno::RowBuffer> &sharedRows() const { return rows_; }
     // Digits (and sign) of the widest number each column holds, all columns in one pass.
@@ -37,7 +38,7 @@ private:
     // A number cell's value; nothing for an empty cell.
     std::optional<std::int64_t> number(std::size_t row, int column) const;
 
-    keno::Overview overview_;
+    std::shared_ptr<const keno::Overview> overview_; // never null: an empty one for no table
     std::shared_ptr<const keno::RowBuffer> rows_ = std::make_shared<keno::RowBuffer>();
     // Numbers numerically, empty cells last in either order.
     void applySort() override;

@@ -2,13 +2,56 @@
 // One tab of the overview window: a table of what the overview computed, with whatever goes beside
 // it, and the save of that table. The window (osszesito) holds the tabs, the title, Mentés and the
 // keys that switch the tabs; each tab takes its part of a new overview and saves its own table.
+//
+// A tab is made from the frame's shared pieces (TabPieces) alone and knows no other tab: the
+// overview's result is shared (every piece of OverviewOfHistory is held through a shared_ptr to
+// const), so the tabs take what they need in any order, and what one tab tells the others (the
+// numbers of its line in view) goes through a shared piece of the frame.
 
 #include <QItemSelectionModel>
+#include <QObject>
+#include <QStringList>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace keno {
+class RowBuffer;
+}
 struct OverviewOfHistory;
+class Module1;
+class QFontMetrics;
+class SortedTableModel;
+
+// The numbers the overview's pictures mark: those of the line in view of a tab (Kombinációk's),
+// or while there is none, those of the row chosen in the main window.
+class MarkedNumbers : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The numbers of the row chosen in the main window; none while no row is chosen.
+    void setChosen(std::vector<int> numbers);
+    // The numbers of the line in view; none while there is none.
+    void setLine(std::vector<int> numbers);
+    const std::vector<int> &numbers() const { return line_.empty() ? chosen_ : line_; }
+
+signals:
+    void changed();
+
+private:
+    std::vector<int> chosen_, line_;
+};
+
+// What the frame gives every tab: the numbered saves and their counters, which live as long as the
+// program (and the folder they save into, for a tab that reads a file of it), and the marked numbers.
+struct TabPieces {
+    Module1 &saves;
+    MarkedNumbers &marked;
+};
 
 class OverviewTab : public QWidget {
     Q_OBJECT
@@ -17,30 +60,43 @@ public:
 
     // The tab's table: the keyboard focus goes to it, and L or l in it saves it.
     virtual QTableView *table() const = 0;
-    // Takes the tab's part of a new overview (it may move it out of `result`). keepLine: the same
+    // Takes the tab's part of a new overview, sharing it with the other tabs. keepLine: the same
     // rows computed again on a changed history, so the line in view stays selected.
-    virtual void showOverview(OverviewOfHistory &result, bool keepLine) = 0;
+    virtual void showOverview(const OverviewOfHistory &result, bool keepLine) = 0;
+    // Lets go of the tab's part of the overview shown (before a new one is computed, so that an old
+    // and a new one are never both held) and stops its runs; the row of the line in view is kept
+    // for the next showOverview's keepLine.
+    virtual void clearTable() = 0;
     // Saves the table as shown, as the next numbered file, and says so in a box.
     virtual void save() = 0;
 
+signals:
+    // A line was chosen (Enter or a double-click): the row of the key list it shows, for the main
+    // window's track record.
+    void rowChosen(std::size_t row);
+
 protected:
+    // The tabs' tables alike: the model set, whole lines selected one at a time, no editing or
+    // wrapping, lines of one fixed height (a table of a million lines is laid out at once) and no
+    // line numbers; a click on a header sorts by that column (see SortedTableModel) and keeps the
+    // selected line in view.
+    void setUpTable(QTableView *table, SortedTableModel *model);
+    // The header's arrow where the model's sort stands (after a new table, say).
+    static void showSort(QTableView *table, const SortedTableModel &model);
+
+    // Each column of the table as wide as the widest of the texts given for it (lines: a text a
+    // column, drawn bold as a selected line is) or as its header (headerWidth, plus room for the
+    // sort arrow), whichever is wider. Only these texts are measured, never every line. Returns
+    // the columns' total width.
+    using HeaderWidth = std::function<int(int column, const QFontMetrics &headerFont)>;
+    static int fitColumns(QTableView *table, const std::vector<QStringList> &lines, const HeaderWidth &headerWidth);
+    // The rows of a key file that may be the widest, a text a line: the rows are alike, so the
+    // longest of a large sample and the first hundred.
+    static std::vector<QStringList> widestRowTexts(const keno::RowBuffer &rows);
+
     // The table with its fixed lines right under it, as the left side of the tab's splitter.
-    QWidget *tableOverFooter(QWidget *table, QWidget *footer)
-    {
-        auto *column = new QWidget(this);
-        auto *layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->addWidget(table);
-        layout->addWidget(footer);
-        return column;
-    }
+    QWidget *tableOverFooter(QWidget *table, QWidget *footer);
 
     // After a sort: the lines moved under the view, and the selected one is scrolled back into it.
-    static void showSelectedLine(QTableView *table)
-    {
-        const QModelIndex current = table->currentIndex();
-        if (current.isValid() && table->selectionModel()->isRowSelected(current.row(), current.parent()))
-            table->scrollTo(current);
-    }
+    static void showSelectedLine(QTableView *table);
 };

@@ -6,23 +6,21 @@
 #include "app/datafolder.h"
 #include "app/messagebox.h"
 #include "app/window/module1.h"
-#include "app/overview/overviewmodel.h"
+#include "app/overview/fixedlines.h"
 #include "app/overview/paytabledialog.h"
 #include "app/overview/payoutmodel.h"
+#include "app/overview/twolineheader.h"
 #include "app/qtconvert.h"
 #include "textio/messages.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -31,126 +29,8 @@
 #include <utility>
 #include <vector>
 
-// The lines Összesen and Várható under the table: a table of their own in the table's columns,
-// which follows its column widths and its sideways scrolling; it never takes the focus.
-class FixedLinesView : public QTableView {
-public:
-    FixedLinesView(QTableView *table, QWidget *parent) : QTableView(parent), table_(table)
-    {
-        setObjectName(QStringLiteral("NyeremenyOsszesen"));
-        setFocusPolicy(Qt::NoFocus);
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setWordWrap(false);
-        horizontalHeader()->hide();
-        verticalHeader()->hide();
-        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QPalette fixed = palette();
-        fixed.setColor(QPalette::Base, fixed.color(QPalette::AlternateBase));
-        setPalette(fixed);
-        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
-                [this](int column, int, int size) { setColumnWidth(column, size); });
-        connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
-        // The table's scroll bar takes room at its right; the lines leave the same room, so that
-        // scrolled to the far right their figures stay under their columns. The table's cells
-        // are resized whenever that room changes.
-        cells_ = table->viewport();
-        tableFrame_ = table->frameWidth();
-        cells_->installEventFilter(this);
-    }
-
-    // Each column as wide as the table's.
-    void followColumns()
-    {
-        for (int c = 0; c < table_->horizontalHeader()->count(); ++c)
-            setColumnWidth(c, table_->columnWidth(c));
-        horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value());
-    }
-
-    QSize sizeHint() const override
-    {
-        return {QTableView::sizeHint().width(), 2 * verticalHeader()->defaultSectionSize() + 2 * frameWidth()};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Only the cells' own size is asked: they are resized also while the table goes.
-        if (watched == cells_ && event->type() == QEvent::Resize) {
-            right_ = std::max(0, cells_->parentWidget()->width() - 2 * tableFrame_ - static_cast<QResizeEvent *>(event)->size().width());
-            updateGeometries();
-        }
-        return QTableView::eventFilter(watched, event);
-    }
-    // QTableView sets the margins for its headers (none here); the room at the right is put back.
-    void updateGeometries() override
-    {
-        QTableView::updateGeometries();
-        if (!inUpdate_ && viewportMargins().right() != right_) {
-            inUpdate_ = true;
-            setViewportMargins(0, 0, right_, 0);
-            inUpdate_ = false;
-        }
-    }
-
-private:
-    QTableView *table_;
-    QWidget *cells_;
-    int tableFrame_;
-    int right_ = 0;
-    bool inUpdate_ = false;
-};
-
-// The long headers in two lines, broken at the blank that leaves the shorter longest line, so that
-// the columns are about as wide as their figures and more of them stand beside the picture.
-class TwoLineHeader : public QHeaderView {
-public:
-    explicit TwoLineHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-    static QString broken(const QString &text)
-    {
-        qsizetype best = -1, longest = text.size();
-        for (qsizetype at = text.indexOf(QLatin1Char(' ')); at >= 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
-            const qsizetype lines = std::max(at, text.size() - at - 1);
-            if (lines < longest)
-                best = at, longest = lines;
-        }
-        if (best < 0)
-            return text;
-        QString two = text;
-        two[best] = QLatin1Char('\n');
-        return two;
-    }
-    QString shownText(int section) const
-    {
-        return model() ? broken(model()->headerData(section, orientation()).toString()) : QString();
-    }
-
-protected:
-    void initStyleOptionForIndex(QStyleOptionHeader *option, int section) const override
-    {
-        QHeaderView::initStyleOptionForIndex(option, section);
-        option->text = broken(option->text);
-    }
-    QSize sectionSizeFromContents(int section) const override
-    {
-        // The style's size of the one-line text, less that line, plus the two lines.
-        const QSize one = QHeaderView::sectionSizeFromContents(section);
-        const QFontMetrics fm(font());
-        const QString text = model() ? model()->headerData(section, orientation()).toString() : QString();
-        const QSize lines = fm.size(0, broken(text));
-        return {one.width() - fm.horizontalAdvance(text) + lines.width(), one.height() - fm.height() + lines.height()};
-    }
-};
-
-PayoutTab::PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget *parent)
-    : OverviewTab(parent), saves_(saves), folder_(saves.folder()), combinations_(combinations)
+PayoutTab::PayoutTab(const TabPieces &pieces, QWidget *parent)
+    : OverviewTab(parent), saves_(pieces.saves), folder_(pieces.saves.folder())
 {
     model_ = new PayoutModel(this);
     footer_ = new PayoutFooterModel(model_, this);
@@ -158,22 +38,9 @@ PayoutTab::PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget 
     Nyeremeny = new QTableView(this);
     Nyeremeny->setObjectName(QStringLiteral("Nyeremeny"));
     Nyeremeny->setHorizontalHeader(new TwoLineHeader(Nyeremeny));
-    Nyeremeny->setModel(model_);
-    Nyeremeny->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Nyeremeny->setSelectionMode(QAbstractItemView::SingleSelection);
-    Nyeremeny->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Nyeremeny->setWordWrap(false);
+    setUpTable(Nyeremeny, model_);
     Nyeremeny->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Fixed row heights: a table of a million lines is laid out at once.
-    Nyeremeny->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Nyeremeny->verticalHeader()->setDefaultSectionSize(Nyeremeny->fontMetrics().height() + 4);
-    Nyeremeny->verticalHeader()->hide();
-    Nyeremeny->horizontalHeader()->setSectionsClickable(true);
-    Nyeremeny->horizontalHeader()->setSortIndicatorShown(true);
-    Nyeremeny->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    Nyeremeny->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Nyeremeny->horizontalHeader()->setTextElideMode(Qt::ElideNone);
-    connect(Nyeremeny->horizontalHeader(), &QHeaderView::sectionClicked, this, &PayoutTab::sortBy);
     connect(Nyeremeny->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PayoutTab::selectionChanged);
 
     NyeremenyOsszesen = new FixedLinesView(Nyeremeny, this);
@@ -236,21 +103,18 @@ PayoutTab::PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget 
                 focused->setFocus(Qt::OtherFocusReason);
         });
     }
-
-    // The Kombinációk table goes before every new overview (and the lines it holds with it): the
-    // figures read from them go too, and a pass still going is stopped.
-    connect(&combinations_, &QAbstractItemModel::modelReset, this, [this] {
-        if (!combinations_.overview().lines.empty())
-            return;
-        // The row of the selected line, for the same rows computed again (Frissítés).
-        if (const std::optional<std::size_t> row = selectedRow())
-            keptRow_ = row;
-        clear();
-    });
     showText(State::Empty, QString());
 }
 
 PayoutTab::~PayoutTab() = default;
+
+void PayoutTab::clearTable()
+{
+    // The row of the selected line, for the same rows computed again (Frissítés).
+    if (const std::optional<std::size_t> row = selectedRow())
+        keptRow_ = row;
+    clear();
+}
 
 void PayoutTab::clear()
 {
@@ -259,22 +123,24 @@ void PayoutTab::clear()
     model_->clear();
     NyeremenyChart->clear();
     index_.reset();
+    overview_.reset();
     rows_.reset();
     showText(State::Empty, QString());
 }
 
-void PayoutTab::showOverview(OverviewOfHistory &result, bool keepLine)
+void PayoutTab::showOverview(const OverviewOfHistory &result, bool keepLine)
 {
     std::optional<std::size_t> keptRow = std::exchange(keptRow_, std::nullopt);
     if (const std::optional<std::size_t> row = selectedRow())
         keptRow = row;
     if (!keepLine)
         keptRow.reset();
-    if (!result.index || !result.rows)
+    if (!result.index || !result.overview || !result.rows)
         return;
     index_ = result.index;
+    overview_ = result.overview;
     rows_ = result.rows;
-    gameSize_ = result.overview.gameSize;
+    gameSize_ = result.overview->gameSize;
     compute(keptRow);
 }
 
@@ -294,16 +160,13 @@ void PayoutTab::compute(std::optional<std::size_t> keptRow)
     chartRun_->cancel();
     model_->clear();
     NyeremenyChart->clear();
-    if (!index_ || !rows_)
+    if (!index_ || !overview_ || !rows_)
         return showText(State::Empty, QString());
 
     const keno::PaytableRead read = folder_.readPaytable();
     paytable_ = read.outcome == keno::PaytableRead::Outcome::Read ? read.table : keno::Paytable{};
-    if (read.outcome == keno::PaytableRead::Outcome::BadLine || read.outcome == keno::PaytableRead::Outcome::Unreadable)
-        return showText(State::Unusable, DataFolder::paytableProblem(read));
-    if (read.outcome == keno::PaytableRead::Outcome::Missing || !read.table.covers(gameSize_))
-        return showText(State::Unusable, qtconvert::text(keno::text::paytableMissing(
-                                             gameSize_, qtconvert::utf8(qtconvert::shownPath(qtconvert::toPath(folder_.folder()))))));
+    if (const std::optional<std::string> problem = keno::paytableProblem(read, gameSize_, folder_.folderPath()))
+        return showText(State::Unusable, qtconvert::text(*problem));
 
     // Checked before the pass as the overview checks its table: half of what the machine has free.
     if (DataFolder::payoutMemory(rows_->size(), index_->counted) > folder_.memoryBound()) {
@@ -320,11 +183,11 @@ void PayoutTab::compute(std::optional<std::size_t> keptRow)
         [index = index_, rows = rows_, K = gameSize_, table = paytable_](keno::Progress &progress) {
             return DataFolder::payout(*index, *rows, K, table, progress);
         },
-        [this, index = index_, keptRow](std::optional<keno::Payout> payout) {
+        [this, overview = overview_, keptRow](std::optional<keno::Payout> payout) {
             // Nothing means cancelled: a new overview or paytable took its place with a run of
-            // its own, or the overview's table went and the tab with it. Running out of memory
+            // its own, or the overview's table went and the tab's with it. Running out of memory
             // is told by the run itself.
-            if (!payout || index != index_)
+            if (!payout || overview != overview_)
                 return;
             passEnded(std::move(*payout), keptRow);
         });
@@ -332,13 +195,8 @@ void PayoutTab::compute(std::optional<std::size_t> keptRow)
 
 void PayoutTab::passEnded(keno::Payout payout, std::optional<std::size_t> keptRow)
 {
-    const keno::Overview &overview = combinations_.overview();
-    // The Kombinációk table holds the lines of this overview from its showOverview on; a table
-    // that went meanwhile stopped this run.
-    if (overview.lines.size() != payout.longestDry.size())
-        return clear();
-    model_->setPayout(overview, std::move(payout), rows_);
-    Nyeremeny->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
+    model_->setPayout(*overview_, std::move(payout), rows_);
+    showSort(Nyeremeny, *model_);
     showTable();
     fitColumns();
     const int line = keptRow ? model_->shownLineOf(*keptRow) : -1;
@@ -407,53 +265,28 @@ void PayoutTab::editPaytable()
     compute(selectedRow());
 }
 
-void PayoutTab::sortBy(int column)
-{
-    model_->sortByClick(column);
-    Nyeremeny->horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
-}
-
 void PayoutTab::fitColumns()
 {
     QHeaderView *header = Nyeremeny->horizontalHeader();
     if (header->count() == 0)
         return;
-    // A selected line is drawn in bold: the widths are those of bold text. Only the lines that
-    // hold a column's extremes are measured, never every line.
-    QFont bold = Nyeremeny->font();
-    bold.setBold(true);
-    const QFontMetrics cells(bold);
-    const QFontMetrics heads(header->font());
-    const int padding = 2 * Nyeremeny->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Nyeremeny) + 12;
-    const int indicator = 14;
-
-    // Tét is every row's; Nyeremény, Egyenleg and Visszafizetés grow with the wins.
-    const std::size_t rows = static_cast<std::size_t>(model_->rowCount());
-    std::size_t longest = 0;
-    for (std::size_t r = 1; r < std::min<std::size_t>(rows, 100000); ++r)
-        if (model_->rows().row(r).size() > model_->rows().row(longest).size())
-            longest = r;
-    const PayoutModel::WidestRows widest = model_->widestRows();
+    // The fixed lines, the lines that hold a column's extremes (Tét is every row's; Nyeremény,
+    // Egyenleg and Visszafizetés grow with the wins) and the widest rows.
     std::vector<QStringList> texts = {model_->fixedLine(0), model_->fixedLine(1)};
-    if (rows > 0) {
+    if (model_->rowCount() > 0) {
+        const PayoutModel::WidestRows widest = model_->widestRows();
         for (std::size_t r : {widest.mostWon, widest.leastWon, widest.mostWinning, widest.biggest, widest.longestDry}) {
             QStringList line{qtconvert::rowText(model_->rows().row(r))};
             for (const std::string &t : keno::payoutTexts(model_->figures(r)))
                 line << qtconvert::text(t);
             texts.push_back(line);
         }
-        texts.push_back({qtconvert::rowText(model_->rows().row(longest))});
-        for (std::size_t r = 0; r < std::min<std::size_t>(rows, 100); ++r)
-            texts.push_back({qtconvert::rowText(model_->rows().row(r))});
+        for (QStringList &row : widestRowTexts(model_->rows()))
+            texts.push_back(std::move(row));
     }
-    int total = 0;
-    for (int c = 0; c < header->count(); ++c) {
-        int widest = heads.size(0, TwoLineHeader::broken(model_->headerData(c, Qt::Horizontal).toString())).width() + indicator;
-        for (const QStringList &line : texts)
-            widest = std::max(widest, cells.horizontalAdvance(line.value(c)));
-        header->resizeSection(c, widest + padding);
-        total += widest + padding;
-    }
+    const int total = OverviewTab::fitColumns(Nyeremeny, texts, [this](int c, const QFontMetrics &heads) {
+        return heads.size(0, TwoLineHeader::broken(model_->headerData(c, Qt::Horizontal).toString())).width();
+    });
     NyeremenyOsszesen->followColumns();
     // The picture beside the table at its own width, the first time the table is shown; later
     // the split stays where the player put it.

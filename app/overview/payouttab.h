@@ -8,7 +8,7 @@
 //
 // Its figures come from a pass of their own over the overview's index and rows, on a run of the
 // tab's own, started when the overview is shown; the rows' level counts are read from the
-// Kombinációk table, so that the overview is held once.
+// overview, which the tab shares with the Kombinációk tab, so that it is held once.
 
 #include "analysis/paytable.h"
 #include "app/overview/overviewtab.h"
@@ -19,6 +19,7 @@
 
 namespace keno {
 struct HistoryIndex;
+struct Overview;
 struct Payout;
 class RowBuffer;
 }
@@ -27,7 +28,6 @@ class BalanceChart;
 class DataFolder;
 class FixedLinesView;
 class Module1;
-class OverviewModel;
 class PayoutFooterModel;
 class PayoutModel;
 class QLabel;
@@ -37,13 +37,14 @@ class QSplitter;
 class PayoutTab : public OverviewTab {
     Q_OBJECT
 public:
-    // combinations: the Kombinációk tab's table, whose overview lines the figures are read from.
-    PayoutTab(Module1 &saves, const OverviewModel &combinations, QWidget *parent);
+    // The paytable is read from the folder of the saves (pieces.saves).
+    PayoutTab(const TabPieces &pieces, QWidget *parent);
     ~PayoutTab() override;
 
     PayoutModel &model() { return *model_; }
     QTableView *table() const override { return Nyeremeny; }
-    void showOverview(OverviewOfHistory &result, bool keepLine) override;
+    void showOverview(const OverviewOfHistory &result, bool keepLine) override;
+    void clearTable() override;
     void save() override;
 
 private:
@@ -56,14 +57,12 @@ private:
     void showTable();
     void clear();
     void editPaytable();
-    void sortBy(int column);
     void fitColumns();
     void selectionChanged();
     std::optional<std::size_t> selectedRow() const;
 
     Module1 &saves_;
     const DataFolder &folder_;
-    const OverviewModel &combinations_;
     PayoutModel *model_;
     PayoutFooterModel *footer_;
     QTableView *Nyeremeny;
@@ -75,6 +74,7 @@ private:
     BackgroundRun *passRun_;
     BackgroundRun *chartRun_;
     std::shared_ptr<const keno::HistoryIndex> index_;
+    std::shared_ptr<const keno::Overview> overview_;
     std::shared_ptr<const keno::RowBuffer> rows_;
     int gameSize_ = 10;
     keno::Paytable paytable_; // as read last, for the dialog

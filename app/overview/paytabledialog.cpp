@@ -2,6 +2,7 @@
 
 #include "app/datafolder.h"
 #include "app/messagebox.h"
+#include "textio/report.h"
 #include "app/qtconvert.h"
 #include "textio/messages.h"
 
@@ -56,8 +57,7 @@ void PaytableDialog::accept()
 {
     keno::FileError error;
     if (!folder_.savePaytable(gameSize_, stake(), levels(), error)) {
-        showMessage(this, BoxIcon::Error,
-                    qtconvert::text(keno::text::saveFailed(qtconvert::utf8(qtconvert::shownPath(error.path)), error.reason)));
+        showReport(this, keno::saveFailedReport(error));
         return;
     }
     QDialog::accept();

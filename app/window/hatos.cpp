@@ -2,7 +2,7 @@
 
 #include "app/messagebox.h"
 #include "app/overview/osszesito.h"
-#include "app/overview/overviewmodel.h"
+#include "analysis/updatereport.h"
 #include "app/backgroundrun.h"
 #include "app/qtconvert.h"
 #include "app/window/rowlistmodel.h"
@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
+#include "textio/report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -193,7 +194,7 @@ void hatos::Command3D2_Click()
     List1Rows->clear();
     List4Rows->clear();
     scannedRow_.clear();
-    loadedKeyFile_ = qtconvert::utf8(QString::fromStdU16String(dataFolder_.keyFile(gameSize()).filename().u16string()));
+    loadedKeyFile_ = keno::fileNameText(dataFolder_.keyFile(gameSize()));
 
     keno::RowBuffer rows;
     keno::FileError error;
@@ -206,7 +207,7 @@ void hatos::Command3D2_Click()
     List1->setToolTip(qtconvert::text(keno::NumberText(static_cast<std::int64_t>(List1Rows->rows().size()))));
     List1->scrollToTop();
     if (!ok)
-        showMessage(this, BoxIcon::Error, qtconvert::unreadable(error));
+        showReport(this, keno::unreadableReport(error));
 }
 
 void hatos::SSCommand1_Click()
@@ -243,7 +244,7 @@ void hatos::scanRow(const std::string &keyRow)
     }
     showDrawNumber();
     if (!ok)
-        showMessage(this, BoxIcon::Error, qtconvert::unreadable(error));
+        showReport(this, keno::unreadableReport(error));
 }
 
 void hatos::showDrawNumber()
@@ -255,7 +256,7 @@ void hatos::showDrawNumber()
     QRect place = fromTwips(6690, 165, 990, 255);
     if (dataFolder_.historyIsSample()) {
         text += qtconvert::text(keno::text::sampleMark);
-        tip = qtconvert::text(keno::text::sampleTip(qtconvert::utf8(QDir::toNativeSeparators(dataFolder_.folder()))));
+        tip = qtconvert::text(keno::text::sampleTip(keno::shownPath(dataFolder_.folderPath())));
         const int wanted = Label1->fontMetrics().horizontalAdvance(text) + 8;
         const int half = std::min(std::max(wanted, place.width()) / 2, std::min(place.center().x() - List4->geometry().right() - 4,
                                                                                  width() - place.center().x() - 2));
@@ -316,7 +317,7 @@ void hatos::overviewEnded(OverviewOfHistory result, bool keepLines)
         return; // Mégse: no overview, no word
     case keno::Failure::Unreadable:
     case keno::Failure::TooLarge:
-        showMessage(this, BoxIcon::Error, qtconvert::unreadable(result.error));
+        showReport(this, keno::unreadableReport(result.error));
         return;
     }
     if (!overview_) {
@@ -364,60 +365,11 @@ void hatos::startUpdate(const QString &operatorFile)
 void hatos::updateEnded(const keno::UpdateResult &r)
 {
     Command3D7->setEnabled(true);
-    const std::string path = qtconvert::utf8(qtconvert::shownPath(r.path));
-    using Outcome = keno::UpdateResult::Outcome;
-    switch (r.outcome) {
-    case Outcome::Written:
+    // A new history shows its box once the window shows the history (showChangedHistory).
+    if (r.outcome == keno::UpdateResult::Outcome::Written)
         emit historyChanged(r);
-        break;
-    case Outcome::NothingNew:
-        showMessage(this, BoxIcon::Information, qtconvert::text(keno::text::nothingNew(path)));
-        break;
-    case Outcome::Unreadable:
-        showMessage(this, BoxIcon::Error, qtconvert::unreadable({r.path, r.reason}));
-        break;
-    case Outcome::BadLine:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::badLine(r.badLine, path)));
-        break;
-    case Outcome::LastDrawMissing:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::lastDrawMissing(path)));
-        break;
-    case Outcome::SaveFailed:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::saveFailed(path, r.reason)));
-        break;
-    case Outcome::Cancelled:
-        break;
-    case Outcome::NoDraws:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::noDraws(path)));
-        break;
-    case Outcome::TooLarge:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::operatorFileTooLarge(path)));
-        break;
-    case Outcome::LineTooLong:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::lineTooLong(r.line, path)));
-        break;
-    case Outcome::OverlapConflict:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::overlapConflict(r.line, r.drawNumber, path)));
-        break;
-    case Outcome::DoubledLine:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::doubledLine(r.line, path)));
-        break;
-    case Outcome::DatesOutOfOrder:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::datesOutOfOrder(r.line, path)));
-        break;
-    case Outcome::CutShort:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::cutShort(path)));
-        break;
-    case Outcome::PastLastNumber:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::pastLastDrawNumber(path)));
-        break;
-    case Outcome::Busy:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::updateBusy(path)));
-        break;
-    case Outcome::HistoryChanged:
-        showMessage(this, BoxIcon::Error, qtconvert::text(keno::text::historyChanged(path)));
-        break;
-    }
+    else
+        showReport(this, keno::updateReport(r));
 }
 
 void hatos::showChangedHistory(const keno::UpdateResult &update)
@@ -431,11 +383,9 @@ void hatos::showChangedHistory(const keno::UpdateResult &update)
         const std::string row = scannedRow_;
         scanRow(row);
     }
-    showMessage(this, BoxIcon::Information,
-                qtconvert::text(keno::text::updateDone(update.count, update.firstDraw, update.lastDraw,
-                                                       update.lastDate ? update.lastDate->data() : nullptr)));
-    if (overview_ && overview_->isVisible() && !overviewRun_->running() && !overview_->model().overview().lines.empty())
-        startOverview(overview_->model().sharedRows(), overview_->model().overview().gameSize, true);
+    showReport(this, keno::updateReport(update));
+    if (overview_ && overview_->isVisible() && !overviewRun_->running() && overview_->showsOverview())
+        startOverview(overview_->rows(), overview_->gameSize(), true);
 }
 
 namespace {
@@ -479,7 +429,7 @@ void hatos::chosenRowChanged()
 
 void hatos::showRowOfOverview(std::size_t row)
 {
-    const keno::RowBuffer &shown = overview_->model().rows();
+    const keno::RowBuffer &shown = *overview_->rows();
     const keno::RowBuffer &listed = List1Rows->rows();
     std::size_t at = row;
     if (&shown != &listed) {

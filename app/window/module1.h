@@ -1,5 +1,8 @@
 #pragma once
-// Saving the result list, and the save counter that lives for the run.
+// The saves of the windows' tables and lists, each as the next numbered file of its kind, told in a
+// box: a thin face over DataFolder's saves (what is written) and SaveCounter (under which number).
+
+#include "app/window/savelist.h"
 
 class DataFolder;
 class NumbersModel;
@@ -28,11 +31,7 @@ public:
     // The folder the saves go to, for the tabs that read a file of it.
     const DataFolder &folder() const { return folder_; }
 
-    int SaveCounter = 0;
-    int OverviewSaveCounter = 0;
-    int NumbersSaveCounter = 0;
-    int PayoutSaveCounter = 0;
-
 private:
     const DataFolder &folder_;
+    keno::SaveCounter counter_;
 };

@@ -45,12 +45,21 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
     const NewFile made = writeNewFile(qtconvert::toPath(folder), nextName, produce, way, flushToDisk);
     out.ok = made.ok;
     out.number = n;
-    out.path = QDir::toNativeSeparators(pathOf(n));
+    out.path = qtconvert::toPath(pathOf(n));
     if (made.namesUsedUp)
-        out.reason = QString::fromStdString(text::reasonNoFreeNumber);
+        out.reason = text::reasonNoFreeNumber;
     else if (!made.ok)
-        out.reason = QString::fromStdString(made.reason);
+        out.reason = made.reason;
     return out;
+}
+
+SaveOutcome SaveCounter::save(Kind kind, const std::function<SaveOutcome(int lastNumber)> &save)
+{
+    int &last = last_[static_cast<std::size_t>(kind)];
+    SaveOutcome saved = save(last);
+    if (saved.ok)
+        last = saved.number;
+    return saved;
 }
 
 SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows, bool flushToDisk)

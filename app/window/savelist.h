@@ -1,23 +1,17 @@
 #pragma once
 // Saving as the next numbered file: lista001.txt, lista002.txt, ... for result lists and
-// osszesito001.csv, ... for the overview.
+// osszesito001.csv, ... for the overview; and the counters that tell the next number.
 
 #include "textio/outputfile.h"
 #include "textio/rowbuffer.h"
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <string_view>
 
 namespace keno {
-
-struct SaveOutcome {
-    bool ok = false;
-    int number = 0;  // the number in the file name
-    QString path;    // full path, native separators
-    QString reason;  // why it failed
-};
 
 // stem + three digits + suffix: numberedFileName("lista", 7, ".txt") is "lista007.txt".
 QString numberedFileName(const QString &stem, int n, const QString &suffix);
@@ -40,6 +34,22 @@ SaveOutcome saveNumbered(const QString &folder, const QString &stem, const QStri
 
 // Every row followed by CR LF, as the next free list file.
 SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &rows, bool flushToDisk = true);
+
+// The numbered saves of one run of the program: for each kind of file the number of its last
+// save, so that the next save of that kind tries the number above it (and the first free one from
+// there: a number another copy of the program took meanwhile is passed over). A save that fails
+// leaves the number as it was, so that the next try takes the same free name.
+class SaveCounter {
+public:
+    enum class Kind { List, Overview, Numbers, Payout };
+
+    // Runs save with the number of the last save of its kind, and keeps the number it saved under.
+    SaveOutcome save(Kind kind, const std::function<SaveOutcome(int lastNumber)> &save);
+    int last(Kind kind) const { return last_[static_cast<std::size_t>(kind)]; }
+
+private:
+    std::array<int, 4> last_{};
+};
 
 // Removes the save's temporary files in folder that are older than an hour: what a save cut short
 // by a crash left behind, where no file without a name could be written.

@@ -1,0 +1,104 @@
+#include "app/overview/overviewtab.h"
+
+#include "app/overview/sortedtablemodel.h"
+#include "app/qtconvert.h"
+#include "textio/rowbuffer.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+void MarkedNumbers::setChosen(std::vector<int> numbers)
+{
+    chosen_ = std::move(numbers);
+    emit changed();
+}
+
+void MarkedNumbers::setLine(std::vector<int> numbers)
+{
+    line_ = std::move(numbers);
+    emit changed();
+}
+
+void OverviewTab::setUpTable(QTableView *table, SortedTableModel *model)
+{
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+    table->verticalHeader()->hide();
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    connect(header, &QHeaderView::sectionClicked, this, [table, model](int column) {
+        model->sortByClick(column);
+        showSort(table, *model);
+        showSelectedLine(table);
+    });
+}
+
+void OverviewTab::showSort(QTableView *table, const SortedTableModel &model)
+{
+    table->horizontalHeader()->setSortIndicator(model.sortColumn(), model.sortOrder());
+}
+
+int OverviewTab::fitColumns(QTableView *table, const std::vector<QStringList> &lines, const HeaderWidth &headerWidth)
+{
+    QHeaderView *header = table->horizontalHeader();
+    QFont bold = table->font();
+    bold.setBold(true);
+    const QFontMetrics cells(bold);
+    const QFontMetrics heads(header->font());
+    const int padding = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 12;
+    const int arrow = 14;
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        int widest = headerWidth(c, heads) + arrow;
+        for (const QStringList &line : lines)
+            widest = std::max(widest, cells.horizontalAdvance(line.value(c)));
+        header->resizeSection(c, widest + padding);
+        total += widest + padding;
+    }
+    return total;
+}
+
+std::vector<QStringList> OverviewTab::widestRowTexts(const keno::RowBuffer &rows)
+{
+    std::vector<QStringList> texts;
+    if (rows.empty())
+        return texts;
+    std::size_t longest = 0;
+    for (std::size_t r = 1; r < std::min<std::size_t>(rows.size(), 100000); ++r)
+        if (rows.row(r).size() > rows.row(longest).size())
+            longest = r;
+    texts.push_back({qtconvert::rowText(rows.row(longest))});
+    for (std::size_t r = 0; r < std::min<std::size_t>(rows.size(), 100); ++r)
+        texts.push_back({qtconvert::rowText(rows.row(r))});
+    return texts;
+}
+
+QWidget *OverviewTab::tableOverFooter(QWidget *table, QWidget *footer)
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(table);
+    layout->addWidget(footer);
+    return column;
+}
+
+void OverviewTab::showSelectedLine(QTableView *table)
+{
+    const QModelIndex current = table->currentIndex();
+    if (current.isValid() && table->selectionModel()->isRowSelected(current.row(), current.parent()))
+        table->scrollTo(current);
+}

@@ -41,6 +41,9 @@ std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::siz
 bool fieldsTwentyDifferent(const char *window);
 const char *usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
                          void *context);
+void payoutStep8(const payout::GroupStep &g);
+void payoutStep9(const payout::GroupStep &g);
+void payoutStep10(const payout::GroupStep &g);
 } // namespace avx512
 
 } // namespace keno

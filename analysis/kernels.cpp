@@ -44,6 +44,9 @@ Kernels tableOf(CpuPath path)
         k.countBoth = avx512::countBoth;
         k.fieldsTwentyDifferent = avx512::fieldsTwentyDifferent;
         k.usualRecords = avx512::usualRecords;
+        k.payoutStep[0] = avx512::payoutStep8;
+        k.payoutStep[1] = avx512::payoutStep9;
+        k.payoutStep[2] = avx512::payoutStep10;
     }
 #endif
     return k;

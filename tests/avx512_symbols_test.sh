@@ -20,5 +20,5 @@ for object in "$@"; do
         fi
     done < <(nm -C --defined-only --extern-only "$object")
 done
-[ "$checked" -eq 5 ] || { echo "FAIL: expected 5 AVX-512 and AVX2 objects, found $checked"; exit 1; }
+[ "$checked" -eq 6 ] || { echo "FAIL: expected 6 AVX-512 and AVX2 objects, found $checked"; exit 1; }
 echo "avx512 symbols: 1 passed, 0 failed"

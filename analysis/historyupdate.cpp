@@ -9,6 +9,7 @@
 #include "textio/textchannel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace keno {
@@ -265,12 +266,13 @@ OperatorFile readOperatorFile(std::string_view text, const Progress *progress)
     bool oldestFirst = false;
     if (draws.size() >= 2) {
         const OperatorDraw &first = draws.front(), &last = draws.back();
-        if (first.year && last.year) {
+        // Only years or dates that differ tell the order; else the history tells it.
+        if (first.year && last.year && *first.year != *last.year) {
             file.orderByYears = true;
-            if (*first.year < *last.year)
-                oldestFirst = true;
-            else if (*first.year == *last.year && first.date && last.date && *first.date < *last.date)
-                oldestFirst = true;
+            oldestFirst = *first.year < *last.year;
+        } else if (first.year && last.year && first.date && last.date && *first.date != *last.date) {
+            file.orderByYears = true;
+            oldestFirst = *first.date < *last.date;
         }
     }
     if (!oldestFirst)
@@ -349,221 +351,388 @@ void orderByHistory(std::vector<OperatorDraw> &draws, const std::vector<HistoryR
 
 } // namespace
 
-UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std::filesystem::path &folder, Progress *progress)
+namespace {
+
+using Outcome = UpdateResult::Outcome;
+
+// A hash of a file's bytes, read in blocks of one size from its start: a change that keeps the
+// size and the time stamp changes it too. Each 8 bytes go through a multiply and a shift, both
+// one to one, so a change of one block's bytes in one place always changes the hash.
+class ContentHash {
+public:
+    static constexpr std::size_t block = std::size_t{1} << 20;
+    void add(std::string_view bytes)
+    {
+        std::size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            mix(word);
+        }
+        std::uint64_t rest = bytes.size() - i; // the length goes in with the last bytes
+        for (; i < bytes.size(); ++i)
+            rest = (rest << 8) | static_cast<unsigned char>(bytes[i]);
+        mix(rest);
+    }
+    bool operator==(const ContentHash &) const = default;
+
+private:
+    void mix(std::uint64_t word)
+    {
+        value_ = (value_ ^ word) * 0x9E3779B97F4A7C15u;
+        value_ ^= value_ >> 29;
+    }
+    std::uint64_t value_ = 0x243F6A8885A308D3u;
+};
+
+// The hash of an open file's bytes, in ContentHash's blocks; false when a read failed.
+bool hashOf(InputFile &in, ContentHash &hash, const std::function<bool()> &cancelled)
 {
-    using Outcome = UpdateResult::Outcome;
-    const auto cancelled = [progress] { return progress && progress->cancelled(); };
-    try {
-        // One update of the folder at a time, from the first read to the last rename.
+    std::string buffer(ContentHash::block, '\0');
+    for (std::uint64_t offset = 0;;) {
+        const std::size_t got = in.readAt(offset, buffer.data(), buffer.size());
+        if (got == 0 || cancelled())
+            break;
+        offset += got;
+        hash.add(std::string_view(buffer.data(), got));
+    }
+    return !in.failed();
+}
+
+// One run of Frissítés: its steps, each a function of its own that refuses with the result to
+// return, or goes on.
+class Update {
+public:
+    Update(const std::filesystem::path &operatorFile, const std::filesystem::path &folder, Progress *progress,
+           const UpdateSeams &seams)
+        : operatorFile_(operatorFile), folder_(folder), progress_(progress), seams_(seams), out_(seams.way)
+    {
+    }
+
+    UpdateResult run();
+
+private:
+    bool cancelled() const { return progress_ && progress_->cancelled(); }
+    std::optional<UpdateResult> readDraws();
+    std::optional<UpdateResult> findHistory();
+    std::optional<UpdateResult> readHistory();
+    std::optional<UpdateResult> placeNewDraws();
+    std::optional<UpdateResult> checkNewDraws() const;
+    std::optional<UpdateResult> writeNewHistory();
+    std::optional<UpdateResult> copyHistory();
+    UpdateResult putInPlace();
+    // Whether KENO.OLD is still the file that was read (or still missing).
+    bool historyAsRead();
+    UpdateResult refusedAt(Outcome outcome, std::size_t line) const
+    {
+        UpdateResult r = result(outcome, operatorFile_);
+        r.line = line;
+        return r;
+    }
+
+    const std::filesystem::path &operatorFile_, &folder_;
+    Progress *progress_;
+    const UpdateSeams &seams_;
+    UpdateLock lock_, workLock_;
+    OperatorFile parsed_;
+    std::filesystem::path history_;    // KENO.OLD as the user sees it
+    std::filesystem::path target_;     // the file it stands for (where a link points)
+    std::filesystem::path workFolder_; // target's folder
+    bool haveHistory_ = false;
+    InputFile in_;      // the history, opened once: read, copied and checked through it
+    std::string wide_;  // a UTF-16 history, decoded
+    bool utf16_ = false;
+    ContentHash read_;  // of the history's bytes as they were read
+    std::vector<HistoryRecord> records_;
+    std::size_t first_ = 0; // the first draw of the file to append
+    long long number_ = 1;  // its draw number
+    OutputFile out_;
+};
+
+UpdateResult Update::run()
+{
+    // One update of the folder at a time, from the first read to the last rename.
+    std::string reason;
+    bool busy = false;
+    if (!lock_.acquire(folder_, busy, reason))
+        return result(busy ? Outcome::Busy : Outcome::SaveFailed, folder_, reason);
+    for (auto step : {&Update::readDraws, &Update::findHistory, &Update::readHistory, &Update::placeNewDraws})
+        if (std::optional<UpdateResult> refused = (this->*step)())
+            return *refused;
+    if (std::optional<UpdateResult> refused = checkNewDraws())
+        return *refused;
+    if (std::optional<UpdateResult> refused = writeNewHistory())
+        return *refused;
+    return putInPlace();
+}
+
+// The operator's file read and its draws put oldest first; every refusal of its text.
+std::optional<UpdateResult> Update::readDraws()
+{
+    std::string text, reason;
+    const Outcome read = readOperatorText(operatorFile_, text, reason, progress_);
+    if (read != Outcome::Written)
+        return result(read, operatorFile_, reason);
+    parsed_ = readOperatorFile(text, progress_);
+    std::string().swap(text);
+    if (parsed_.cancelled)
+        return result(Outcome::Cancelled, operatorFile_);
+    if (parsed_.longLine)
+        return refusedAt(Outcome::LineTooLong, parsed_.longLine);
+    if (parsed_.badLine) {
+        UpdateResult r = refusedAt(Outcome::BadLine, parsed_.badLine);
+        r.badLine = parsed_.badLine;
+        return r;
+    }
+    if (parsed_.draws.empty())
+        return result(Outcome::NoDraws, operatorFile_);
+    return std::nullopt;
+}
+
+// KENO.OLD as the user sees it, and the file it stands for: where it is a symbolic link, the file
+// the link names is the one updated, in its own folder, which is locked too. A link to nothing (a
+// stick not mounted) is refused: a new history there would be a second one.
+std::optional<UpdateResult> Update::findHistory()
+{
+    history_ = findIgnoringCase(folder_, historyFileName);
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(history_, ec);
+    haveHistory_ = std::filesystem::exists(status);
+    target_ = haveHistory_ ? history_ : folder_ / historyFileName;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target_, ec))) {
+        if (!haveHistory_) {
+            const std::filesystem::path named = std::filesystem::read_symlink(target_, ec);
+            return result(Outcome::DanglingLink, (target_.parent_path() / named).lexically_normal());
+        }
+        const std::filesystem::path named = std::filesystem::weakly_canonical(target_, ec);
+        if (!ec)
+            target_ = named;
+    }
+    workFolder_ = target_.parent_path();
+    std::string reason;
+    bool busy = false;
+    if (!std::filesystem::equivalent(workFolder_, folder_, ec) && !workLock_.acquire(workFolder_, busy, reason))
+        return result(busy ? Outcome::Busy : Outcome::SaveFailed, workFolder_, reason);
+    // What a killed update left; no update is running here but this one.
+    removeUpdateTemporaries(folder_);
+    if (workFolder_ != folder_)
+        removeUpdateTemporaries(workFolder_);
+    return std::nullopt;
+}
+
+// The history's last two valid records, through the one descriptor (a UTF-16 history decoded
+// whole); the draws of a file whose years and dates tell no order are put in order by them.
+std::optional<UpdateResult> Update::readHistory()
+{
+    if (haveHistory_) {
+        FileError error;
+        if (!in_.open(target_, error))
+            return result(Outcome::Unreadable, history_, error.reason);
+        char head[2] = {};
+        const std::size_t got = in_.readAt(0, head, 2);
+        utf16_ = got == 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
+        if (utf16_ && in_.rewind()) {
+            TextDecoder decoder(in_);
+            std::string block(std::size_t{1} << 20, '\0');
+            while (const std::size_t n = decoder.read(block.data(), block.size())) {
+                wide_.append(block.data(), n);
+                if (cancelled())
+                    return result(Outcome::Cancelled, history_);
+            }
+        }
+        if (in_.failed())
+            return result(Outcome::Unreadable, history_, in_.reason());
         std::string reason;
-        bool busy = false;
-        UpdateLock lock;
-        if (!lock.acquire(folder, busy, reason))
-            return result(busy ? Outcome::Busy : Outcome::SaveFailed, folder, reason);
+        if (!recordsAtEnd(in_, utf16_ ? &wide_ : nullptr, 2, records_, reason))
+            return result(Outcome::Unreadable, history_, reason);
+    }
+    if (!parsed_.orderByYears)
+        orderByHistory(parsed_.draws, records_);
+    return std::nullopt;
+}
 
-        std::string text;
-        const Outcome read = readOperatorText(operatorFile, text, reason, progress);
-        if (read != Outcome::Written)
-            return result(read, operatorFile, reason);
-        OperatorFile parsed = readOperatorFile(text, progress);
-        std::string().swap(text);
-        if (parsed.cancelled)
-            return result(Outcome::Cancelled, operatorFile);
-        if (parsed.longLine) {
-            UpdateResult r = result(Outcome::LineTooLong, operatorFile);
-            r.line = parsed.longLine;
-            return r;
-        }
-        if (parsed.badLine) {
-            UpdateResult r = result(Outcome::BadLine, operatorFile);
-            r.badLine = r.line = parsed.badLine;
-            return r;
-        }
-        if (parsed.draws.empty())
-            return result(Outcome::NoDraws, operatorFile);
-        std::vector<OperatorDraw> &draws = parsed.draws;
-
-        // KENO.OLD as the user sees it, and the file it stands for: where it is a symbolic link,
-        // the file the link names is the one updated, in its own folder.
-        const std::filesystem::path history = findIgnoringCase(folder, historyFileName);
-        std::error_code ec;
-        const bool haveHistory = std::filesystem::exists(std::filesystem::status(history, ec));
-        std::filesystem::path target = haveHistory ? history : folder / historyFileName;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
-            const std::filesystem::path named = std::filesystem::weakly_canonical(target, ec);
-            if (!ec)
-                target = named;
-        }
-        const std::filesystem::path workFolder = target.parent_path();
-        UpdateLock workLock;
-        if (!std::filesystem::equivalent(workFolder, folder, ec) && !workLock.acquire(workFolder, busy, reason))
-            return result(busy ? Outcome::Busy : Outcome::SaveFailed, workFolder, reason);
-        // What a killed update left; no update is running here but this one.
-        removeUpdateTemporaries(folder);
-        if (workFolder != folder)
-            removeUpdateTemporaries(workFolder);
-
-        // The history is opened once: its last records are found and its bytes copied through
-        // this one descriptor, and its identity then is what the rename checks.
-        InputFile in;
-        std::string wide; // a UTF-16 history, decoded
-        bool utf16 = false;
-        std::vector<HistoryRecord> records;
-        if (haveHistory) {
-            FileError error;
-            if (!in.open(target, error))
-                return result(Outcome::Unreadable, history, error.reason);
-            char head[2] = {};
-            const std::size_t got = in.readAt(0, head, 2);
-            utf16 = got == 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
-            if (utf16 && in.rewind()) {
-                TextDecoder decoder(in);
-                std::string block(std::size_t{1} << 20, '\0');
-                while (const std::size_t n = decoder.read(block.data(), block.size())) {
-                    wide.append(block.data(), n);
-                    if (cancelled())
-                        return result(Outcome::Cancelled, history);
-                }
+// Where the history's last draw stands in the file; the draws before it must repeat the
+// history's records before its last, as far back as both go.
+std::optional<UpdateResult> Update::placeNewDraws()
+{
+    const std::vector<OperatorDraw> &draws = parsed_.draws;
+    if (!records_.empty()) {
+        const Numbers last = records_.back().numbers;
+        // Its first place: a doubled last draw is then the first new one, refused later.
+        std::size_t at = draws.size();
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            if (numbersOf(draws[i].numbers) == last) {
+                at = i;
+                break;
             }
-            if (in.failed())
-                return result(Outcome::Unreadable, history, in.reason());
-            if (!recordsAtEnd(in, utf16 ? &wide : nullptr, 2, records, reason))
-                return result(Outcome::Unreadable, history, reason);
         }
-        if (!parsed.orderByYears)
-            orderByHistory(draws, records);
-
-        std::size_t first = 0; // the first draw of the file to append
-        long long number = 1;  // its draw number
-        if (!records.empty()) {
-            const Numbers last = records.back().numbers;
-            // Its first place: a doubled last draw is then the first new one, refused below.
-            std::size_t at = draws.size();
-            for (std::size_t i = 0; i < draws.size(); ++i) {
-                if (numbersOf(draws[i].numbers) == last) {
-                    at = i;
-                    break;
-                }
-            }
-            if (at == draws.size())
-                return result(Outcome::LastDrawMissing, operatorFile);
-            // The draws before it repeat the history's records before its last, as far back as
-            // both go.
-            if (at > 0 && !recordsAtEnd(in, utf16 ? &wide : nullptr, at + 1, records, reason))
-                return result(Outcome::Unreadable, history, reason);
-            for (std::size_t j = 1; j <= at && j < records.size(); ++j) {
-                const HistoryRecord &kept = records[records.size() - 1 - j];
-                if (numbersOf(draws[at - j].numbers) != kept.numbers) {
-                    UpdateResult r = result(Outcome::OverlapConflict, operatorFile);
-                    r.line = draws[at - j].line;
-                    r.drawNumber = kept.drawNumber;
-                    return r;
-                }
-            }
-            first = at + 1;
-            number = std::int64_t{records.back().drawNumber} + 1;
-            std::vector<HistoryRecord>().swap(records);
-        }
-        if (first >= draws.size())
-            return result(Outcome::NothingNew, operatorFile);
-
-        // The new draws: whole, each a draw of its own, in the order of their dates.
-        if (parsed.unendedLine && std::any_of(draws.begin() + static_cast<std::ptrdiff_t>(first), draws.end(),
-                                              [&](const OperatorDraw &d) { return d.line == parsed.unendedLine; })) {
-            UpdateResult r = result(Outcome::CutShort, operatorFile);
-            r.line = parsed.unendedLine;
-            return r;
-        }
-        for (std::size_t i = std::max<std::size_t>(first, 1); i < draws.size(); ++i) {
-            const OperatorDraw &draw = draws[i], &before = draws[i - 1];
-            Outcome refused = Outcome::Written;
-            if (numbersOf(draw.numbers) == numbersOf(before.numbers))
-                refused = Outcome::DoubledLine;
-            else if (i > first && draw.date && before.date && !(*before.date < *draw.date))
-                refused = Outcome::DatesOutOfOrder;
-            if (refused != Outcome::Written) {
-                UpdateResult r = result(refused, operatorFile);
-                r.line = draw.line;
+        if (at == draws.size())
+            return result(Outcome::LastDrawMissing, operatorFile_);
+        std::string reason;
+        if (at > 0 && !recordsAtEnd(in_, utf16_ ? &wide_ : nullptr, at + 1, records_, reason))
+            return result(Outcome::Unreadable, history_, reason);
+        for (std::size_t j = 1; j <= at && j < records_.size(); ++j) {
+            const HistoryRecord &kept = records_[records_.size() - 1 - j];
+            if (numbersOf(draws[at - j].numbers) != kept.numbers) {
+                UpdateResult r = refusedAt(Outcome::OverlapConflict, draws[at - j].line);
+                r.drawNumber = kept.drawNumber;
                 return r;
             }
         }
-        const std::size_t count = draws.size() - first;
-        if (number + static_cast<long long>(count) - 1 > lastDrawNumber)
-            return result(Outcome::PastLastNumber, operatorFile);
+        first_ = at + 1;
+        number_ = std::int64_t{records_.back().drawNumber} + 1;
+        std::vector<HistoryRecord>().swap(records_);
+    }
+    if (first_ >= draws.size())
+        return result(Outcome::NothingNew, operatorFile_);
+    return std::nullopt;
+}
 
-        OutputFile out;
-        if (!out.create(workFolder, reason, updateTemporaryTag))
-            return result(Outcome::SaveFailed, target, reason);
-        const auto saveFailed = [&](const std::filesystem::path &path, const std::string &why) {
-            return result(Outcome::SaveFailed, path, why);
-        };
-        if (haveHistory && in.mode() && !out.setMode(in.mode()))
-            return saveFailed(history, out.reason());
+// The new draws: whole, each a draw of its own, in the order of their dates, numbered within
+// five digits.
+std::optional<UpdateResult> Update::checkNewDraws() const
+{
+    const std::vector<OperatorDraw> &draws = parsed_.draws;
+    if (parsed_.unendedLine && std::any_of(draws.begin() + static_cast<std::ptrdiff_t>(first_), draws.end(),
+                                           [&](const OperatorDraw &d) { return d.line == parsed_.unendedLine; }))
+        return refusedAt(Outcome::CutShort, parsed_.unendedLine);
+    for (std::size_t i = std::max<std::size_t>(first_, 1); i < draws.size(); ++i) {
+        const OperatorDraw &draw = draws[i], &before = draws[i - 1];
+        if (numbersOf(draw.numbers) == numbersOf(before.numbers))
+            return refusedAt(Outcome::DoubledLine, draw.line);
+        if (i > first_ && draw.date && before.date && !(*before.date < *draw.date))
+            return refusedAt(Outcome::DatesOutOfOrder, draw.line);
+    }
+    if (number_ + static_cast<long long>(draws.size() - first_) - 1 > lastDrawNumber)
+        return result(Outcome::PastLastNumber, operatorFile_);
+    return std::nullopt;
+}
 
-        // The bytes of the history as they are (its 8-bit twin for a UTF-16 one), and a line end
-        // where its last line has none.
-        if (first > 0) {
-            char lastByte = '\n';
-            if (utf16) {
-                if (!wide.empty())
-                    lastByte = wide.back();
-                if (!out.write(wide))
-                    return saveFailed(history, out.reason());
-                std::string().swap(wide);
-            } else {
-                std::string block(std::size_t{1} << 20, '\0');
-                for (std::uint64_t offset = 0;;) {
-                    const std::size_t got = in.readAt(offset, block.data(), block.size());
-                    if (got == 0)
-                        break;
-                    offset += got;
-                    lastByte = block[got - 1];
-                    if (!out.write(std::string_view(block.data(), got)))
-                        return saveFailed(history, out.reason());
-                    if (cancelled())
-                        return result(Outcome::Cancelled, history);
-                }
-                if (in.failed())
-                    return result(Outcome::Unreadable, history, in.reason());
-            }
-            if (lastByte != '\n' && lastByte != '\r' && !out.write("\r\n"))
-                return saveFailed(history, out.reason());
-        }
-        for (std::size_t i = first; i < draws.size(); ++i, ++number)
-            if (!out.write(historyRecord(number, draws[i].numbers)))
-                return saveFailed(history, out.reason());
-        if (!out.finish())
-            return saveFailed(target, out.reason());
+// The new history aside, flushed: the history's bytes (hashed as they are copied) and the new
+// records, in the history's mode where its disk keeps modes.
+std::optional<UpdateResult> Update::writeNewHistory()
+{
+    std::string reason;
+    if (!out_.create(workFolder_, reason, updateTemporaryTag))
+        return result(Outcome::SaveFailed, target_, reason);
+    if (haveHistory_ && in_.mode() && !out_.setMode(in_.mode()))
+        return result(Outcome::SaveFailed, history_, out_.reason());
+    if (std::optional<UpdateResult> refused = copyHistory())
+        return *refused;
+    for (std::size_t i = first_; i < parsed_.draws.size(); ++i)
+        if (!out_.write(historyRecord(number_ + static_cast<long long>(i - first_), parsed_.draws[i].numbers)))
+            return result(Outcome::SaveFailed, history_, out_.reason());
+    if (!out_.finish())
+        return result(Outcome::SaveFailed, target_, out_.reason());
+    if (cancelled())
+        return result(Outcome::Cancelled, history_);
+    return std::nullopt;
+}
+
+// The bytes of the history as they are (its 8-bit twin for a UTF-16 one), and a line end where
+// its last line has none; the history is hashed as it is read (apart when it is not copied).
+std::optional<UpdateResult> Update::copyHistory()
+{
+    if (!haveHistory_)
+        return std::nullopt;
+    if (first_ == 0 || utf16_) {
+        if (!hashOf(in_, read_, [this] { return cancelled(); }))
+            return result(Outcome::Unreadable, history_, in_.reason());
         if (cancelled())
-            return result(Outcome::Cancelled, history);
+            return result(Outcome::Cancelled, history_);
+    }
+    if (first_ == 0)
+        return std::nullopt;
+    char lastByte = '\n';
+    if (utf16_) {
+        if (!wide_.empty())
+            lastByte = wide_.back();
+        if (!out_.write(wide_))
+            return result(Outcome::SaveFailed, history_, out_.reason());
+        std::string().swap(wide_);
+    } else {
+        std::string block(ContentHash::block, '\0');
+        for (std::uint64_t offset = 0;;) {
+            const std::size_t got = in_.readAt(offset, block.data(), block.size());
+            if (got == 0)
+                break;
+            offset += got;
+            lastByte = block[got - 1];
+            read_.add(std::string_view(block.data(), got));
+            if (!out_.write(std::string_view(block.data(), got)))
+                return result(Outcome::SaveFailed, history_, out_.reason());
+            if (cancelled())
+                return result(Outcome::Cancelled, history_);
+        }
+        if (in_.failed())
+            return result(Outcome::Unreadable, history_, in_.reason());
+    }
+    if (lastByte != '\n' && lastByte != '\r' && !out_.write("\r\n"))
+        return result(Outcome::SaveFailed, history_, out_.reason());
+    return std::nullopt;
+}
 
-        // KENO.OLD must still be the file that was read (or still be missing): whatever changed it
-        // meanwhile is not overwritten.
-        const FileIdentity wasRead = in.identity();
-        in.close();
-        FileIdentity now;
-        if (haveHistory ? !identityOf(target, now) || !(now == wasRead)
-                        : std::filesystem::exists(std::filesystem::status(findIgnoringCase(folder, historyFileName), ec)))
-            return result(Outcome::HistoryChanged, history.empty() ? target : history);
+bool Update::historyAsRead()
+{
+    std::error_code ec;
+    if (!haveHistory_)
+        return !std::filesystem::exists(std::filesystem::symlink_status(findIgnoringCase(folder_, historyFileName), ec));
+    InputFile now;
+    FileError error;
+    ContentHash hash;
+    return now.open(target_, error) && now.identity() == in_.identity() && hashOf(now, hash, [] { return false; })
+        && hash == read_;
+}
 
-        // From here on nothing is cancelled: the history as it was goes to KENO.BAK first, so
-        // that it is never lost, then the new one takes its place.
-        const std::filesystem::path backup = findIgnoringCase(folder, backupFileName);
-        if (haveHistory && !replaceable(target, reason))
-            return saveFailed(history, reason);
-        if (haveHistory && !replaceable(backup, reason))
-            return saveFailed(backup, reason);
-        if (haveHistory && !replaceWithCopyOf(target, backup, reason))
-            return saveFailed(backup, reason);
-        if (!out.replace(target))
-            return saveFailed(target, out.reason());
+// The history as it was goes to KENO.BAK first, so that it is never lost; then, KENO.OLD found
+// still the file that was read, byte for byte, the new one takes its place. From here on nothing
+// is cancelled.
+UpdateResult Update::putInPlace()
+{
+    const auto saveFailed = [&](const std::filesystem::path &path, const std::string &why) {
+        return result(Outcome::SaveFailed, path, why);
+    };
+    const std::filesystem::path changedPath = history_.empty() ? target_ : history_;
+    // Closed first: on Windows a file this program holds open cannot be replaced either. Its
+    // identity stays what it was when opened.
+    in_.close();
+    if (seams_.meanwhile)
+        seams_.meanwhile(UpdateStep::Written);
+    // Whatever changed it meanwhile is not overwritten; checked once before KENO.BAK is made
+    // from it, and again right before the rename.
+    if (!historyAsRead())
+        return result(Outcome::HistoryChanged, changedPath);
+    const std::filesystem::path backup = findIgnoringCase(folder_, backupFileName);
+    std::string reason;
+    if (haveHistory_ && !replaceable(target_, reason))
+        return saveFailed(history_, reason);
+    if (haveHistory_ && !replaceable(backup, reason))
+        return saveFailed(backup, reason);
+    if (haveHistory_ && !replaceWithCopyOf(target_, backup, reason, seams_.way))
+        return saveFailed(backup, reason);
+    if (seams_.meanwhile)
+        seams_.meanwhile(UpdateStep::BackedUp);
+    if (!historyAsRead())
+        return result(Outcome::HistoryChanged, changedPath);
+    if (!out_.replace(target_))
+        return saveFailed(target_, out_.reason());
 
-        UpdateResult r = result(Outcome::Written, haveHistory ? history : target);
-        r.count = count;
-        r.firstDraw = number - static_cast<long long>(count);
-        r.lastDraw = number - 1;
-        r.lastDate = draws.back().date;
-        return r;
+    const std::size_t count = parsed_.draws.size() - first_;
+    UpdateResult r = result(Outcome::Written, haveHistory_ ? history_ : target_);
+    r.count = count;
+    r.firstDraw = number_;
+    r.lastDraw = number_ + static_cast<long long>(count) - 1;
+    r.lastDate = parsed_.draws.back().date;
+    return r;
+}
+
+} // namespace
+
+UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std::filesystem::path &folder, Progress *progress,
+                           const UpdateSeams &seams)
+{
+    try {
+        return Update(operatorFile, folder, progress, seams).run();
     } catch (const std::bad_alloc &) {
         return result(Outcome::Unreadable, operatorFile, text::reasonNoMemory);
     }

@@ -5,11 +5,13 @@
 // on from that one; with no KENO.OLD (or none with a valid record) the history is made anew from
 // the file, numbered 1, 2, ... from its oldest draw. The previous KENO.OLD is kept as KENO.BAK.
 
+#include "textio/outputfile.h"
 #include "textio/progress.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +39,8 @@ struct OperatorFile {
     std::vector<OperatorDraw> draws; // oldest first
     std::size_t badLine = 0;         // the first line that is neither skipped nor a draw (1-based)
     std::size_t longLine = 0;        // the first line longer than operatorLineLimit; nothing read after it
-    // Whether the years of the first and last draw lines told the order; where not, the draws are
-    // taken newest first, and the history may tell otherwise (see updateHistory).
+    // Whether the years (or, in one year, the dates) of the first and last draw lines told the
+    // order; where not, the draws are taken newest first, and the history may tell otherwise.
     bool orderByYears = false;
     std::size_t unendedLine = 0; // the last line, when it is a draw without a line end after it
     bool cancelled = false;
@@ -68,6 +70,7 @@ struct UpdateResult {
         // Refusals of the folder; nothing is written.
         Busy,            // another update of the folder (path) is running
         HistoryChanged,  // KENO.OLD (path) was changed by someone else while the update ran
+        DanglingLink,    // KENO.OLD is a symbolic link to nothing (path: where it points)
     };
     Outcome outcome = Outcome::Cancelled;
     std::filesystem::path path;
@@ -85,12 +88,26 @@ struct UpdateResult {
 // for each number, then CR LF.
 std::string historyRecord(long long drawNumber, const std::array<int, 20> &numbers);
 
+// The steps of an update after which another program may change KENO.OLD: the new history
+// written aside, and the old one kept as KENO.BAK. The rename comes right after the second.
+enum class UpdateStep { Written, BackedUp };
+
+// What tests give an update to meet what their machine lacks: the ways of a FAT disk mounted
+// through FUSE (NewFileWay::Placeholder: no hard links, no modes kept), and another program that
+// changes KENO.OLD at a step.
+struct UpdateSeams {
+    NewFileWay way = NewFileWay::Best;
+    std::function<void(UpdateStep)> meanwhile;
+};
+
 // Updates KENO.OLD (found whatever the case of its name) in folder from the operator's file.
 // The whole run holds the folder's update lock. Where KENO.OLD is a symbolic link, the file it names
-// is updated in its own folder, keeping its permissions. The file's draws that KENO.OLD already
+// is updated in its own folder, keeping its permissions where its disk keeps them; a link to
+// nothing is refused. Right before the rename, KENO.OLD must still be the file that was read,
+// byte for byte (its identity and a hash of its bytes). The file's draws that KENO.OLD already
 // holds must be its valid records, draw for draw, as far back as both go; the new ones must not
 // repeat the draw before them, nor go back in date, nor be numbered past lastDrawNumber.
 UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std::filesystem::path &folder,
-                           Progress *progress = nullptr);
+                           Progress *progress = nullptr, const UpdateSeams &seams = {});
 
 } // namespace keno

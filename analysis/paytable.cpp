@@ -6,8 +6,10 @@
 #include "textio/report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace keno {
@@ -169,6 +171,62 @@ bool parsePaytable(std::string_view text, Paytable &table, std::size_t &badLine)
     return true;
 }
 
+namespace {
+
+// The bytes of a paytable as they are: a file over paytableFileLimit is refused by the size its
+// descriptor tells, before a byte is read (one grown since, once a byte past the limit is read),
+// so that no file makes the window wait or takes much memory. Also its permission bits.
+bool readPaytableBytes(const std::filesystem::path &path, std::string &bytes, unsigned &mode, FileError &error)
+{
+    InputFile in;
+    if (!in.open(path, error))
+        return false;
+    const auto tooLarge = [&] {
+        error = {path, text::reasonPaytableTooLarge, Failure::TooLarge};
+        std::string().swap(bytes);
+        return false;
+    };
+    if (in.size() > paytableFileLimit)
+        return tooLarge();
+    bytes.resize(static_cast<std::size_t>(in.size()) + 1);
+    std::size_t got = in.read(bytes.data(), bytes.size());
+    while (got == bytes.size() && got <= paytableFileLimit) { // grown meanwhile
+        bytes.resize(std::min<std::size_t>(2 * bytes.size(), paytableFileLimit + 1));
+        got += in.read(bytes.data() + got, bytes.size() - got);
+    }
+    bytes.resize(got);
+    if (in.failed()) {
+        error = {path, in.reason()};
+        return false;
+    }
+    if (bytes.size() > paytableFileLimit)
+        return tooLarge();
+    mode = in.mode();
+    return true;
+}
+
+// The 8-bit text the rules are read from, as readWholeFile gives it: a UTF-8 mark left out, a
+// UTF-16 file's characters below 256 as those bytes and any other as '?'.
+std::string eightBitText(const std::string &bytes)
+{
+    const FileEncoding encoding = encodingOf(bytes);
+    if (encoding == FileEncoding::Utf8WithMark)
+        return bytes.substr(3);
+    if (encoding != FileEncoding::Utf16Le && encoding != FileEncoding::Utf16Be)
+        return bytes;
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    const bool little = encoding == FileEncoding::Utf16Le;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        const unsigned unit = little ? (a | (b << 8)) : ((a << 8) | b);
+        text += unit < 256 ? static_cast<char>(unit) : '?';
+    }
+    return text;
+}
+
+} // namespace
+
 PaytableRead readPaytable(const std::filesystem::path &folder)
 {
     PaytableRead r;
@@ -180,13 +238,15 @@ PaytableRead readPaytable(const std::filesystem::path &folder)
     }
     try {
         std::string bytes;
+        unsigned mode = 0;
         FileError error;
-        if (!readWholeFile(r.path, bytes, error)) {
+        if (!readPaytableBytes(r.path, bytes, mode, error)) {
             r.outcome = PaytableRead::Outcome::Unreadable;
             r.reason = error.reason;
             return r;
         }
-        r.outcome = parsePaytable(bytes, r.table, r.line) ? PaytableRead::Outcome::Read : PaytableRead::Outcome::BadLine;
+        r.outcome = parsePaytable(eightBitText(bytes), r.table, r.line) ? PaytableRead::Outcome::Read
+                                                                        : PaytableRead::Outcome::BadLine;
         if (r.outcome != PaytableRead::Outcome::Read)
             r.table = Paytable{};
     } catch (const std::bad_alloc &) {
@@ -213,12 +273,13 @@ std::optional<std::string> paytableProblem(const PaytableRead &read, int gameSiz
     return text::paytableMissing(gameSize, shownPath(folder));
 }
 
-std::string paytableWithLevels(std::string_view text, int gameSize, std::int64_t stake, const Multipliers &levels)
+namespace {
+
+// paytableWithLevels, with the é of the stake word in UTF-8 or in Windows-1250.
+std::string withLevels(std::string_view text, int gameSize, std::int64_t stake, const Multipliers &levels, bool utf8)
 {
     gameSize = std::clamp(gameSize, 1, 10);
     const auto lines = splitLines(text);
-    // The file's own é: Windows-1250 in a file that is not UTF-8.
-    const bool utf8 = isValidUtf8(text);
     const std::string stakeWord = utf8 ? "t\xC3\xA9t" : "t\xE9t";
     const auto stakeLine = [&] { return stakeWord + " " + std::to_string(stake); };
     const auto levelLine = [&](int h) {
@@ -261,70 +322,141 @@ std::string paytableWithLevels(std::string_view text, int gameSize, std::int64_t
         if (!present[static_cast<std::size_t>(h)] && levels[static_cast<std::size_t>(h)] > 0)
             added.push_back(levelLine(h));
 
-    // Every line of the new text ends with CR LF.
-    std::string out;
-    const auto put = [&out](std::string_view line) {
-        out += line;
-        out += "\r\n";
-    };
+    // Every line keeps its own line end; a new one takes the file's first (CR LF in a file that has
+    // none), and so does a last line without one once a line follows it.
+    std::string_view newEnding = "\r\n";
+    for (const Line &line : lines) {
+        if (!line.ending.empty()) {
+            newEnding = line.ending;
+            break;
+        }
+    }
+    std::vector<std::pair<std::string, std::string_view>> written;
+    const auto put = [&](std::string line, std::string_view ending) { written.emplace_back(std::move(line), ending); };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!haveStake && i == firstLevel)
-            put(stakeLine());
+            put(stakeLine(), newEnding);
         const Parsed &p = parsed[i];
         if (p.kind == Parsed::Kind::Stake)
-            put(stakeLine() + commentOf(lines[i].text));
+            put(stakeLine() + commentOf(lines[i].text), lines[i].ending);
         else if (p.kind == Parsed::Kind::Level && p.gameSize == gameSize)
-            put(levelLine(p.hits) + commentOf(lines[i].text));
+            put(levelLine(p.hits) + commentOf(lines[i].text), lines[i].ending);
         else
-            put(lines[i].text);
+            put(std::string(lines[i].text), lines[i].ending);
         if (i == lastOfSize)
             for (const std::string &line : added)
-                put(line);
+                put(line, newEnding);
     }
     if (!haveStake && firstLevel == none)
-        put(stakeLine());
+        put(stakeLine(), newEnding);
     if (lastOfSize == none)
         for (const std::string &line : added)
-            put(line);
+            put(line, newEnding);
+    std::string out;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        out += written[k].first;
+        out += written[k].second.empty() && k + 1 < written.size() ? newEnding : written[k].second;
+    }
     return out;
 }
 
-bool savePaytable(const std::filesystem::path &folder, int gameSize, std::int64_t stake, const Multipliers &levels,
-                  FileError &error)
+} // namespace
+
+std::string paytableWithLevels(std::string_view text, int gameSize, std::int64_t stake, const Multipliers &levels)
 {
-    const std::filesystem::path target = findIgnoringCase(folder, paytableFileName);
-    error = {target, {}};
+    // The file's own é: Windows-1250 in a file that is not UTF-8.
+    return withLevels(text, gameSize, stake, levels, isValidUtf8(text));
+}
+
+namespace {
+
+// The folder's update lock, which Frissítés holds too: another paytable save is waited for a
+// moment (it is quick), a Frissítés that goes on is told.
+bool lockFolder(UpdateLock &lock, const std::filesystem::path &folder, const std::filesystem::path &shown, FileError &error)
+{
+    for (int attempt = 0;; ++attempt) {
+        bool busy = false;
+        std::string reason;
+        if (lock.acquire(folder, busy, reason))
+            return true;
+        if (!busy || attempt == 100) {
+            error = {shown, busy ? std::string(text::reasonFolderBusy) : reason};
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace
+
+bool savePaytable(const std::filesystem::path &folder, int gameSize, std::int64_t stake, const Multipliers &levels,
+                  FileError &error, NewFileWay way)
+{
+    const std::filesystem::path found = findIgnoringCase(folder, paytableFileName);
+    error = {found, {}};
     try {
-        std::string old;
+        // Read, changed and written under the folder's lock: two saves at once (two windows, one
+        // for 10 numbers and one for 9) each keep the other's change.
+        UpdateLock lock, targetLock;
+        if (!lockFolder(lock, folder, found, error))
+            return false;
+        // A symbolic link: the file it names is rewritten where it is, and the link stays.
+        std::filesystem::path target = found;
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
-            if (!readWholeFile(target, old, error))
+        const bool present = std::filesystem::exists(std::filesystem::symlink_status(found, ec));
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(found, ec))) {
+            if (!std::filesystem::exists(std::filesystem::status(found, ec))) {
+                error = {found, text::reasonDanglingLink};
                 return false;
+            }
+            target = std::filesystem::weakly_canonical(found, ec);
+            if (ec) {
+                error = {found, text::reasonDanglingLink};
+                return false;
+            }
+            if (!std::filesystem::equivalent(target.parent_path(), folder, ec)
+                && !lockFolder(targetLock, target.parent_path(), found, error))
+                return false;
+        }
+        std::string old;
+        unsigned mode = 0;
+        if (present) {
+            if (!readPaytableBytes(target, old, mode, error)) {
+                error.path = found;
+                return false;
+            }
             Paytable table;
             std::size_t line = 0;
-            if (!parsePaytable(old, table, line)) {
-                error = {target, text::paytableBadLine(fileNameText(target), line)};
+            if (!parsePaytable(eightBitText(old), table, line)) {
+                error = {found, text::paytableBadLine(fileNameText(found), line)};
                 return false;
             }
         }
-        std::string bytes = paytableWithLevels(old, gameSize, stake, levels);
+        // In the file's own encoding and line ends; a character that encoding cannot hold makes
+        // it UTF-8 with a mark, never another character.
+        const FileEncoding encoding = encodingOf(old);
+        const std::string text = withLevels(decodedText(old, encoding), gameSize, stake, levels, true);
+        std::string().swap(old);
+        std::optional<std::string> bytes = encodedText(text, encoding);
+        if (!bytes)
+            bytes = encodedText(text, FileEncoding::Utf8WithMark);
         std::string reason;
         if (!replaceable(target, reason)) {
-            error = {target, reason};
+            error = {found, reason};
             return false;
         }
-        OutputFile out;
-        if (!out.create(folder, reason)) {
-            error = {target, reason};
+        OutputFile out(way);
+        if (!out.create(target.parent_path(), reason)) {
+            error = {found, reason};
             return false;
         }
-        if (!out.write(bytes) || !out.finish() || !out.replace(target)) {
-            error = {target, out.reason()};
+        if ((mode && !out.setMode(mode)) || !out.write(*bytes) || !out.finish() || !out.replace(target)) {
+            error = {found, out.reason()};
             return false;
         }
         return true;
     } catch (const std::bad_alloc &) {
-        error = {target, text::reasonNoMemory};
+        error = {found, text::reasonNoMemory};
     }
     return false;
 }

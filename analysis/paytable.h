@@ -10,6 +10,7 @@
 // Fields are separated by blanks or tabs; `tét` may be written `tet`, in any case, its é in UTF-8
 // or in Windows-1250. A (K, H) pair written twice, or any other line, is an error of that line.
 
+#include "textio/outputfile.h"
 #include "textio/textchannel.h"
 
 #include <array>
@@ -25,6 +26,8 @@ namespace keno {
 inline constexpr const char *paytableFileName = "nyeremeny.txt";
 inline constexpr std::int64_t maxStake = 1'000'000;
 inline constexpr std::int64_t maxMultiplier = 100'000'000;
+// A paytable is a few lines; a file over this size is refused before it is read.
+inline constexpr std::uint64_t paytableFileLimit = std::uint64_t{1} << 20;
 
 // Multipliers of one game size, by hits 0..10 (those above the game size stay 0).
 using Multipliers = std::array<std::int64_t, 11>;
@@ -52,7 +55,8 @@ struct PaytableRead {
     std::string reason;         // Unreadable: why
 };
 
-// nyeremeny.txt of the folder, found whatever the case of its name.
+// nyeremeny.txt of the folder, found whatever the case of its name; over paytableFileLimit it is
+// Unreadable, by its size, before it is read.
 PaytableRead readPaytable(const std::filesystem::path &folder);
 
 // Why the Nyeremény tab cannot use the paytable read for game size gameSize, in the words it shows:
@@ -69,9 +73,13 @@ std::string paytableWithLevels(std::string_view text, int gameSize, std::int64_t
 
 // Writes that text into the folder's nyeremeny.txt (a new one when there is none) through a
 // temporary file, flushed and renamed into place: a crash leaves the old file or the new one.
-// False with the path and the reason of the step that failed; a file that cannot be read (or
-// breaks a rule) is not replaced.
+// The file is read again and written under the folder's UpdateLock (the one Frissítés holds), in
+// its own encoding (UTF-16, UTF-8 with or without its mark, Windows-1250) and line ends, and
+// keeps its mode where the disk keeps modes; a symbolic link stays, the file it names is
+// rewritten. False with the path and the reason of the step that failed; a file that cannot be
+// read (or breaks a rule, or is too large), a link to nothing, or a lock held by a Frissítés is
+// not replaced. way: see NewFileWay (Placeholder: a disk that keeps no modes, for tests).
 bool savePaytable(const std::filesystem::path &folder, int gameSize, std::int64_t stake, const Multipliers &levels,
-                  FileError &error);
+                  FileError &error, NewFileWay way = NewFileWay::Best);
 
 } // namespace keno

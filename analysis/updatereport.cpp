@@ -27,6 +27,7 @@ Report updateReport(const UpdateResult &r)
     case Outcome::PastLastNumber: return Report::error(text::pastLastDrawNumber(path));
     case Outcome::Busy: return Report::error(text::updateBusy(path));
     case Outcome::HistoryChanged: return Report::error(text::historyChanged(path));
+    case Outcome::DanglingLink: return Report::error(text::danglingHistoryLink(path));
     }
     return {};
 }

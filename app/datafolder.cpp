@@ -144,7 +144,19 @@ keno::SaveOutcome DataFolder::saveNumbers(int lastNumber, const keno::NumbersTab
     });
 }
 
-void DataFolder::removeStaleTemporaries() const { keno::removeStaleTemporaries(folder_); }
+void DataFolder::removeStaleTemporaries() const
+{
+    // Holding the folder's lock, no Frissítés and no paytable save runs here: every temporary that
+    // no save holds is a killed run's, whatever its age (on a FAT disk there are many). Where
+    // another holds the lock, only those an hour old go.
+    keno::UpdateLock lock;
+    bool busy = false;
+    std::string reason;
+    if (lock.acquire(folderPath_, busy, reason))
+        keno::removeUnheldTemporaries(folderPath_);
+    else
+        keno::removeStaleTemporaries(folder_);
+}
 
 void DataFolder::copySampleWhereNoData(const std::filesystem::path &sample) const
 {

@@ -111,7 +111,8 @@ public:
                                  const std::function<std::size_t(std::size_t)> &rowOfLine,
                                  const std::function<keno::PayoutFigures(std::size_t)> &rowFigures,
                                  const keno::PayoutFigures &total, const keno::PayoutFigures &expected) const;
-    // What saves cut short by a crash left behind long ago.
+    // What saves and updates cut short by a crash left behind: every temporary no writer holds
+    // when the folder's lock can be had, else those an hour old.
     void removeStaleTemporaries() const;
     // The sample data of the folder "minta" beside the program, copied beside it while none of the
     // four data files is there (whatever the case of their names); a file is never replaced.

@@ -1,8 +1,10 @@
 #include "app/datalocation.h"
 
 #include "app/datafolder.h"
+#include "app/messagebox.h"
 #include "app/qtconvert.h"
 #include "textio/messages.h"
+#include "textio/outputfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,9 +40,10 @@ Choice choose(const QString &programFolder, const QString &documents)
         choice.folder = programFolder;
         choice.portable = true;
     } else {
-        // No documents folder known (no home either): the home folder, as the last writable place.
-        const QString base = documents.isEmpty() ? QDir::homePath() : documents;
-        choice.folder = QDir(base).filePath(qtconvert::text(keno::text::dataFolderName));
+        // No documents folder known (or a relative one): the home folder, as the last writable
+        // place; never a folder relative to where the program was started.
+        const QString base = documents.isEmpty() || QDir::isRelativePath(documents) ? QDir::homePath() : documents;
+        choice.folder = QDir::cleanPath(QDir(QDir(base).absolutePath()).filePath(qtconvert::text(keno::text::dataFolderName)));
     }
     return choice;
 }
@@ -48,14 +51,25 @@ Choice choose(const QString &programFolder, const QString &documents)
 Choice prepare(const QString &programFolder, const QString &documents)
 {
     Choice choice = choose(programFolder, documents);
-    if (!choice.portable)
-        QDir().mkpath(choice.folder);
+    std::string reason;
+    if (!choice.portable && !keno::makeFolders(qtconvert::toPath(choice.folder), reason))
+        choice.problem = qtconvert::text(keno::text::dataFolderNotMade(qtconvert::utf8(QDir::toNativeSeparators(choice.folder)), reason));
     if (!choice.sample.isEmpty())
         DataFolder(choice.folder).copySampleWhereNoData(qtconvert::toPath(choice.sample));
     return choice;
 }
 
-QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+void tellProblem(QWidget *window, const Choice &choice)
+{
+    if (!choice.problem.isEmpty())
+        showMessage(window, BoxIcon::Error, choice.problem);
+}
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir::isRelativePath(documents) ? QString() : documents;
+}
 
 bool loadQtTranslation(QTranslator &translator, const QString &programFolder)
 {

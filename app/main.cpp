@@ -30,5 +30,6 @@ int main(int argc, char *argv[])
         window.setSampleFolder(data.sample);
     window.setToolTip(qtconvert::text(keno::text::dataFolderTip) + QDir::toNativeSeparators(data.folder));
     window.show();
+    datalocation::tellProblem(&window, data);
     return app.exec();
 }

@@ -59,6 +59,7 @@ private slots:
     void theRule();
     void playersFilesKept();
     void folderThatCannotBeMade();
+    void neverRelative();
     void qtTextsInHungarian();
 };
 
@@ -155,12 +156,47 @@ void TestDataLocation::folderThatCannotBeMade()
     QVERIFY(!QFileInfo::exists(made.folder));
     QCOMPARE(tree(r.filePath("prog")), (QStringList{"minta", "minta/KENO.OLD", "minta/dkulcs10.txt", "minta/dkulcs8.txt",
                                                     "minta/dkulcs9.txt", "minta/keno.csv"}));
+    // Told at start, in Hungarian, naming the folder and why; the window starts all the same.
+    const QString told = qtconvert::text(keno::text::dataFolderNotMade(
+        qtconvert::utf8(QDir::toNativeSeparators(made.folder)), keno::text::reasonNotAFolder));
+    QCOMPARE(made.problem, told);
     hatos w(made.folder);
+    w.show();
     BoxCatcher boxes;
+    datalocation::tellProblem(&w, made);
+    QCOMPARE(boxes.seen.size(), size_t(1));
+    QCOMPARE(boxes.seen[0].text, told);
     chooseSize(w, 10);
     click(Command3D2(w));
-    QTRY_COMPARE(boxes.seen.size(), size_t(1));
-    QVERIFY2(boxes.seen[0].text.startsWith("Nem olvasható file: "), qPrintable(boxes.seen[0].text));
+    QTRY_COMPARE(boxes.seen.size(), size_t(2));
+    QVERIFY2(boxes.seen[1].text.startsWith("Nem olvasható file: ")
+                 && boxes.seen[1].text.endsWith(qtconvert::text(keno::text::reasonNotAFolder)),
+             qPrintable(boxes.seen[1].text));
+    // A folder that is made tells nothing.
+    datalocation::tellProblem(&w, datalocation::prepare(r.filePath("prog"), r.filePath("elsewhere")));
+    QCOMPARE(boxes.seen.size(), size_t(2));
+}
+
+void TestDataLocation::neverRelative()
+{
+    // A relative XDG_DOCUMENTS_DIR in user-dirs.dirs: ignored, the home folder instead, never a
+    // folder under the one the program was started from.
+    QTemporaryDir config;
+    writeFile(QDir(config.path()).filePath("user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"Docs\"\n");
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString documents = datalocation::documentsFolder();
+    if (before.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", before);
+    QVERIFY2(documents.isEmpty() || !QDir::isRelativePath(documents), qPrintable(documents));
+    QTemporaryDir root;
+    const QString home = QDir::cleanPath(QDir::homePath() + "/Keno életút");
+    QCOMPARE(datalocation::choose(root.path(), documents).folder, documents.isEmpty() ? home : documents + "/Keno életút");
+    QCOMPARE(datalocation::choose(root.path(), "Docs").folder, home);
+    // No HOME: Qt's documents folder is "//Documents"; the folder is named clean.
+    QCOMPARE(datalocation::choose(root.path(), "//Documents").folder, QString("/Documents/Keno életút"));
 }
 
 void TestDataLocation::qtTextsInHungarian()

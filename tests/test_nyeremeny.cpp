@@ -17,6 +17,9 @@
 #include "app/overview/payoutmodel.h"
 #include "analysis/overview.h"
 #include "app/overview/payouttab.h"
+#include "app/qtconvert.h"
+#include "textio/messages.h"
+#include "textio/outputfile.h"
 #include "textio/itemreader.h"
 
 #include <QDialogButtonBox>
@@ -316,6 +319,30 @@ private slots:
         QVERIFY(second.isVisible());
         QCOMPARE(folder.read(QStringLiteral("NYEREMENY.TXT")), QByteArray("10 10 1\r\nx\r\n"));
     }
+
+    // A Frissítés (or another save) holding the folder: the box says so, the dialog stays open and
+    // the file as it was.
+    void dialogWhileTheFolderIsLocked()
+    {
+        AppFolder folder;
+        folder.write(QStringLiteral("nyeremeny.txt"), "10 10 1\r\n");
+        DataFolder data(folder.path());
+        keno::UpdateLock update;
+        bool busy = false;
+        std::string reason;
+        QVERIFY(update.acquire(qtconvert::toPath(folder.path()), busy, reason));
+        PaytableDialog dialog(data, 10, data.readPaytable().table);
+        dialog.levelBox(10)->setValue(7);
+        dialog.show();
+        BoxCatcher boxes;
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(boxes.seen.size(), std::size_t{1});
+        QVERIFY2(boxes.seen[0].text.startsWith(QStringLiteral("A mentés nem sikerült: "))
+                     && boxes.seen[0].text.endsWith(qtconvert::text(keno::text::reasonFolderBusy)),
+                 qPrintable(boxes.seen[0].text));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(folder.read(QStringLiteral("nyeremeny.txt")), QByteArray("10 10 1\r\n"));
+    }
 };
 
 // The tab in the window: the hand-worked figures of the fixture, sortable, the fixed lines below,
@@ -423,6 +450,10 @@ void Nyeremeny::withoutPaytable_data()
     QTest::newRow("a bad line") << QByteArray("# mine\n8 8 1000\n8 9 1\n") << "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor).";
     QTest::newRow("a folder in its place") << QByteArray("folder")
                                            << QString("Nem olvasható file: %1") + QDir::separator() + "nyeremeny.txt !";
+    // Refused by its size before it is read: the window never waits for a huge file.
+    QTest::newRow("a file over 1 MB") << QByteArray("8 8 1000\n#") + QByteArray(1 << 20, 'x')
+                                      << QString("Nem olvasható file: %1") + QDir::separator()
+                                             + "nyeremeny.txt !\nnagyobb, mint 1 MB: ez nem nyereménytábla";
 }
 
 // Without a usable paytable the tab says why, or how to make one, and shows no figure; L and

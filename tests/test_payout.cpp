@@ -13,12 +13,16 @@
 #include "analysis/payoutkernel.h"
 #include "analysis/paytable.h"
 #include "analysis/rowseries.h"
+#include "textio/charset.h"
 #include "textio/itemreader.h"
 #include "textio/messages.h"
+#include "textio/outputfile.h"
 #include "textio/report.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -159,8 +163,14 @@ TEST(Paytable, WhatTheTabSays)
     std::filesystem::create_directory(dir.file("NYEREMENY.TXT"));
     const PaytableRead read = readPaytable(dir.path());
     ASSERT_EQ(read.outcome, PaytableRead::Outcome::Unreadable);
+#ifdef _WIN32
+    // Names there are the same in any case: the file is opened under the name asked for.
+    const char *const named = "nyeremeny.txt";
+#else
+    const char *const named = "NYEREMENY.TXT";
+#endif
     EXPECT_EQ(paytableProblem(read, 10, dir.path()).value_or(""),
-              "Nem olvasható file: " + shownPath(dir.file("NYEREMENY.TXT")) + " !\n" + text::reasonFolder);
+              "Nem olvasható file: " + shownPath(dir.file(named)) + " !\n" + text::reasonFolder);
 }
 
 TEST(Paytable, Written)
@@ -176,11 +186,12 @@ TEST(Paytable, Written)
     };
     const std::vector<Case> cases = {
         {"a new file", "", "tét 50\r\n10 10 5000\r\n10 5 2\r\n"},
-        {"levels replaced in place with their comments, others kept",
+        {"levels replaced in place with their comments, others kept, and the line ends",
          "# mine\n9 9 77\ntet 3 # old\n10 10 1 # top\n10 0 3\n8 8 8", // no final line end
-         "# mine\r\n9 9 77\r\ntét 50 # old\r\n10 10 5000 # top\r\n10 0 0\r\n10 5 2\r\n8 8 8\r\n"},
+         "# mine\n9 9 77\ntét 50 # old\n10 10 5000 # top\n10 0 0\n10 5 2\n8 8 8"},
         {"no stake line: put before the first level", "# a\r\n8 8 1\r\n", "# a\r\ntét 50\r\n8 8 1\r\n10 10 5000\r\n10 5 2\r\n"},
-        {"a Windows-1250 file keeps its é", "# j\xE1t\xE9k\n", "# j\xE1t\xE9k\r\nt\xE9t 50\r\n10 10 5000\r\n10 5 2\r\n"},
+        {"a Windows-1250 file keeps its é", "# j\xE1t\xE9k\n", "# j\xE1t\xE9k\nt\xE9t 50\n10 10 5000\n10 5 2\n"},
+        {"a last line without its end is followed", "# a\r10 10 1", "# a\rtét 50\r10 10 5000\r10 5 2\r"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +209,7 @@ TEST(Paytable, Written)
     dir.write("nyeremeny.txt", "8 8 1\n");
     ten[5] = 0;
     ASSERT_TRUE(savePaytable(dir.path(), 10, 7, ten, error)) << error.reason;
-    EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), "tét 7\r\n8 8 1\r\n10 10 5000\r\n");
+    EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), "tét 7\n8 8 1\n10 10 5000\n");
     // A file that breaks a rule is not replaced: the player mends it first.
     dir.write("nyeremeny.txt", "8 8 1\nxx\n");
     EXPECT_FALSE(savePaytable(dir.path(), 10, 7, ten, error));
@@ -209,6 +220,180 @@ TEST(Paytable, Written)
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1u); // no temporary left behind
 }
+
+namespace {
+
+// UTF-16 text with its mark, little or big endian.
+std::string utf16Bytes(std::u16string_view text, bool little)
+{
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t unit : text) {
+        const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+        bytes += little ? lo : hi;
+        bytes += little ? hi : lo;
+    }
+    return bytes;
+}
+
+Multipliers levelsOf(std::initializer_list<std::pair<int, std::int64_t>> paying)
+{
+    Multipliers m{};
+    for (const auto &[h, value] : paying)
+        m[static_cast<std::size_t>(h)] = value;
+    return m;
+}
+
+std::size_t filesIn(const std::filesystem::path &folder)
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// The dialog's rewrite keeps the file's encoding, its mark and its line ends: no character of a
+// comment becomes another ('?' in place of ő, ű, € or one beyond 16 bits in UTF-16).
+TEST(Paytable, WrittenInItsOwnEncoding)
+{
+    struct Case {
+        const char *name;
+        std::string before, after;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16, little endian", utf16Bytes(u"# \u0151 \u0171 \u20AC \U0001F600\r\n10 10 1\r\n", true),
+         utf16Bytes(u"# \u0151 \u0171 \u20AC \U0001F600\r\nt\u00E9t 50\r\n10 10 5000\r\n10 5 2\r\n", true)},
+        {"UTF-16, big endian, LF", utf16Bytes(u"# \u0151\u20AC\n10 10 1\n", false),
+         utf16Bytes(u"# \u0151\u20AC\nt\u00E9t 50\n10 10 5000\n10 5 2\n", false)},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF# \xC5\x91 \xE2\x82\xAC\n10 10 1\n",
+         "\xEF\xBB\xBF# \xC5\x91 \xE2\x82\xAC\nt\xC3\xA9t 50\n10 10 5000\n10 5 2\n"},
+        {"UTF-8 without a mark", "# \xC5\xB1\r\n10 10 1\r\n", "# \xC5\xB1\r\nt\xC3\xA9t 50\r\n10 10 5000\r\n10 5 2\r\n"},
+        {"Windows-1250", "# j\xE1t\xE9k \xF5\xFB\r\n10 10 1\r\n", "# j\xE1t\xE9k \xF5\xFB\r\nt\xE9t 50\r\n10 10 5000\r\n10 5 2\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("nyeremeny.txt", c.before);
+        FileError error;
+        ASSERT_TRUE(savePaytable(dir.path(), 10, 50, levelsOf({{10, 5000}, {5, 2}}), error)) << error.reason;
+        EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), c.after);
+        const PaytableRead read = readPaytable(dir.path());
+        ASSERT_EQ(read.outcome, PaytableRead::Outcome::Read);
+        EXPECT_EQ(read.table.stake, 50);
+        EXPECT_EQ(read.table.of(10)[5], 2);
+    }
+    // A character that Windows-1250 cannot hold is never written as another: the file is then
+    // written as UTF-8 with its mark.
+    EXPECT_EQ(encodedText("\xC5\x91\xE2\x82\xAC", FileEncoding::Windows1250), std::optional<std::string>("\xF5\x80"));
+    EXPECT_FALSE(encodedText("\xF0\x9F\x98\x80", FileEncoding::Windows1250));
+}
+
+// Two saves at once (one for 10 numbers, one for 9) each keep the other's change: the file is read
+// again and written under the folder's lock. A lock that stays held (a Frissítés) is told, and
+// the file is left as it was.
+TEST(Paytable, SavedUnderTheFoldersLock)
+{
+    const std::string before = "t\xC3\xA9t 1\n10 10 1\n9 9 1\n";
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        dir.write("nyeremeny.txt", before);
+        std::atomic<int> ready{0};
+        bool saved[2] = {};
+        std::string reasons[2];
+        const auto save = [&](int k) {
+            ++ready;
+            while (ready < 2) {
+            }
+            FileError error;
+            saved[k] = savePaytable(dir.path(), k == 0 ? 10 : 9, 5, k == 0 ? levelsOf({{10, 111}}) : levelsOf({{9, 222}}), error);
+            reasons[k] = error.reason;
+        };
+        std::thread a(save, 0), b(save, 1);
+        a.join();
+        b.join();
+        ASSERT_TRUE(saved[0] && saved[1]) << reasons[0] << reasons[1];
+        const PaytableRead read = readPaytable(dir.path());
+        ASSERT_EQ(read.outcome, PaytableRead::Outcome::Read);
+        EXPECT_EQ(read.table.of(10)[10], 111);
+        EXPECT_EQ(read.table.of(9)[9], 222);
+        EXPECT_EQ(filesIn(dir.path()), 1u);
+    }
+    TempDir dir;
+    dir.write("nyeremeny.txt", before);
+    UpdateLock update;
+    bool busy = false;
+    std::string reason;
+    ASSERT_TRUE(update.acquire(dir.path(), busy, reason)) << reason;
+    FileError error;
+    EXPECT_FALSE(savePaytable(dir.path(), 10, 5, levelsOf({{10, 111}}), error));
+    EXPECT_EQ(error.reason, text::reasonFolderBusy);
+    EXPECT_EQ(error.path, dir.file("nyeremeny.txt"));
+    EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), before);
+}
+
+// A file far larger than a paytable is refused by its size before it is read, by the tab and by
+// the dialog's save, which leaves it alone; one at the bound is read.
+TEST(Paytable, TooLarge)
+{
+    TempDir dir;
+    const std::string top = "10 10 1\n#";
+    const auto path = dir.write("nyeremeny.txt", top + std::string(paytableFileLimit - top.size() - 1, 'x') + "\n");
+    EXPECT_EQ(readPaytable(dir.path()).outcome, PaytableRead::Outcome::Read);
+    for (const std::uint64_t size : {paytableFileLimit + 1, std::uint64_t{4} << 30}) {
+        SCOPED_TRACE(size);
+        std::filesystem::resize_file(path, size);
+        const PaytableRead read = readPaytable(dir.path());
+        EXPECT_EQ(read.outcome, PaytableRead::Outcome::Unreadable);
+        EXPECT_EQ(read.reason, text::reasonPaytableTooLarge);
+        FileError error;
+        EXPECT_FALSE(savePaytable(dir.path(), 10, 5, levelsOf({{10, 111}}), error));
+        EXPECT_EQ(error.reason, text::reasonPaytableTooLarge);
+        EXPECT_EQ(error.kind, Failure::TooLarge);
+        EXPECT_EQ(std::filesystem::file_size(path), size);
+        EXPECT_EQ(filesIn(dir.path()), 1u);
+    }
+}
+
+#if !defined(_WIN32)
+// A nyeremeny.txt that is a symbolic link: the file it names is rewritten where it is, in its
+// mode, and the link stays; a link to nothing is refused and nothing is written. On a disk that
+// keeps no modes the save goes on without the mode.
+TEST(Paytable, LinkedAndItsMode)
+{
+    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
+    for (const NewFileWay way : {NewFileWay::Best, NewFileWay::Placeholder}) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(linked ? "linked" : "a file") + (way == NewFileWay::Best ? "" : ", no modes"));
+            TempDir dir, elsewhere("keno-linked");
+            const auto real = linked ? elsewhere.write("table.txt", "10 10 1\n") : dir.write("nyeremeny.txt", "10 10 1\n");
+            if (linked)
+                std::filesystem::create_symlink(real, dir.file("nyeremeny.txt"));
+            std::filesystem::permissions(real, mode);
+            FileError error;
+            ASSERT_TRUE(savePaytable(dir.path(), 10, 5, levelsOf({{10, 111}}), error, way)) << error.reason;
+            EXPECT_EQ(readBytes(real), "t\xC3\xA9t 5\n10 10 111\n");
+            EXPECT_EQ(std::filesystem::is_symlink(std::filesystem::symlink_status(dir.file("nyeremeny.txt"))), linked);
+            if (way == NewFileWay::Best) {
+                EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all, mode);
+            }
+            EXPECT_EQ(filesIn(dir.path()), 1u);
+            if (linked) {
+                EXPECT_EQ(filesIn(elsewhere.path()), 1u);
+            }
+        }
+    }
+    TempDir dir, mount("keno-mount");
+    std::filesystem::create_symlink(mount.file("stick/nyeremeny.txt"), dir.file("nyeremeny.txt"));
+    FileError error;
+    EXPECT_FALSE(savePaytable(dir.path(), 10, 5, levelsOf({{10, 111}}), error));
+    EXPECT_EQ(error.reason, text::reasonDanglingLink);
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir.file("nyeremeny.txt"))));
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+    EXPECT_EQ(filesIn(mount.path()), 0u);
+}
+#endif
 
 namespace {
 

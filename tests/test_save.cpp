@@ -3,7 +3,9 @@
 #include "support.h"
 #include "windowdriver.h"
 
+#include "app/qtconvert.h"
 #include "app/window/savelist.h"
+#include "textio/outputfile.h"
 #include "textio/report.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 #endif
 #if defined(Q_OS_UNIX)
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #endif
@@ -517,25 +520,46 @@ void Save::killedSaveLeavesNothing()
 #endif
 }
 
-// The temporaries that a crash left behind where files without a name cannot be written go at the
-// next start, once they are an hour old; nothing else in the folder is touched.
+// The temporaries that a crash left behind where files without a name cannot be written (59 of
+// them on a FAT disk) go at the next start: every one of the program's that no writer holds,
+// whatever its age, when the start holds the folder's lock; while another holds it (a Frissítés
+// runs), only those an hour old. Nothing else in the folder is touched.
 void Save::staleTemporariesRemoved()
 {
-    AppFolder folder;
-    prepare(folder);
-    folder.write(".keno-eletut-1a2b.tmp", "old");
-    folder.write(".keno-eletut-3c4d.tmp", "new");
-    folder.write(".lista123456.tmp", "not ours");
-    const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-7200);
-    for (const char *name : {".keno-eletut-1a2b.tmp", ".lista123456.tmp"}) {
-        QFile file(folder.file(name));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
+    for (const bool lockHeld : {true, false}) {
+        AppFolder folder;
+        prepare(folder);
+        folder.write(".keno-eletut-1a2b.tmp", "old");
+        folder.write(".keno-eletut-3c4d.tmp", "new");
+        folder.write(".keno-eletut-update-0123.tmp", "an update's, new");
+        folder.write(".keno-eletut-5e6f.tmp", "being written");
+        folder.write(".lista123456.tmp", "not ours");
+        const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-7200);
+        for (const char *name : {".keno-eletut-1a2b.tmp", ".lista123456.tmp"}) {
+            QFile file(folder.file(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
+        }
+        keno::UpdateLock update;
+        bool busy = false;
+        std::string reason;
+        if (lockHeld)
+            QVERIFY(update.acquire(qtconvert::toPath(folder.path()), busy, reason));
+        // A save of another window writing it: open, and on Linux locked as a writer locks it.
+        QFile writing(folder.file(".keno-eletut-5e6f.tmp"));
+        QVERIFY(writing.open(QIODevice::ReadWrite));
+#if !defined(Q_OS_WIN)
+        QCOMPARE(::flock(writing.handle(), LOCK_EX), 0);
+#endif
+        hatos w(folder.path());
+        QStringList entries = folder.entries();
+        entries.sort(Qt::CaseSensitive);
+        if (lockHeld)
+            QCOMPARE(entries, (QStringList{".keno-eletut-3c4d.tmp", ".keno-eletut-5e6f.tmp", ".keno-eletut-update-0123.tmp",
+                                           ".lista123456.tmp", "KENO.OLD", "dkulcs10.txt"}));
+        else
+            QCOMPARE(entries, (QStringList{".keno-eletut-5e6f.tmp", ".lista123456.tmp", "KENO.OLD", "dkulcs10.txt"}));
     }
-    hatos w(folder.path());
-    QStringList entries = folder.entries();
-    entries.sort(Qt::CaseSensitive);
-    QCOMPARE(entries, (QStringList{".keno-eletut-3c4d.tmp", ".lista123456.tmp", "KENO.OLD", "dkulcs10.txt"}));
 }
 
 int main(int argc, char **argv)

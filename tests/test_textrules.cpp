@@ -7,6 +7,7 @@
 #include "textio/itemreader.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
+#include "textio/outputfile.h"
 #include "textio/reasons.h"
 
 #include <cerrno>
@@ -18,6 +19,9 @@
 #include <future>
 #include <optional>
 #include <thread>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -345,12 +349,46 @@ TEST(TextRules, FailureReasons)
 #endif
         {EBUSY, FileAccess::Write, "egy másik program használja"},
         {ENOENT, FileAccess::Write, "nincs ilyen mappa"},
+        {ENOTDIR, FileAccess::Write, "az elérési úton egy file áll egy mappa helyén"},
+        {ENOTDIR, FileAccess::Read, "az elérési úton egy file áll egy mappa helyén"},
         // Any other cause: its number in a Hungarian sentence, never the system's English text.
         {EXDEV, FileAccess::Write, "rendszerhiba (errno " + std::to_string(EXDEV) + ")"},
         {ESPIPE, FileAccess::Read, "rendszerhiba (errno " + std::to_string(ESPIPE) + ")"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(errnoReason(c.code, c.access), c.reason) << c.code;
+#if defined(_WIN32)
+    // Windows' path errors too; never the system's own wording, which is often English.
+    const std::pair<unsigned long, std::string> windowsCases[] = {
+        {ERROR_PATH_NOT_FOUND, "nincs ilyen mappa"},
+        {ERROR_DIRECTORY, "az elérési úton egy file áll egy mappa helyén"},
+        {ERROR_INVALID_NAME, "érvénytelen név vagy elérési út"},
+        {ERROR_INVALID_DRIVE, "nincs ilyen meghajtó"},
+        {ERROR_NOT_READY, "a meghajtó nem áll készen (nincs benne lemez?)"},
+        {ERROR_BAD_NETPATH, "a hálózati hely nem érhető el"},
+        {ERROR_INVALID_FUNCTION, "rendszerhiba (Windows-hibakód 1)"},
+    };
+    for (const auto &[code, reason] : windowsCases)
+        EXPECT_EQ(windowsReason(code, FileAccess::Write), reason) << code;
+#endif
+}
+
+// The data folder and the folders above it made where they are missing; a file in the way of
+// one is told as such.
+TEST(TextRules, FoldersMade)
+{
+    TempDir dir;
+    std::string reason;
+    EXPECT_TRUE(makeFolders(dir.file("a") / "b" / "Keno \xC3\xA9let\xC3\xBAt", reason)) << reason;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("a") / "b" / "Keno \xC3\xA9let\xC3\xBAt"));
+    EXPECT_TRUE(makeFolders(dir.file("a"), reason)) << reason;
+    dir.write("file", "x");
+    for (const auto &path : {dir.file("file"), dir.file("file") / "below"}) {
+        SCOPED_TRACE(path.string());
+        reason.clear();
+        EXPECT_FALSE(makeFolders(path, reason));
+        EXPECT_EQ(reason, "az elérési úton egy file áll egy mappa helyén");
+    }
 }
 
 #if !defined(_WIN32)

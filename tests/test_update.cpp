@@ -205,6 +205,13 @@ std::vector<Case> cases()
          kept + records(104, 4, 2)},
         {"no years and no history: newest first", bare(3) + bare(2) + bare(1), std::nullopt, Outcome::Written, 3, 3,
          records(1, 1, 3)},
+        // Years of one year without dates tell no order either.
+        {"one year without dates, oldest first by the history",
+         line(1, "2025;35;;;") + line(2, "2025;35;;;") + line(3, "2025;35;;;") + line(4, "2025;35;;;") + line(5, "2025;35;;;"),
+         kept, Outcome::Written, 2, 105, kept + records(104, 4, 2)},
+        {"one year without dates, newest first by the history",
+         line(5, "2025;35;;;") + line(4, "2025;35;;;") + line(3, "2025;35;;;") + line(2, "2025;35;;;") + line(1, "2025;35;;;"),
+         kept, Outcome::Written, 2, 105, kept + records(104, 4, 2)},
         // A last line without a line end is a cut download when it is a new draw.
         {"oldest first, the newest draw without a line end",
          dated(1, 8, 25) + dated(2, 8, 26) + dated(3, 8, 27) + dated(4, 8, 28) + dated(5, 8, 29, 2025, ""), kept,
@@ -328,6 +335,7 @@ TEST(Update, ReportOfEachOutcome)
          "A file 7. sora nem egyezik a KENO.OLD 42. húzásával: " + shown + " !\nA KENO.OLD nem változott."},
         {Outcome::Busy, Box::Error,
          "Ebben a mappában már fut egy Frissítés: " + shown + " !\nVárja meg a végét, és próbálja újra."},
+        {Outcome::DanglingLink, Box::Error, "A KENO.OLD egy nem elérhető helyre mutat: " + shown + " !"},
     };
     for (const auto &c : cases) {
         r.outcome = c.outcome;
@@ -338,7 +346,7 @@ TEST(Update, ReportOfEachOutcome)
     r.lastDate.reset();
     r.outcome = Outcome::Written;
     EXPECT_EQ(updateReport(r).text, "2 új húzás: 5–6");
-    for (int o = 0; o <= static_cast<int>(Outcome::HistoryChanged); ++o) {
+    for (int o = 0; o <= static_cast<int>(Outcome::DanglingLink); ++o) {
         r.outcome = static_cast<Outcome>(o);
         const Report report = updateReport(r);
         EXPECT_EQ(report.box == Box::None, r.outcome == Outcome::Cancelled) << o;
@@ -684,3 +692,99 @@ TEST(Update, LinkedHistoryAndItsMode)
     }
 }
 #endif
+
+#if !defined(_WIN32)
+// A disk that keeps no modes (a FAT disk through FUSE answers fchmod with ENOSYS, and has no hard
+// links): the update goes on without the mode, KENO.BAK a copy, linked history or not.
+TEST(Update, OnADiskWithoutModes)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked" : "a file");
+        TempDir dir, elsewhere("keno-linked");
+        const auto source = dir.write("keno.csv", newestFirst);
+        const std::string before = records(101, 1, 3);
+        const auto real = linked ? elsewhere.write("history.txt", before) : dir.write("KENO.OLD", before);
+        if (linked)
+            std::filesystem::create_symlink(real, dir.file("KENO.OLD"));
+        std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const UpdateResult r = updateHistory(source, dir.path(), nullptr, {NewFileWay::Placeholder, {}});
+        ASSERT_EQ(int(r.outcome), int(Outcome::Written)) << r.reason;
+        EXPECT_EQ(contentOf(real), before + records(104, 4, 2));
+        EXPECT_EQ(contentOf(dir.file("KENO.BAK")), before);
+        EXPECT_FALSE(std::filesystem::equivalent(real, dir.file("KENO.BAK")));
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"KENO.BAK", "KENO.OLD", "keno.csv"}));
+        if (linked) {
+            EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir.file("KENO.OLD"))));
+            EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"history.txt"});
+        }
+    }
+}
+
+// A KENO.OLD that links to nothing (a stick not mounted, or its folder there and empty) is refused,
+// naming where it points; nothing is written and the link stays.
+TEST(Update, LinkToNothing)
+{
+    for (const char *where : {"stick/KENO.OLD", "KENO.OLD"}) {
+        SCOPED_TRACE(where);
+        TempDir dir, mount("keno-mount");
+        const auto source = dir.write("keno.csv", newestFirst);
+        const std::filesystem::path named = mount.file(where);
+        std::filesystem::create_symlink(named, dir.file("KENO.OLD"));
+        const UpdateResult r = updateHistory(source, dir.path());
+        EXPECT_EQ(int(r.outcome), int(Outcome::DanglingLink));
+        EXPECT_EQ(r.path, named);
+        EXPECT_EQ(text::danglingHistoryLink(r.path.string()), "A KENO.OLD egy nem elérhető helyre mutat: " + named.string() + " !");
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir.file("KENO.OLD"))));
+        EXPECT_EQ(std::filesystem::read_symlink(dir.file("KENO.OLD")), named);
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"KENO.OLD", "keno.csv"}));
+        EXPECT_TRUE(namesIn(mount.path()).empty());
+    }
+}
+#endif
+
+// Another program changes KENO.OLD once the new history is written, or once KENO.BAK is made
+// from it, right before the rename: by a line more, or by a byte rewritten in place with its time
+// stamp set back, so that size and time say nothing. The update writes nothing and says so, and
+// the change is kept; on a disk without hard links too.
+TEST(Update, HistoryChangedAtEachStep)
+{
+    const std::string before = records(101, 1, 3);
+    for (const NewFileWay way : {NewFileWay::Best, NewFileWay::Placeholder}) {
+        for (const UpdateStep step : {UpdateStep::Written, UpdateStep::BackedUp}) {
+            for (const bool inPlace : {false, true}) {
+                SCOPED_TRACE(std::string(way == NewFileWay::Best ? "best" : "FAT") + (step == UpdateStep::Written ? ", written" : ", backed up")
+                             + (inPlace ? ", a byte in place" : ", a line more"));
+                TempDir dir;
+                const auto source = dir.write("keno.csv", newestFirst);
+                const auto history = dir.write("KENO.OLD", before);
+                std::string changed = before;
+                const auto change = [&](UpdateStep at) {
+                    if (at != step)
+                        return;
+                    const auto stamp = std::filesystem::last_write_time(history);
+                    if (inPlace) {
+                        changed[5] = changed[5] == '9' ? '8' : '9';
+                        std::fstream f(history, std::ios::binary | std::ios::in | std::ios::out);
+                        f.seekp(5);
+                        f.put(changed[5]);
+                        f.close();
+                        std::filesystem::last_write_time(history, stamp);
+                    } else {
+                        changed += "added by another program\r\n";
+                        std::ofstream(history, std::ios::binary | std::ios::app) << "added by another program\r\n";
+                    }
+                };
+                const UpdateResult r = updateHistory(source, dir.path(), nullptr, {way, change});
+                EXPECT_EQ(int(r.outcome), int(Outcome::HistoryChanged));
+                EXPECT_EQ(r.path, history);
+                EXPECT_EQ(contentOf(history), changed);
+                if (step == UpdateStep::Written) {
+                    EXPECT_FALSE(contentOf(dir.file("KENO.BAK")));
+                }
+                std::vector<std::string> names = namesIn(dir.path());
+                names.erase(std::remove(names.begin(), names.end(), "KENO.BAK"), names.end());
+                EXPECT_EQ(names, (std::vector<std::string>{"KENO.OLD", "keno.csv"}));
+            }
+        }
+    }
+}

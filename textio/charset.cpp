@@ -106,4 +106,147 @@ std::string rowTextUtf8(std::string_view bytes)
     return out;
 }
 
+namespace {
+
+void appendUtf8(std::string &out, char32_t u)
+{
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+// The code points of UTF-8 text (surrogates of three bytes too); a byte that starts no sequence
+// counts as itself.
+template <class Put>
+void eachCodePoint(std::string_view text, const Put &put)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    while (p < end) {
+        const int extra = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : 0;
+        if (extra == 0 || end - p <= extra) {
+            put(char32_t{*p++});
+            continue;
+        }
+        char32_t u = *p & (0x3F >> extra);
+        for (int i = 1; i <= extra; ++i)
+            u = (u << 6) | (p[i] & 0x3F);
+        put(u);
+        p += 1 + extra;
+    }
+}
+
+} // namespace
+
+FileEncoding encodingOf(std::string_view bytes)
+{
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return FileEncoding::Utf16Le;
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return FileEncoding::Utf16Be;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return FileEncoding::Utf8WithMark;
+    return isValidUtf8(bytes) ? FileEncoding::Utf8 : FileEncoding::Windows1250;
+}
+
+std::string decodedText(std::string_view bytes, FileEncoding encoding)
+{
+    std::string out;
+    switch (encoding) {
+    case FileEncoding::Utf8:
+        return std::string(bytes);
+    case FileEncoding::Utf8WithMark:
+        return std::string(bytes.substr(3));
+    case FileEncoding::Windows1250:
+        for (char c : bytes)
+            appendUtf8(out, windows1250ToUnicode(static_cast<unsigned char>(c)));
+        return out;
+    case FileEncoding::Utf16Le:
+    case FileEncoding::Utf16Be:
+        break;
+    }
+    const bool little = encoding == FileEncoding::Utf16Le;
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return little ? char32_t(a | (b << 8)) : char32_t((a << 8) | b);
+    };
+    std::size_t i = 2;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        appendUtf8(out, u);
+    }
+    if (i < bytes.size()) // half a unit at the end: kept as a byte of its own
+        appendUtf8(out, static_cast<unsigned char>(bytes[i]));
+    return out;
+}
+
+std::optional<std::string> encodedText(std::string_view text, FileEncoding encoding)
+{
+    switch (encoding) {
+    case FileEncoding::Utf8:
+        return std::string(text);
+    case FileEncoding::Utf8WithMark:
+        return "\xEF\xBB\xBF" + std::string(text);
+    case FileEncoding::Windows1250: {
+        std::string out;
+        bool held = true;
+        eachCodePoint(text, [&](char32_t u) {
+            if (u < 0x80) {
+                out += static_cast<char>(u);
+                return;
+            }
+            for (int b = 0; b < 128; ++b) {
+                if (upperHalf[b] == u) {
+                    out += static_cast<char>(0x80 + b);
+                    return;
+                }
+            }
+            held = false;
+        });
+        if (!held)
+            return std::nullopt;
+        return out;
+    }
+    case FileEncoding::Utf16Le:
+    case FileEncoding::Utf16Be:
+        break;
+    }
+    const bool little = encoding == FileEncoding::Utf16Le;
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    const auto put = [&](char32_t unit) {
+        const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    };
+    eachCodePoint(text, [&](char32_t u) {
+        if (u >= 0x10000) {
+            put(0xD800 + ((u - 0x10000) >> 10));
+            put(0xDC00 + ((u - 0x10000) & 0x3FF));
+        } else {
+            put(u);
+        }
+    });
+    return out;
+}
+
 } // namespace keno

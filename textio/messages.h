@@ -40,6 +40,11 @@ inline std::string sampleTip(const std::string &folder)
 // and the window's tooltip, naming the folder in use.
 inline constexpr const char *dataFolderName = "Keno életút";
 inline constexpr const char *dataFolderTip = "Az adatok mappája: ";
+// At start, when the data folder cannot be made; the program starts all the same.
+inline std::string dataFolderNotMade(const std::string &folder, const std::string &reason)
+{
+    return "Az adatok mappája nem hozható létre: " + folder + " !\n" + reason;
+}
 
 inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
 inline constexpr const char *noRowsLoaded = "Nincs betöltött kombináció !";
@@ -115,8 +120,17 @@ inline constexpr const char *reasonFileSizeLimit = "a file nagyobb lenne, mint a
 inline constexpr const char *reasonLinkLoop = "túl sok szimbolikus hivatkozás az elérési úton";
 inline constexpr const char *reasonRunningProgram = "egy futó program fileja";
 inline constexpr const char *reasonNoFolder = "nincs ilyen mappa";
+inline constexpr const char *reasonDanglingLink = "egy nem elérhető helyre mutat";
+inline constexpr const char *reasonPaytableTooLarge = "nagyobb, mint 1 MB: ez nem nyereménytábla";
+inline constexpr const char *reasonFolderBusy = "ebben a mappában éppen egy Frissítés vagy egy másik mentés fut; próbálja újra";
+inline constexpr const char *reasonNotAFolder = "az elérési úton egy file áll egy mappa helyén";
+inline constexpr const char *reasonBadName = "érvénytelen név vagy elérési út";
+inline constexpr const char *reasonNoDrive = "nincs ilyen meghajtó";
+inline constexpr const char *reasonDriveNotReady = "a meghajtó nem áll készen (nincs benne lemez?)";
+inline constexpr const char *reasonNetworkPath = "a hálózati hely nem érhető el";
 // Any other cause the system names only by its number.
 inline std::string reasonSystemError(int code) { return "rendszerhiba (errno " + std::to_string(code) + ")"; }
+inline std::string reasonWindowsError(unsigned long code) { return "rendszerhiba (Windows-hibakód " + std::to_string(code) + ")"; }
 
 // The reason follows on a second line, as in the save's box.
 inline std::string unreadableFile(const std::string &fullPath, const std::string &reason)
@@ -181,6 +195,11 @@ inline std::string pastLastDrawNumber(const std::string &fullPath)
 inline std::string updateBusy(const std::string &folder)
 {
     return "Ebben a mappában már fut egy Frissítés: " + folder + " !\nVárja meg a végét, és próbálja újra.";
+}
+// KENO.OLD is a link to a place that is not there (a stick not mounted): where it points.
+inline std::string danglingHistoryLink(const std::string &fullPath)
+{
+    return "A KENO.OLD egy nem elérhető helyre mutat: " + fullPath + " !";
 }
 inline std::string historyChanged(const std::string &fullPath)
 {

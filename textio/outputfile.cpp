@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -53,6 +54,38 @@ bool syncFolder(const std::filesystem::path &folder, std::string &reason)
     ::close(fd);
     return ok;
 }
+
+// A new temporary of the program's in the folder open as dirFd (its name in name), locked by its
+// writer for as long as the descriptor is open (see removeUnheldTemporaries). -1 with errno.
+int createTemporary(int dirFd, std::string_view tag, std::string &name)
+{
+    for (;;) {
+        name = temporaryName(tag);
+        const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        // Where files cannot be locked, the cleanup goes by age alone. A cleanup that locked the
+        // file between its making and this holds it or has removed its name: another is made.
+        int locked = 0;
+        while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        struct stat st {};
+        if ((locked != 0 && errno == EWOULDBLOCK) || (::fstat(fd, &st) == 0 && st.st_nlink == 0)) {
+            ::close(fd);
+            continue;
+        }
+        return fd;
+    }
+}
+#endif
+
+#if !defined(_WIN32)
+// A file system that cannot keep a mode: a FAT disk (through FUSE: ENOSYS; mounted for another
+// owner: EPERM), or one without modes at all.
+bool keepsNoModes(int code) { return code == ENOSYS || code == EPERM || code == ENOTSUP || code == EOPNOTSUPP; }
 #endif
 
 } // namespace
@@ -77,6 +110,94 @@ void removeUpdateTemporaries(const std::filesystem::path &folder)
             found.push_back(it->path());
     for (const auto &path : found)
         std::filesystem::remove(path, ec);
+}
+
+void removeUnheldTemporaries(const std::filesystem::path &folder)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (isProgramTemporary(it->path().filename().string()))
+            found.push_back(it->path());
+    for (const auto &path : found) {
+#if defined(_WIN32)
+        // A writer holds its temporary open without sharing: deleting it fails meanwhile.
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+            DeleteFileW(path.c_str());
+#else
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const bool old = st.st_mtime < std::time(nullptr) - 3600;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        bool unheld = false;
+        if (fd >= 0) {
+            // Held only while its writer writes; where files take no locks, age alone tells.
+            unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? true : errno != EWOULDBLOCK && old;
+        } else {
+            unheld = old;
+        }
+        if (unheld)
+            ::unlink(path.c_str());
+        if (fd >= 0)
+            ::close(fd); // the lock goes with it
+#endif
+    }
+}
+
+bool makeFolders(const std::filesystem::path &folder, std::string &reason)
+{
+    // The deepest folder that is there, then the missing ones below it, one by one.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path at = folder;;) {
+#if defined(_WIN32)
+        const DWORD attributes = GetFileAttributesW(at.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                reason = windowsReason(ERROR_DIRECTORY, FileAccess::Write);
+                return false;
+            }
+            break;
+        }
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+            reason = windowsReason(code, FileAccess::Write);
+            return false;
+        }
+#else
+        struct stat st {};
+        if (::stat(at.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                reason = errnoReason(ENOTDIR, FileAccess::Write);
+                return false;
+            }
+            break;
+        }
+        if (errno != ENOENT) {
+            reason = errnoReason(errno, FileAccess::Write);
+            return false;
+        }
+#endif
+        missing.push_back(at);
+        const std::filesystem::path up = at.parent_path();
+        if (up.empty() || up == at)
+            break;
+        at = up;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+#if defined(_WIN32)
+        if (!CreateDirectoryW(it->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            reason = windowsReason(GetLastError(), FileAccess::Write);
+            return false;
+        }
+#else
+        if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) {
+            reason = errnoReason(errno, FileAccess::Write);
+            return false;
+        }
+#endif
+    }
+    return true;
 }
 
 UpdateLock::~UpdateLock()
@@ -159,20 +280,30 @@ bool OutputFile::setMode(unsigned mode)
     (void)mode;
     return true;
 #else
-    if (fd_ < 0 || ::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
-        reason_ = errnoReason(fd_ < 0 ? EBADF : errno, FileAccess::Write);
+    if (fd_ < 0) {
+        reason_ = errnoReason(EBADF, FileAccess::Write);
         failed_ = true;
         return false;
     }
-    return true;
+    const int code = way_ == NewFileWay::Placeholder ? ENOSYS : ::fchmod(fd_, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+    if (code == 0)
+        return true;
+    if (keepsNoModes(code)) {
+        modeKept_ = false;
+        return true;
+    }
+    reason_ = errnoReason(code, FileAccess::Write);
+    failed_ = true;
+    return false;
 #endif
 }
 
 bool OutputFile::create(const std::filesystem::path &folder, std::string &reason, std::string_view tag)
 {
-    for (;;) {
-        const std::filesystem::path candidate = folder / temporaryName(tag);
 #if defined(_WIN32)
+    for (;;) {
+        // Opened without sharing: a start's cleanup cannot remove it while it is written.
+        const std::filesystem::path candidate = folder / temporaryName(tag);
         HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             const DWORD code = GetLastError();
@@ -183,20 +314,25 @@ bool OutputFile::create(const std::filesystem::path &folder, std::string &reason
         }
         handle_ = h;
         writer_.emplace(h, bufferSize);
-#else
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            reason = errnoReason(errno, FileAccess::Write);
-            return false;
-        }
-        fd_ = fd;
-        writer_.emplace(fd, bufferSize);
-#endif
         path_ = candidate;
         return true;
     }
+#else
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string name;
+    const int fd = dirFd < 0 ? -1 : createTemporary(dirFd, tag, name);
+    const int code = errno;
+    if (dirFd >= 0)
+        ::close(dirFd);
+    if (fd < 0) {
+        reason = errnoReason(code, FileAccess::Write);
+        return false;
+    }
+    fd_ = fd;
+    writer_.emplace(fd, bufferSize);
+    path_ = folder / name;
+    return true;
+#endif
 }
 
 bool BlockWriter::writeOut(const char *p, std::size_t n)
@@ -309,43 +445,16 @@ bool OutputFile::replace(const std::filesystem::path &target)
 
 namespace {
 
-#if !defined(_WIN32)
-struct Descriptor {
-    int fd = -1;
-    Descriptor() = default;
-    explicit Descriptor(int d) : fd(d) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// The step that gives the written file its name, from the best one the file system allows.
-enum class Naming { LinkUnnamed, RenameNoReplace, HardLink, Placeholder };
-#endif
-
-} // namespace
-
-NewFile writeNewFile(const std::filesystem::path &folder,
-                     const std::function<std::optional<std::filesystem::path>()> &nextName,
-                     const std::function<bool(const ByteSink &)> &produce, NewFileWay way, bool flushToDisk)
-{
-    NewFile out;
-    std::optional<std::filesystem::path> name = nextName();
-    if (!name) {
-        out.namesUsedUp = true;
-        return out;
-    }
-    out.path = folder / *name;
-
 #if defined(_WIN32)
-    (void)way;
+
+NewFile writeNewFileWindows(const std::filesystem::path &folder,
+                            const std::function<std::optional<std::filesystem::path>()> &nextName,
+                            const std::function<bool(const ByteSink &)> &produce, NewFile out, bool flushToDisk)
+{
     std::filesystem::path temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (;;) {
+        // Opened without sharing: a start's cleanup cannot remove it while it is written.
         temporary = folder / temporaryName();
         file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
@@ -377,7 +486,7 @@ NewFile writeNewFile(const std::filesystem::path &folder,
             out.reason = windowsReason(code, FileAccess::Write);
             return out;
         }
-        name = nextName();
+        const std::optional<std::filesystem::path> name = nextName();
         if (!name) {
             DeleteFileW(temporary.c_str());
             out.namesUsedUp = true;
@@ -385,7 +494,105 @@ NewFile writeNewFile(const std::filesystem::path &folder,
         }
         out.path = folder / *name;
     }
+}
+
 #else
+
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int d) : fd(d) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The step that gives the written file its name, from the best one the file system allows.
+enum class Naming { LinkUnnamed, RenameNoReplace, HardLink, Placeholder };
+
+// The file writeNewFile writes, before it has its name: without one where the folder allows (a
+// file of the mode an ordinary new file gets, linked to its name at the end, so that a crash
+// before leaves nothing behind), else under a temporary name. 0, or the errno of the failure.
+int openForNewFile(int folderFd, NewFileWay way, Descriptor &file, std::string &temporary, Naming &naming)
+{
+#if defined(O_TMPFILE)
+    // Linked through /proc at the end: AT_EMPTY_PATH would need a privilege that users lack.
+    if (way == NewFileWay::Best && ::access("/proc/self/fd", X_OK) == 0) {
+        file.fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (file.fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+#else
+    (void)way;
+#endif
+    naming = Naming::LinkUnnamed;
+    if (file.fd >= 0)
+        return 0;
+    naming = Naming::RenameNoReplace;
+    file.fd = createTemporary(folderFd, {}, temporary);
+    return file.fd < 0 ? errno : 0;
+}
+
+// One try at giving the written file `target` as its name: 0, EEXIST when a file holds that name
+// (the next one is then tried), or the errno of the failure. Goes on to the next way where the
+// file system refuses one.
+int giveName(int folderFd, int fd, const std::string &temporary, const char *target, Naming &naming, bool likeFuseFat)
+{
+    for (;;) {
+        int result = 0;
+        switch (naming) {
+        case Naming::LinkUnnamed: {
+            // linkat refuses an existing name.
+            const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+            return ::linkat(AT_FDCWD, procPath.c_str(), folderFd, target, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        }
+        case Naming::RenameNoReplace:
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+            result = likeFuseFat ? EINVAL
+                   : ::renameat2(folderFd, temporary.c_str(), folderFd, target, RENAME_NOREPLACE) == 0 ? 0 : errno;
+#else
+            result = EINVAL;
+#endif
+            if (result == EINVAL || result == ENOSYS || result == EOPNOTSUPP) {
+                naming = Naming::HardLink;
+                continue;
+            }
+            return result;
+        case Naming::HardLink:
+            // A hard link never replaces either; the temporary name goes after it.
+            result = likeFuseFat ? EPERM : ::linkat(folderFd, temporary.c_str(), folderFd, target, 0) == 0 ? 0 : errno;
+            if (result == 0)
+                ::unlinkat(folderFd, temporary.c_str(), 0);
+            if (result == EPERM || result == EOPNOTSUPP || result == ENOSYS || result == EMLINK) {
+                naming = Naming::Placeholder;
+                continue;
+            }
+            return result;
+        case Naming::Placeholder: {
+            // The name is taken first, empty, by a create that fails on an existing file; the
+            // written file then takes the place of that empty one only.
+            const int placeholder = ::openat(folderFd, target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (placeholder < 0)
+                return errno;
+            ::close(placeholder);
+            result = ::renameat(folderFd, temporary.c_str(), folderFd, target) == 0 ? 0 : errno;
+            if (result != 0)
+                ::unlinkat(folderFd, target, 0);
+            return result;
+        }
+        }
+    }
+}
+
+NewFile writeNewFileLinux(const std::filesystem::path &folder, std::optional<std::filesystem::path> name,
+                          const std::function<std::optional<std::filesystem::path>()> &nextName,
+                          const std::function<bool(const ByteSink &)> &produce, NewFile out, NewFileWay way,
+                          bool flushToDisk)
+{
     const Descriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.fd < 0) {
         out.reason = errnoReason(errno, FileAccess::Write);
@@ -395,29 +602,11 @@ NewFile writeNewFile(const std::filesystem::path &folder,
         out.reason = errnoReason(code, FileAccess::Write);
         return out;
     };
-
-    // A file without a name, of the mode an ordinary new file gets; linked to its name at the end,
-    // so that a crash before leaves nothing behind. It is linked through /proc: AT_EMPTY_PATH would
-    // need a privilege that users do not have.
     Descriptor file;
     std::string temporary; // the temporary name, where the file has one
-#if defined(O_TMPFILE)
-    if (way == NewFileWay::Best && ::access("/proc/self/fd", X_OK) == 0) {
-        file.fd = ::openat(folderFd.fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        if (file.fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return fail(errno);
-    }
-#endif
     Naming naming = Naming::LinkUnnamed;
-    if (file.fd < 0) {
-        naming = Naming::RenameNoReplace;
-        do {
-            temporary = temporaryName();
-            file.fd = ::openat(folderFd.fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        } while (file.fd < 0 && errno == EEXIST);
-        if (file.fd < 0)
-            return fail(errno);
-    }
+    if (const int code = openForNewFile(folderFd.fd, way, file, temporary, naming))
+        return fail(code);
     auto dropTemporary = [&] {
         if (!temporary.empty())
             ::unlinkat(folderFd.fd, temporary.c_str(), 0);
@@ -430,54 +619,8 @@ NewFile writeNewFile(const std::filesystem::path &folder,
         out.reason = writer.reason().empty() ? errnoReason(0, FileAccess::Write) : writer.reason();
         return out;
     }
-
-    const bool likeFuseFat = way == NewFileWay::Placeholder;
-    const std::string procPath = "/proc/self/fd/" + std::to_string(file.fd);
     for (;;) {
-        const char *target = name->c_str();
-        int result = 0;
-        switch (naming) {
-        case Naming::LinkUnnamed:
-            // linkat refuses an existing name.
-            result = ::linkat(AT_FDCWD, procPath.c_str(), folderFd.fd, target, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-            break;
-        case Naming::RenameNoReplace:
-#if defined(__linux__) && defined(RENAME_NOREPLACE)
-            result = likeFuseFat ? EINVAL
-                   : ::renameat2(folderFd.fd, temporary.c_str(), folderFd.fd, target, RENAME_NOREPLACE) == 0 ? 0 : errno;
-#else
-            result = EINVAL;
-#endif
-            if (result == EINVAL || result == ENOSYS || result == EOPNOTSUPP) {
-                naming = Naming::HardLink;
-                continue;
-            }
-            break;
-        case Naming::HardLink:
-            // A hard link never replaces either; the temporary name goes after it.
-            result = likeFuseFat ? EPERM : ::linkat(folderFd.fd, temporary.c_str(), folderFd.fd, target, 0) == 0 ? 0 : errno;
-            if (result == 0)
-                ::unlinkat(folderFd.fd, temporary.c_str(), 0);
-            if (result == EPERM || result == EOPNOTSUPP || result == ENOSYS || result == EMLINK) {
-                naming = Naming::Placeholder;
-                continue;
-            }
-            break;
-        case Naming::Placeholder: {
-            // The name is taken first, empty, by a create that fails on an existing file; the
-            // written file then takes the place of that empty one only.
-            const int placeholder = ::openat(folderFd.fd, target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (placeholder < 0) {
-                result = errno;
-                break;
-            }
-            ::close(placeholder);
-            result = ::renameat(folderFd.fd, temporary.c_str(), folderFd.fd, target) == 0 ? 0 : errno;
-            if (result != 0)
-                ::unlinkat(folderFd.fd, target, 0);
-            break;
-        }
-        }
+        const int result = giveName(folderFd.fd, file.fd, temporary, name->c_str(), naming, way == NewFileWay::Placeholder);
         if (result == 0)
             break;
         if (result != EEXIST) {
@@ -497,6 +640,28 @@ NewFile writeNewFile(const std::filesystem::path &folder,
         return fail(errno);
     out.ok = true;
     return out;
+}
+
+#endif
+
+} // namespace
+
+NewFile writeNewFile(const std::filesystem::path &folder,
+                     const std::function<std::optional<std::filesystem::path>()> &nextName,
+                     const std::function<bool(const ByteSink &)> &produce, NewFileWay way, bool flushToDisk)
+{
+    NewFile out;
+    const std::optional<std::filesystem::path> name = nextName();
+    if (!name) {
+        out.namesUsedUp = true;
+        return out;
+    }
+    out.path = folder / *name;
+#if defined(_WIN32)
+    (void)way;
+    return writeNewFileWindows(folder, nextName, produce, std::move(out), flushToDisk);
+#else
+    return writeNewFileLinux(folder, name, nextName, produce, std::move(out), way, flushToDisk);
 #endif
 }
 
@@ -587,7 +752,8 @@ bool copyIfAbsent(const std::filesystem::path &original, const std::filesystem::
     return false;
 }
 
-bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason)
+bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason,
+                       NewFileWay way)
 {
     const std::filesystem::path folder = copy.parent_path();
     std::error_code ec;
@@ -597,7 +763,10 @@ bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesys
         return true;
     // A second name of the same file: exactly its bytes, at no cost.
     const std::filesystem::path link = folder / temporaryName(updateTemporaryTag);
-    std::filesystem::create_hard_link(original, link, ec);
+    if (way == NewFileWay::Placeholder)
+        ec = std::make_error_code(std::errc::operation_not_permitted); // as a FAT disk answers
+    else
+        std::filesystem::create_hard_link(original, link, ec);
     if (!ec) {
 #if defined(_WIN32)
         if (MoveFileExW(link.c_str(), copy.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -612,7 +781,7 @@ bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesys
         return false;
     }
     // No hard links here: a copy, written and flushed like any new file.
-    OutputFile out;
+    OutputFile out(way);
     if (!out.create(folder, reason, updateTemporaryTag) || !copyInto(out, original, reason))
         return false;
     if (!out.replace(copy)) {

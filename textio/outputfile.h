@@ -42,9 +42,23 @@ private:
     bool failed_ = false;
 };
 
+// How writeNewFile gives the file its name; every way refuses to replace a file. Best tries them in
+// turn, as far as the file system allows:
+//  1. a file without a name in the folder (O_TMPFILE), linked to its name: a crash leaves nothing;
+//  2. a temporary name, renamed with renameat2(RENAME_NOREPLACE);
+//  3. a temporary name, hard-linked to the name, then the temporary name removed;
+//  4. the name made first, empty, with O_CREAT | O_EXCL, and the temporary renamed over it (a FAT
+//     disk mounted through FUSE has none of the others). A crash at the wrong moment leaves an
+//     empty file of the name, never a half-written one.
+// A crash in the ways 2-4 may leave a temporary (see removeStaleTemporaries). The other ways are
+// for tests: NamedTemporary starts at way 2, as where files without a name cannot be made;
+// Placeholder meets ways 1-3 refused with the errors of such a FUSE disk, and so do OutputFile and
+// replaceWithCopyOf: no hard links, and no mode kept (fchmod answers ENOSYS).
+enum class NewFileWay { Best, NamedTemporary, Placeholder };
+
 class OutputFile {
 public:
-    OutputFile() = default;
+    explicit OutputFile(NewFileWay way = NewFileWay::Best) : way_(way) {}
     ~OutputFile(); // an unfinished file is removed
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
@@ -53,8 +67,11 @@ public:
     // updateTemporaryTag) goes into the name.
     bool create(const std::filesystem::path &folder, std::string &reason, std::string_view tag = {});
     // Gives the file these permission bits (an existing file's, kept by its replacement); nothing
-    // where files have none.
+    // where files have none. A file system that cannot keep a mode (a FAT disk: ENOSYS, EPERM,
+    // ENOTSUP) is no failure: the file then has the mode that disk gives every file, and
+    // modeKept() says so.
     bool setMode(unsigned mode);
+    bool modeKept() const { return modeKept_; }
     bool write(std::string_view bytes);
     // Writes what is buffered and flushes the file to the disk.
     bool finish();
@@ -76,8 +93,10 @@ private:
     std::filesystem::path path_;
     std::optional<BlockWriter> writer_;
     std::string reason_;
+    NewFileWay way_;
     bool failed_ = false;
     bool placed_ = false;
+    bool modeKept_ = true;
 };
 
 // Whether target could be replaced now: on Windows a file that another program holds open cannot
@@ -97,6 +116,16 @@ bool isProgramTemporary(std::string_view fileName);
 inline constexpr std::string_view updateTemporaryTag = "update-";
 bool isUpdateTemporary(std::string_view fileName);
 void removeUpdateTemporaries(const std::filesystem::path &folder);
+
+// Removes every temporary of the program in folder that no writer holds: each writer keeps a lock
+// on its temporary while it writes (on Windows the file is open without sharing), so only what a
+// killed run left goes, whatever its age. Where files cannot be locked, only those older than an
+// hour. For a start that holds the folder's UpdateLock (no update, no paytable save running).
+void removeUnheldTemporaries(const std::filesystem::path &folder);
+
+// Makes folder and the folders above it that are missing. False with the reason of the step that
+// failed (a file in the way of a folder among them).
+bool makeFolders(const std::filesystem::path &folder, std::string &reason);
 
 // One update of a folder at a time: an exclusive lock held while the object lives (flock on the
 // folder itself; on Windows a lock file opened without sharing and deleted on close, so nothing is
@@ -124,18 +153,6 @@ private:
 // Hands a file's bytes on, in pieces; false when they could not be written.
 using ByteSink = std::function<bool(std::string_view)>;
 
-// How writeNewFile gives the file its name; every way refuses to replace a file. Best tries them in
-// turn, as far as the file system allows:
-//  1. a file without a name in the folder (O_TMPFILE), linked to its name: a crash leaves nothing;
-//  2. a temporary name, renamed with renameat2(RENAME_NOREPLACE);
-//  3. a temporary name, hard-linked to the name, then the temporary name removed;
-//  4. the name made first, empty, with O_CREAT | O_EXCL, and the temporary renamed over it (a FAT
-//     disk mounted through FUSE has none of the others). A crash at the wrong moment leaves an
-//     empty file of the name, never a half-written one.
-// A crash in the ways 2-4 may leave a temporary (see removeStaleTemporaries). The other ways are
-// for tests: NamedTemporary starts at way 2, as where files without a name cannot be made;
-// Placeholder meets ways 1-3 refused with the errors of such a FUSE disk.
-enum class NewFileWay { Best, NamedTemporary, Placeholder };
 
 struct NewFile {
     bool ok = false;
@@ -166,6 +183,7 @@ NewFile writeNewFile(const std::filesystem::path &folder,
 // Makes `copy` a file of exactly the bytes of `original` (a hard link where the file system has
 // them, else a flushed copy), put in place by a rename that replaces what was there. Where copy is
 // already a second name of original, nothing is done.
-bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason);
+bool replaceWithCopyOf(const std::filesystem::path &original, const std::filesystem::path &copy, std::string &reason,
+                       NewFileWay way = NewFileWay::Best);
 
 } // namespace keno

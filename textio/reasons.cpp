@@ -45,6 +45,8 @@ std::string errnoReason(int code, FileAccess access)
         return access == FileAccess::Read ? text::reasonMissing : text::reasonNoFolder;
     case EISDIR:
         return text::reasonFolder;
+    case ENOTDIR:
+        return text::reasonNotAFolder;
     case ENOMEM:
         return text::reasonNoMemory;
     case 0:
@@ -72,25 +74,32 @@ std::string windowsReason(unsigned long code, FileAccess access)
     case ERROR_LOCK_VIOLATION:
         return text::reasonBusy;
     case ERROR_FILE_NOT_FOUND:
+        return text::reasonMissing;
     case ERROR_PATH_NOT_FOUND:
-        if (access == FileAccess::Read)
-            return text::reasonMissing;
-        break;
+        return text::reasonNoFolder;
+    case ERROR_DIRECTORY:
+        return text::reasonNotAFolder;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return text::reasonBadName;
+    case ERROR_INVALID_DRIVE:
+        return text::reasonNoDrive;
+    case ERROR_NOT_READY:
+        return text::reasonDriveNotReady;
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NETWORK_UNREACHABLE:
+        return text::reasonNetworkPath;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return text::reasonLinkLoop;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return text::reasonNoMemory;
     default:
-        break;
+        // The system's own wording is in the language of the system (often English), never
+        // shown; its number still helps whoever looks it up.
+        return text::reasonWindowsError(code);
     }
-    char *buffer = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
-    std::string reason = n && buffer ? std::string(buffer, n) : "Windows error " + std::to_string(code);
-    if (buffer)
-        LocalFree(buffer);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
-        reason.pop_back();
-    return reason;
 }
 #endif
 

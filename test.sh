@@ -18,9 +18,10 @@ fuzz_seed=${KENO_FUZZ_SEED:-1}
 
 # The Windows cross-compiler, Wine, an X server and its tools for the program under Wine, and a
 # font Wine can use for "MS Shell Dlg"; clang for the fuzz targets; dpkg-shlibdeps and lintian for
-# the Debian package, makensis for the Windows setup.
+# the Debian package, makensis for the Windows setup; python3 and openssl for the download tests'
+# web server on 127.0.0.1 and its test CA, curl for the benchmark's download figure.
 keno_install g++-mingw-w64-x86-64-posix wine64 xvfb xdotool x11-utils imagemagick unzip fonts-liberation \
-    clang libclang-rt-14-dev dpkg-dev lintian nsis
+    clang libclang-rt-14-dev dpkg-dev lintian nsis python3 openssl curl
 export QT_QPA_PLATFORM=offscreen
 
 echo "== tests"

@@ -296,22 +296,25 @@ namespace {
 
 // The operator's file as text, read in blocks that the cancel flag is checked between; a file over
 // the limit is refused by the size its descriptor tells, before a byte is read.
-UpdateResult::Outcome readOperatorText(const std::filesystem::path &path, std::string &text, std::string &reason,
-                                       Progress *progress)
+// A body already in memory (a download) is decoded by the same rules, and checked against the
+// same limit.
+UpdateResult::Outcome readOperatorText(const std::filesystem::path &path, const std::string_view *body,
+                                       std::string &text, std::string &reason, Progress *progress)
 {
     using Outcome = UpdateResult::Outcome;
     InputFile in;
     FileError error;
-    if (!in.open(path, error)) {
+    if (!body && !in.open(path, error)) {
         reason = error.reason;
         return Outcome::Unreadable;
     }
-    if (in.size() > operatorFileLimit)
+    const std::uint64_t size = body ? body->size() : in.size();
+    if (size > operatorFileLimit)
         return Outcome::TooLarge;
     constexpr std::size_t block = std::size_t{1} << 20;
     text.clear();
-    text.reserve(static_cast<std::size_t>(in.size()) + block);
-    TextDecoder decoder(in);
+    text.reserve(static_cast<std::size_t>(size) + block);
+    TextDecoder decoder = body ? TextDecoder(*body) : TextDecoder(in);
     for (;;) {
         const std::size_t had = text.size();
         text.resize(had + block);
@@ -404,8 +407,8 @@ bool hashOf(InputFile &in, ContentHash &hash, const std::function<bool()> &cance
 class Update {
 public:
     Update(const std::filesystem::path &operatorFile, const std::filesystem::path &folder, Progress *progress,
-           const UpdateSeams &seams)
-        : operatorFile_(operatorFile), folder_(folder), progress_(progress), seams_(seams), out_(seams.way)
+           const UpdateSeams &seams, const std::string_view *body = nullptr)
+        : operatorFile_(operatorFile), folder_(folder), progress_(progress), seams_(seams), body_(body), out_(seams.way)
     {
     }
 
@@ -433,6 +436,7 @@ private:
     const std::filesystem::path &operatorFile_, &folder_;
     Progress *progress_;
     const UpdateSeams &seams_;
+    const std::string_view *body_; // the operator's file in memory; none: read from operatorFile_
     UpdateLock lock_, workLock_;
     OperatorFile parsed_;
     std::filesystem::path history_;    // KENO.OLD as the user sees it
@@ -470,7 +474,7 @@ UpdateResult Update::run()
 std::optional<UpdateResult> Update::readDraws()
 {
     std::string text, reason;
-    const Outcome read = readOperatorText(operatorFile_, text, reason, progress_);
+    const Outcome read = readOperatorText(operatorFile_, body_, text, reason, progress_);
     if (read != Outcome::Written)
         return result(read, operatorFile_, reason);
     parsed_ = readOperatorFile(text, progress_);
@@ -583,8 +587,13 @@ std::optional<UpdateResult> Update::placeNewDraws()
         number_ = std::int64_t{records_.back().drawNumber} + 1;
         std::vector<HistoryRecord>().swap(records_);
     }
-    if (first_ >= draws.size())
-        return result(Outcome::NothingNew, operatorFile_);
+    if (first_ >= draws.size()) {
+        // The file ends with the history's last draw: its number and date, for the box.
+        UpdateResult r = result(Outcome::NothingNew, operatorFile_);
+        r.lastDraw = number_ - 1;
+        r.lastDate = draws.back().date;
+        return r;
+    }
     return std::nullopt;
 }
 
@@ -735,6 +744,16 @@ UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std:
         return Update(operatorFile, folder, progress, seams).run();
     } catch (const std::bad_alloc &) {
         return result(Outcome::Unreadable, operatorFile, text::reasonNoMemory);
+    }
+}
+
+UpdateResult updateHistoryFromBytes(std::string_view bytes, const std::filesystem::path &source,
+                                    const std::filesystem::path &folder, Progress *progress)
+{
+    try {
+        return Update(source, folder, progress, {}, &bytes).run();
+    } catch (const std::bad_alloc &) {
+        return result(Outcome::Unreadable, source, text::reasonNoMemory);
     }
 }
 

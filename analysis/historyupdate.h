@@ -5,6 +5,7 @@
 // on from that one; with no KENO.OLD (or none with a valid record) the history is made anew from
 // the file, numbered 1, 2, ... from its oldest draw. The previous KENO.OLD is kept as KENO.BAK.
 
+#include "analysis/drawtable.h"
 #include "textio/outputfile.h"
 #include "textio/progress.h"
 
@@ -52,7 +53,7 @@ OperatorFile readOperatorFile(std::string_view text, const Progress *progress = 
 struct UpdateResult {
     enum class Outcome {
         Written,         // count new draws appended, numbered firstDraw to lastDraw
-        NothingNew,      // the file has no draw after KENO.OLD's last one
+        NothingNew,      // the file has no draw after KENO.OLD's last one, lastDraw (dated lastDate)
         Unreadable,      // path could not be read: the operator's file or KENO.OLD
         BadLine,         // the operator's file has a line that is no draw, line badLine
         LastDrawMissing, // KENO.OLD's last draw is not in the file
@@ -82,6 +83,8 @@ struct UpdateResult {
     long long firstDraw = 0;
     long long lastDraw = 0;
     std::optional<std::array<int, 3>> lastDate; // the last new draw's date in the operator's file
+    // Written, with rows given to the update's work: what they did in the new draws.
+    std::optional<NewDrawsCheck> listCheck;
 };
 
 // The new history record: the draw number right-aligned to 4 (a longer number whole), then " nn"
@@ -109,5 +112,10 @@ struct UpdateSeams {
 // repeat the draw before them, nor go back in date, nor be numbered past lastDrawNumber.
 UpdateResult updateHistory(const std::filesystem::path &operatorFile, const std::filesystem::path &folder,
                            Progress *progress = nullptr, const UpdateSeams &seams = {});
+// The same from the operator's file as it came, whole, into memory (a download): every rule of a
+// file read from the disk, the same bytes written; the results name source where they would name
+// the file.
+UpdateResult updateHistoryFromBytes(std::string_view bytes, const std::filesystem::path &source,
+                                    const std::filesystem::path &folder, Progress *progress = nullptr);
 
 } // namespace keno

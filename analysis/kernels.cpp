@@ -15,6 +15,10 @@ Kernels tableOf(CpuPath path)
     k.overviewRange[0] = plain::overviewRange8;
     k.overviewRange[1] = plain::overviewRange9;
     k.overviewRange[2] = plain::overviewRange10;
+    k.overviewMasks[0] = plain::overviewMasks8;
+    k.overviewMasks[1] = plain::overviewMasks9;
+    k.overviewMasks[2] = plain::overviewMasks10;
+    k.drawCountsAdd = plain::drawCountsAdd;
     k.countBoth = plain::countBoth;
     k.fieldsTwentyDifferent = plain::fieldsTwentyDifferent;
 #if defined(KENO_HAVE_SSE2)
@@ -30,6 +34,10 @@ Kernels tableOf(CpuPath path)
         k.overviewRange[0] = avx2::overviewRange8;
         k.overviewRange[1] = avx2::overviewRange9;
         k.overviewRange[2] = avx2::overviewRange10;
+        k.overviewMasks[0] = avx2::overviewMasks8;
+        k.overviewMasks[1] = avx2::overviewMasks9;
+        k.overviewMasks[2] = avx2::overviewMasks10;
+        k.drawCountsAdd = avx2::drawCountsAdd;
         k.countBoth = avx2::countBoth;
         k.fieldsTwentyDifferent = avx2::fieldsTwentyDifferent;
         k.usualRecords = avx2::usualRecords;
@@ -41,6 +49,9 @@ Kernels tableOf(CpuPath path)
         k.overviewRange[0] = avx512::overviewRange8;
         k.overviewRange[1] = avx512::overviewRange9;
         k.overviewRange[2] = avx512::overviewRange10;
+        k.overviewMasks[0] = avx512::overviewMasks8;
+        k.overviewMasks[1] = avx512::overviewMasks9;
+        k.overviewMasks[2] = avx512::overviewMasks10;
         k.countBoth = avx512::countBoth;
         k.fieldsTwentyDifferent = avx512::fieldsTwentyDifferent;
         k.usualRecords = avx512::usualRecords;

@@ -33,6 +33,22 @@ using FullHitsFn = void (*)(void *context, std::size_t word, const std::uint64_t
 using OverviewRangeFn = void (*)(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull,
                                  void *context);
 
+// The same, and the row's draws at each of the levels K, K - 1, ..., K - 4 as masks, level i's
+// words at masks[i * words, (i + 1) * words): for the Húzások tab's counts across the rows.
+using OverviewMasksFn = void (*)(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull,
+                                 void *context, std::uint64_t *masks);
+
+// Adds a group of up to 16 rows' level masks (row r's level i at masks[r * rowStride + i * words],
+// words of them, a multiple of four) into bit-sliced counters: level i's binary digit d of word w
+// at counts[(i * planes + d) * planeWords + w], planes at least 8.
+struct DrawCountsGroup {
+    const std::uint64_t *masks;
+    std::size_t rows, rowStride, words;
+    std::uint64_t *counts;
+    std::size_t planes, planeWords;
+};
+using DrawCountsAddFn = void (*)(const DrawCountsGroup &g);
+
 // Bits set in both a and b, words a multiple of eight.
 using CountBothFn = std::uint64_t (*)(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
 
@@ -63,6 +79,9 @@ struct Kernels {
     CpuPath path = CpuPath::plain;
     // [K - 8] for the game sizes 8, 9 and 10.
     OverviewRangeFn overviewRange[3] = {};
+    // [K - 8]: overviewRange with the top levels' masks; and their sum across a group of rows.
+    OverviewMasksFn overviewMasks[3] = {};
+    DrawCountsAddFn drawCountsAdd = nullptr;
     CountBothFn countBoth = nullptr;
     FieldsTwentyDifferentFn fieldsTwentyDifferent = nullptr;
     // Null where the records are read one at a time (a plain build without SSE2).
@@ -71,6 +90,7 @@ struct Kernels {
     PayoutStepFn payoutStep[3] = {};
 
     OverviewRangeFn overviewRangeOf(int gameSize) const { return overviewRange[gameSize - 8]; }
+    OverviewMasksFn overviewMasksOf(int gameSize) const { return overviewMasks[gameSize - 8]; }
     PayoutStepFn payoutStepOf(int gameSize) const { return payoutStep[gameSize - 8]; }
 };
 

@@ -340,4 +340,139 @@ std::array<std::int32_t, 10> keyNumbers(std::string_view row, int gameSize)
     return numbers;
 }
 
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value of a number's text; -1 for more digits than any game needs (it is out of range then).
+std::int64_t valueOf(std::string_view digits)
+{
+    if (digits.size() > 9)
+        return -1;
+    std::int64_t value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// Walks the row's number words, read by blanks, until the first word that is no number; `each`
+// gets every number's text and returns false to stop.
+template <class Each>
+void forEachWritten(std::string_view row, Each each)
+{
+    std::size_t pos = 0;
+    while (pos < row.size()) {
+        while (pos < row.size() && isBlank(row[pos]))
+            ++pos;
+        std::size_t end = pos;
+        while (end < row.size() && !isBlank(row[end]))
+            ++end;
+        if (end == pos)
+            return;
+        const std::string_view word = row.substr(pos, end - pos);
+        if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return;
+        if (!each(word))
+            return;
+        pos = end;
+    }
+}
+
+} // namespace
+
+RowCheck checkRow(std::string_view row, int gameSize)
+{
+    RowCheck check;
+    const int K = std::clamp(gameSize, 0, 10);
+    check.read = keyNumbers(row, K);
+    std::array<bool, 81> seen{};
+    forEachWritten(row, [&](std::string_view word) {
+        check.written.push_back(word);
+        const std::int64_t value = valueOf(word);
+        if (check.fault == RowCheck::Fault::None && (value < 1 || value > 80)) {
+            check.fault = RowCheck::Fault::Range;
+            check.culprit = word;
+        }
+        return true;
+    });
+    if (check.fault != RowCheck::Fault::None)
+        return check;
+    for (std::string_view word : check.written) {
+        bool &twice = seen[static_cast<std::size_t>(valueOf(word))];
+        if (twice) {
+            check.fault = RowCheck::Fault::Twice;
+            check.culprit = word;
+            return check;
+        }
+        twice = true;
+    }
+    if (check.written.size() != static_cast<std::size_t>(K)) {
+        check.fault = RowCheck::Fault::Count;
+        return check;
+    }
+    for (std::size_t k = 0; k < check.written.size(); ++k)
+        if (valueOf(check.written[k]) != check.read[k]) {
+            check.fault = RowCheck::Fault::Columns;
+            break;
+        }
+    return check;
+}
+
+RowCheck::Fault rowFault(std::string_view row, int gameSize)
+{
+    // The rows of a file in the usual shape, two digits and a blank, are all but always right: that
+    // way costs no list.
+    const int K = std::clamp(gameSize, 0, 10);
+    const std::array<std::int32_t, 10> read = keyNumbers(row, K);
+    int count = 0;
+    std::array<bool, 81> seen{};
+    bool plain = true;
+    forEachWritten(row, [&](std::string_view word) {
+        const std::int64_t value = valueOf(word);
+        if (count >= K || value < 1 || value > 80 || seen[static_cast<std::size_t>(value)] || value != read[static_cast<std::size_t>(count)]) {
+            plain = false;
+            return false;
+        }
+        seen[static_cast<std::size_t>(value)] = true;
+        ++count;
+        return true;
+    });
+    return plain && count == K ? RowCheck::Fault::None : checkRow(row, gameSize).fault;
+}
+
+std::string rowCheckTip(const RowCheck &check, int gameSize)
+{
+    if (check.fault == RowCheck::Fault::None)
+        return {};
+    const int K = std::clamp(gameSize, 0, 10);
+    const auto twoDigits = [](std::int64_t n) {
+        std::string text = std::to_string(n);
+        return text.size() < 2 ? std::string(2 - text.size(), '0') + text : text;
+    };
+    std::string read;
+    for (int k = 0; k < K; ++k)
+        read += (k ? " " : "") + twoDigits(check.read[static_cast<std::size_t>(k)]);
+    // Where only the writing is wrong, the row as it should stand.
+    std::string rewritten;
+    if (check.fault == RowCheck::Fault::Columns)
+        for (std::size_t k = 0; k < check.written.size(); ++k)
+            rewritten += (k ? " " : "") + twoDigits(valueOf(check.written[k]));
+    std::string problem;
+    switch (check.fault) {
+    case RowCheck::Fault::Range:
+        problem = text::rowNumberOutOfRange(std::string(check.culprit));
+        break;
+    case RowCheck::Fault::Twice:
+        problem = text::rowNumberTwice(std::string(check.culprit));
+        break;
+    case RowCheck::Fault::Count:
+        problem = text::rowNumberCount(check.written.size(), K);
+        break;
+    case RowCheck::Fault::None:
+    case RowCheck::Fault::Columns:
+        break;
+    }
+    return text::misreadRowTip(read, problem, rewritten, K);
+}
+
 } // namespace keno

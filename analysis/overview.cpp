@@ -1,10 +1,14 @@
 #include "overview.h"
 
+#include "analysis/drawtable.h"
 #include "analysis/overviewkernel.h"
 #include "textio/cores.h"
 #include "textio/parallel.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
+#include <mutex>
 
 namespace keno {
 
@@ -22,9 +26,92 @@ unsigned overviewThreads(std::size_t rows, unsigned threads)
     return static_cast<unsigned>(std::clamp<std::size_t>(rows / 256, 1, threads));
 }
 
-bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameSize, Overview &out,
-                     Progress *progress, const OverviewOptions &options)
+namespace {
+
+// The Húzások tab's counters, a set for each thread at work: a chunk takes a free set, counts
+// its rows into it and gives it back. At the end the sets are added (bit-sliced, a word of 64
+// draws at a time) and each draw's counts read off once.
+class DrawCounterSets {
+public:
+    DrawCounterSets(const HistoryIndex &index, std::size_t rows)
+        : planes_(std::max<std::size_t>(8, static_cast<std::size_t>(std::bit_width(rows)))), words_(index.words)
+    {
+    }
+
+    std::vector<std::uint64_t> *take()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.empty()) {
+            sets_.push_back(std::make_unique<std::vector<std::uint64_t>>(drawLevelColumns * planes_ * words_, 0));
+            return sets_.back().get();
+        }
+        std::vector<std::uint64_t> *set = free_.back();
+        free_.pop_back();
+        return set;
+    }
+    void give(std::vector<std::uint64_t> *set)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(set);
+    }
+    kernel::DrawCounters of(std::vector<std::uint64_t> *set) const { return {set->data(), planes_, words_}; }
+
+    // Each counted draw's counts of the five levels, [draw * 5 + i].
+    std::vector<std::uint32_t> counts(std::size_t counted) const
+    {
+        std::vector<std::uint32_t> out(counted * drawLevelColumns, 0);
+        if (sets_.empty() || words_ == 0)
+            return out;
+        std::vector<std::uint64_t> &sum = *sets_.front();
+        for (std::size_t s = 1; s < sets_.size(); ++s) {
+            const std::vector<std::uint64_t> &other = *sets_[s];
+            for (std::size_t l = 0; l < drawLevelColumns; ++l)
+                for (std::size_t w = 0; w < words_; ++w) {
+                    std::uint64_t carry = 0;
+                    for (std::size_t bit = 0; bit < planes_; ++bit) {
+                        std::uint64_t &a = sum[(l * planes_ + bit) * words_ + w];
+                        const std::uint64_t b = other[(l * planes_ + bit) * words_ + w];
+                        const std::uint64_t t = a ^ b;
+                        const std::uint64_t next = (a & b) | (carry & t);
+                        a = t ^ carry;
+                        carry = next;
+                    }
+                }
+        }
+        for (std::size_t l = 0; l < drawLevelColumns; ++l)
+            for (std::size_t bit = 0; bit < planes_; ++bit) {
+                const std::uint64_t *plane = &sum[(l * planes_ + bit) * words_];
+                for (std::size_t w = 0; w < words_; ++w)
+                    for (std::uint64_t x = plane[w]; x; x &= x - 1) {
+                        const std::size_t d = w * 64 + static_cast<std::size_t>(std::countr_zero(x));
+                        if (d < counted)
+                            out[d * drawLevelColumns + l] += std::uint32_t{1} << bit;
+                    }
+            }
+        return out;
+    }
+
+private:
+    std::size_t planes_, words_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<std::vector<std::uint64_t>>> sets_;
+    std::vector<std::vector<std::uint64_t> *> free_;
+};
+
+} // namespace
+
+std::uint64_t drawCountersMemory(std::size_t rows, std::size_t words, unsigned threads)
 {
+    const std::uint64_t planes = std::max<std::uint64_t>(8, static_cast<std::uint64_t>(std::bit_width(rows)));
+    return std::uint64_t{threads} * drawLevelColumns * planes * words * 8;
+}
+
+bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameSize, Overview &out,
+                     Progress *progress, const OverviewOptions &options, DrawTable *draws)
+{
+    std::optional<DrawCounterSets> sets;
+    if (draws)
+        sets.emplace(index, rows.size());
     out.gameSize = gameSize;
     out.drawNumber = index.drawNumber;
     out.counted = index.counted;
@@ -48,7 +135,14 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
         }
         const std::size_t first = c * chunk;
         const std::size_t last = std::min(rows.size(), first + chunk);
-        kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels);
+        if (sets) {
+            std::vector<std::uint64_t> *set = sets->take();
+            const kernel::DrawCounters counters = sets->of(set);
+            kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels, &counters);
+            sets->give(set);
+        } else {
+            kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels);
+        }
         OverviewExtremes &e = extremes[c];
         for (std::size_t r = first; r < last; ++r) {
             const OverviewLine &line = out.lines[r];
@@ -84,6 +178,9 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
         out.extremes.gapMax = std::max(out.extremes.gapMax, e.gapMax);
         out.extremes.level = std::max(out.extremes.level, e.level);
     }
+    if (draws)
+        return finishDrawTable(index, rows, gameSize, sets->counts(index.counted), *draws, progress,
+                               PayoutOptions{options.threads, options.kernel});
     return true;
 }
 

@@ -60,9 +60,12 @@ struct OverviewOptions {
 // window keeps beside them to show and sort it.
 std::uint64_t overviewTableMemory(std::size_t rows);
 
-// Every row against the index. False when cancelled. progress->done counts the rows done.
+struct DrawTable;
+
+// Every row against the index. False when cancelled. progress->done counts the rows done. With
+// draws, the Húzások tab's table too (drawtable.h), its counts from the same pass.
 bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameSize, Overview &out,
-                     Progress *progress = nullptr, const OverviewOptions &options = {});
+                     Progress *progress = nullptr, const OverviewOptions &options = {}, DrawTable *draws = nullptr);
 
 // Threads computeOverview uses for that many rows.
 unsigned overviewThreads(std::size_t rows, unsigned threads = 0);

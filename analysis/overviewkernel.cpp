@@ -87,6 +87,36 @@ void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
     }
 }
 
+// plainRange with the masks of the levels K, K - 1, ..., K - 4 of each word, level i's at
+// masks[i * words + w], for the Húzások tab's counts.
+template <int K>
+void plainMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                std::uint64_t *masks)
+{
+    alignas(64) std::uint64_t full[tileWords];
+    for (std::size_t start = 0; start < words; start += tileWords) {
+        const std::size_t n = std::min(tileWords, words - start);
+        std::uint64_t fullAny = 0;
+        for (std::size_t w = 0; w < n; ++w) {
+            std::uint64_t x[K];
+            for (int k = 0; k < K; ++k)
+                x[k] = b[k][start + w];
+            std::uint64_t c0, c1, c2, c3;
+            addPlanes<PlainOps, K>(x, c0, c1, c2, c3);
+            const std::uint64_t h[3] = {~c3 & ~c2, ~c3 & c2, c3 & ~c2};
+            const std::uint64_t l[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
+            for (int j = firstCountedLevel; j < K; ++j)
+                count[j] += static_cast<std::uint64_t>(std::popcount(h[j >> 2] & l[j & 3]));
+            for (int i = 0; i < 5; ++i)
+                masks[static_cast<std::size_t>(i) * words + start + w] = h[(K - i) >> 2] & l[(K - i) & 3];
+            full[w] = h[K >> 2] & l[K & 3];
+            fullAny |= full[w];
+        }
+        if (fullAny)
+            onFull(context, start, full, n);
+    }
+}
+
 // The levels below firstCountedLevel follow from what the index knows already: over all draws,
 // the numbers held add up to the draws with each number (T), the pairs held to the draws with each
 // pair (P), and the draws to their count (D):
@@ -156,6 +186,60 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
     }
 }
 
+// computeBlocks with the Húzások tab's counts: each pass taken a tile of words at a time, and
+// within it a group of rows at a time, so that the group's level masks stay in the first level
+// cache until they are added across the rows into the counters. A row still goes through its
+// tiles in order, so its full hits come in file order as before.
+template <int K>
+void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last,
+                            OverviewLine *out, OverviewMasksFn range, DrawCountsAddFn add, const DrawCounters &draws)
+{
+    constexpr std::size_t tile = 32;    // words: a group's masks are 20 KiB
+    constexpr std::size_t group = 16;   // rows whose masks go through one adder tree
+    constexpr std::size_t levels = 5;
+    alignas(64) std::uint64_t masks[group * levels * tile];
+    RowState states[blockRows];
+    const std::uint64_t *bits[blockRows][K]; // the rows' bitsets in the pass
+    for (std::size_t block = first; block < last; block += blockRows) {
+        const std::size_t n = std::min(blockRows, last - block);
+#if defined(__GNUC__)
+        for (std::size_t r = block + n; r < std::min(last, block + n + blockRows); ++r) {
+            const std::string_view row = rows.row(r);
+            __builtin_prefetch(row.data());
+            __builtin_prefetch(row.data() + (row.empty() ? 0 : row.size() - 1));
+        }
+#endif
+        for (std::size_t r = 0; r < n; ++r) {
+            states[r] = RowState{};
+            const auto numbers = keyNumbers(rows.row(block + r), K);
+            std::copy(numbers.begin(), numbers.end(), states[r].numbers.begin());
+            out[block + r] = OverviewLine{};
+        }
+        for (std::size_t p = 0; p < index.passes.size(); ++p) {
+            const std::size_t words = std::min(passWords, index.words - p * passWords);
+            for (std::size_t r = 0; r < n; ++r)
+                for (int k = 0; k < K; ++k)
+                    bits[r][k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p);
+            for (std::size_t start = 0; start < words; start += tile) {
+                const std::size_t span = std::min(tile, words - start);
+                for (std::size_t g = 0; g < n; g += group) {
+                    const std::size_t inGroup = std::min(group, n - g);
+                    for (std::size_t r = g; r < g + inGroup; ++r) {
+                        const std::uint64_t *b[K];
+                        for (int k = 0; k < K; ++k)
+                            b[k] = bits[r][k] + start;
+                        FullHits hits{&index, p * passWords + start, &out[block + r], &states[r].previous};
+                        range(b, span, states[r].count, &FullHits::take, &hits, masks + (r - g) * levels * tile);
+                    }
+                    add({masks, inGroup, levels * tile, span, draws.counts + p * passWords + start, draws.planes, draws.planeWords});
+                }
+            }
+        }
+        for (std::size_t r = 0; r < n; ++r)
+            finishLevels(index, states[r], K, out[block + r]);
+    }
+}
+
 } // namespace
 
 } // namespace keno::kernel
@@ -177,6 +261,24 @@ void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint
     kernel::plainRange<10>(b, words, count, onFull, context);
 }
 
+void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                    std::uint64_t *masks)
+{
+    kernel::plainMasks<8>(b, words, count, onFull, context, masks);
+}
+
+void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                    std::uint64_t *masks)
+{
+    kernel::plainMasks<9>(b, words, count, onFull, context, masks);
+}
+
+void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                     std::uint64_t *masks)
+{
+    kernel::plainMasks<10>(b, words, count, onFull, context, masks);
+}
+
 std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)
 {
     std::uint64_t both = 0;
@@ -190,8 +292,16 @@ std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::siz
 namespace keno::kernel {
 
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
-                 OverviewLine *out, const Kernels &kernels)
+                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws)
 {
+    if (draws) {
+        switch (gameSize) {
+        case 8: computeBlocksWithDraws<8>(index, rows, first, last, out, kernels.overviewMasksOf(8), kernels.drawCountsAdd, *draws); break;
+        case 9: computeBlocksWithDraws<9>(index, rows, first, last, out, kernels.overviewMasksOf(9), kernels.drawCountsAdd, *draws); break;
+        default: computeBlocksWithDraws<10>(index, rows, first, last, out, kernels.overviewMasksOf(10), kernels.drawCountsAdd, *draws); break;
+        }
+        return;
+    }
     switch (gameSize) {
     case 8: computeBlocks<8>(index, rows, first, last, out, kernels.overviewRangeOf(8)); break;
     case 9: computeBlocks<9>(index, rows, first, last, out, kernels.overviewRangeOf(9)); break;

@@ -68,10 +68,20 @@ struct OverviewLine;
 class RowBuffer;
 
 namespace kernel {
+// A thread's counters of the Húzások tab: for each of the levels K, K - 1, ..., K - 4 and each
+// counted draw, how many of the rows computed so far had that many hits in it, bit-sliced: level
+// i's binary digit d of the draws of word w at counts[(i * planes + d) * planeWords + w], with
+// planeWords the index's words.
+struct DrawCounters {
+    std::uint64_t *counts = nullptr;
+    std::size_t planes = 0, planeWords = 0;
+};
+
 // Rows [first, last) of rows against the index into out[first, last), in blocks of rows and
-// passes of words, with the kernels of that table.
+// passes of words, with the kernels of that table; with draws, their top levels counted into it
+// from the same adder trees, a tile of words and a group of rows at a time.
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
-                 OverviewLine *out, const Kernels &kernels);
+                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws = nullptr);
 } // namespace kernel
 
 } // namespace keno

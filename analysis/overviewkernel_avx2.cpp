@@ -156,11 +156,113 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
         total[9] += nines;
 }
 
+// The draws of a vector that held exactly J numbers, from the planes of their counts.
+template <int J>
+inline __m256i levelMask(__m256i c0, __m256i c1, __m256i c2, __m256i c3)
+{
+    const __m256i ones = _mm256_set1_epi64x(-1);
+    const __m256i h = (J >> 2) == 0 ? _mm256_andnot_si256(_mm256_or_si256(c3, c2), ones)
+                    : (J >> 2) == 1 ? _mm256_andnot_si256(c3, c2)
+                                    : _mm256_andnot_si256(c2, c3);
+    const __m256i x1 = (J & 2) ? c1 : _mm256_xor_si256(c1, ones);
+    const __m256i x0 = (J & 1) ? c0 : _mm256_xor_si256(c0, ones);
+    return _mm256_and_si256(h, _mm256_and_si256(x1, x0));
+}
+
+// The masks of the levels K, K - 1, ..., K - 4, level i's at at[i * words].
+template <int K>
+inline void storeMasks(std::uint64_t *at, std::size_t words, __m256i c0, __m256i c1, __m256i c2, __m256i c3)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), levelMask<K>(c0, c1, c2, c3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + words), levelMask<K - 1>(c0, c1, c2, c3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + 2 * words), levelMask<K - 2>(c0, c1, c2, c3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + 3 * words), levelMask<K - 3>(c0, c1, c2, c3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + 4 * words), levelMask<K - 4>(c0, c1, c2, c3));
+}
+
+// range with the masks of the top five levels, for the Húzások tab's counts (see OverviewMasksFn).
+template <int K>
+void rangeMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t *total, FullHitsFn onFull, void *context,
+                std::uint64_t *masks)
+{
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                           0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i zero = _mm256_setzero_si256();
+    // The plane products' counts: c2, c2 c0, c2 c1, c2 c1 c0, c1 c0.
+    __m256i sums[5] = {zero, zero, zero, zero, zero};
+    std::uint64_t eights = 0, nines = 0;
+    std::uint64_t high[tileWords];
+    for (std::size_t start = 0; start < words; start += tileWords) {
+        const std::size_t n = words - start < tileWords ? words - start : tileWords;
+        // At most 16 vectors of at most 8 bits a byte: the byte counts cannot overflow.
+        __m256i p0 = zero, p1 = zero, p2 = zero, p3 = zero, p4 = zero;
+        __m256i highAny = zero;
+        for (std::size_t w = 0; w < n; w += 4) {
+            const std::size_t at = start + w;
+            __m256i x[K];
+            for (int k = 0; k < K; ++k)
+                x[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b[k] + at));
+            __m256i c0, c1, c2, c3;
+            addPlanes<Avx2Ops, K>(x, c0, c1, c2, c3);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(high + w), c3);
+            storeMasks<K>(masks + at, words, c0, c1, c2, c3);
+            highAny = _mm256_or_si256(highAny, c3);
+            const __m256i lo0 = _mm256_and_si256(c0, nibble), hi0 = _mm256_and_si256(_mm256_srli_epi16(c0, 4), nibble);
+            const __m256i lo1 = _mm256_and_si256(c1, nibble), hi1 = _mm256_and_si256(_mm256_srli_epi16(c1, 4), nibble);
+            const __m256i lo2 = _mm256_and_si256(c2, nibble), hi2 = _mm256_and_si256(_mm256_srli_epi16(c2, 4), nibble);
+            const __m256i lo21 = _mm256_and_si256(lo2, lo1), hi21 = _mm256_and_si256(hi2, hi1);
+            p0 = addCount(p0, table, lo2, hi2);
+            p1 = addCount(p1, table, _mm256_and_si256(lo2, lo0), _mm256_and_si256(hi2, hi0));
+            p2 = addCount(p2, table, lo21, hi21);
+            p3 = addCount(p3, table, _mm256_and_si256(lo21, lo0), _mm256_and_si256(hi21, hi0));
+            p4 = addCount(p4, table, _mm256_and_si256(lo1, lo0), _mm256_and_si256(hi1, hi0));
+        }
+        sums[0] = _mm256_add_epi64(sums[0], _mm256_sad_epu8(p0, zero));
+        sums[1] = _mm256_add_epi64(sums[1], _mm256_sad_epu8(p1, zero));
+        sums[2] = _mm256_add_epi64(sums[2], _mm256_sad_epu8(p2, zero));
+        sums[3] = _mm256_add_epi64(sums[3], _mm256_sad_epu8(p3, zero));
+        sums[4] = _mm256_add_epi64(sums[4], _mm256_sad_epu8(p4, zero));
+        if (!_mm256_testz_si256(highAny, highAny))
+            highWords<K>(b, start, n, high, eights, nines, onFull, context);
+    }
+    const std::uint64_t f2 = sumOf(sums[0]), f20 = sumOf(sums[1]), f21 = sumOf(sums[2]), f210 = sumOf(sums[3]),
+                        f10 = sumOf(sums[4]);
+    const std::uint64_t seven = f210, six = f21 - f210, five = f20 - f210;
+    total[3] += f10 - f210;
+    total[4] += f2 - five - six - seven;
+    total[5] += five;
+    total[6] += six;
+    total[7] += seven;
+    if constexpr (K >= 9)
+        total[8] += eights;
+    if constexpr (K == 10)
+        total[9] += nines;
+}
+
 } // namespace
 
 } // namespace keno::kernel
 
 namespace keno::avx2 {
+
+void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                    std::uint64_t *masks)
+{
+    kernel::rangeMasks<8>(b, words, count, onFull, context, masks);
+}
+
+void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                    std::uint64_t *masks)
+{
+    kernel::rangeMasks<9>(b, words, count, onFull, context, masks);
+}
+
+void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                     std::uint64_t *masks)
+{
+    kernel::rangeMasks<10>(b, words, count, onFull, context, masks);
+}
 
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {

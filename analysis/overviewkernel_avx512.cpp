@@ -99,11 +99,70 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
         total[j] += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(count[j]));
 }
 
+// wideRange with the masks of the top five levels, for the Húzások tab's counts (see OverviewMasksFn).
+template <int K>
+void wideMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t *total, FullHitsFn onFull, void *context,
+               std::uint64_t *masks)
+{
+    constexpr int neither = logicTable([](int a, int b, int) { return (a == 0) & (b == 0); });
+    constexpr int onlySecond = logicTable([](int a, int b, int) { return (a == 0) & b; });
+    constexpr int onlyFirst = logicTable([](int a, int b, int) { return a & (b == 0); });
+
+    __m512i count[K + 1];
+    for (int j = 0; j <= K; ++j)
+        count[j] = _mm512_setzero_si512();
+    alignas(64) std::uint64_t full[tileWords];
+    for (std::size_t start = 0; start < words; start += tileWords) {
+        const std::size_t n = words - start < tileWords ? words - start : tileWords;
+        __m512i fullAny = _mm512_setzero_si512();
+        for (std::size_t w = 0; w < n; w += 8) {
+            const std::size_t at = start + w;
+            __m512i x[K];
+            for (int k = 0; k < K; ++k)
+                x[k] = _mm512_loadu_si512(b[k] + at);
+            __m512i c0, c1, c2, c3;
+            addPlanes<WideOps, K>(x, c0, c1, c2, c3);
+            const __m512i h[3] = {logic<neither>(c3, c2, c2), logic<onlySecond>(c3, c2, c2), logic<onlyFirst>(c3, c2, c2)};
+            countLevels<firstCountedLevel, K>(count, h, c1, c0);
+            _mm512_storeu_si512(masks + at, levelMask<K>(h, c1, c0));
+            _mm512_storeu_si512(masks + words + at, levelMask<K - 1>(h, c1, c0));
+            _mm512_storeu_si512(masks + 2 * words + at, levelMask<K - 2>(h, c1, c0));
+            _mm512_storeu_si512(masks + 3 * words + at, levelMask<K - 3>(h, c1, c0));
+            _mm512_storeu_si512(masks + 4 * words + at, levelMask<K - 4>(h, c1, c0));
+            const __m512i fullHere = levelMask<K>(h, c1, c0);
+            _mm512_store_si512(full + w, fullHere);
+            fullAny = _mm512_or_si512(fullAny, fullHere);
+        }
+        if (_mm512_test_epi64_mask(fullAny, fullAny))
+            onFull(context, start, full, n);
+    }
+    for (int j = firstCountedLevel; j < K; ++j)
+        total[j] += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(count[j]));
+}
+
 } // namespace
 
 } // namespace keno::kernel
 
 namespace keno::avx512 {
+
+void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                    std::uint64_t *masks)
+{
+    kernel::wideMasks<8>(b, words, count, onFull, context, masks);
+}
+
+void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                    std::uint64_t *masks)
+{
+    kernel::wideMasks<9>(b, words, count, onFull, context, masks);
+}
+
+void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
+                     std::uint64_t *masks)
+{
+    kernel::wideMasks<10>(b, words, count, onFull, context, masks);
+}
 
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {

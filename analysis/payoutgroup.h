@@ -131,4 +131,76 @@ void groupStep(const GroupStep &g)
     }
 }
 
+// addInto for counters of 8 planes or more that grow large: the carry goes through the first
+// eight without a test (a test of a word of many draws finds a carry there most of the time, and
+// mispredicts where it does not), only beyond them while there is one.
+template <class Ops>
+inline void addIntoDeep(std::uint64_t *a, std::size_t stride, std::size_t planes, const typename Ops::Word *o)
+{
+    using Word = typename Ops::Word;
+    Word carry, s;
+    Ops::half(Ops::load(a), o[0], s, carry);
+    Ops::store(a, s);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 4
+#endif
+    for (std::size_t b = 1; b < 5; ++b) {
+        Word k;
+        Ops::full(Ops::load(a + b * stride), o[b], carry, s, k);
+        Ops::store(a + b * stride, s);
+        carry = k;
+    }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 3
+#endif
+    for (std::size_t b = 5; b < 8; ++b) {
+        Word k;
+        Ops::half(Ops::load(a + b * stride), carry, s, k);
+        Ops::store(a + b * stride, s);
+        carry = k;
+    }
+    for (std::size_t b = 8; b < planes && Ops::any(carry); ++b) {
+        Word k;
+        Ops::half(Ops::load(a + b * stride), carry, s, k);
+        Ops::store(a + b * stride, s);
+        carry = k;
+    }
+}
+
+// The Húzások tab's counts: a group's masks of the top five levels (see DrawCountsGroup in
+// kernels.h) added across the rows by the same tree into each level's bit-sliced counters.
+template <class Ops>
+void drawCountsAdd(const DrawCountsGroup &g)
+{
+    using Word = typename Ops::Word;
+    constexpr std::size_t levels = 5;
+    const bool whole = g.rows == groupRows;
+    for (std::size_t w = 0; w < g.words; w += Ops::lanes)
+        for (std::size_t l = 0; l < levels; ++l) {
+            Word m[groupRows];
+            Word seen{};
+            const std::uint64_t *at = g.masks + l * g.words + w;
+            if (whole) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 16
+#endif
+                for (std::size_t r = 0; r < groupRows; ++r) {
+                    m[r] = Ops::load(at + r * g.rowStride);
+                    seen |= m[r];
+                }
+            } else {
+                for (std::size_t r = 0; r < groupRows; ++r) {
+                    m[r] = r < g.rows ? Ops::load(at + r * g.rowStride) : Word{};
+                    seen |= m[r];
+                }
+            }
+            // The highest levels are rare: a level none of the group's rows reached adds nothing.
+            if (!Ops::any(seen))
+                continue;
+            Word o[5];
+            sum16<Ops>(m, o);
+            addIntoDeep<Ops>(g.counts + l * g.planes * g.planeWords + w, g.planeWords, g.planes, o);
+        }
+}
+
 } // namespace keno::payout

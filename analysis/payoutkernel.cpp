@@ -365,6 +365,7 @@ constexpr std::size_t rowsPerThread = 256;
 void plain::payoutStep8(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 8>(g); }
 void plain::payoutStep9(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 9>(g); }
 void plain::payoutStep10(const payout::GroupStep &g) { payout::groupStep<PlainPathOps, 10>(g); }
+void plain::drawCountsAdd(const DrawCountsGroup &g) { payout::drawCountsAdd<PlainPathOps>(g); }
 
 unsigned payoutThreads(std::size_t rows, unsigned threads)
 {
@@ -464,6 +465,156 @@ bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSiz
     if (stopped) {
         decltype(out.longestDry)().swap(out.longestDry);
         std::vector<std::uint64_t>().swap(out.drawTotals);
+        return false;
+    }
+    return true;
+}
+
+// The Húzások tab's counts. A separate pass from the Nyeremény one: no paying levels, no runs of
+// a row, only the counted levels' bit-sliced counters over a stretch of draws, read off a pass at
+// a time into each draw's counts.
+namespace {
+
+struct DrawLevelsJob {
+    const HistoryIndex &index;
+    const RowBuffer &rows;
+    std::array<int, 11> levels{};
+    std::size_t L = 0;
+    std::size_t first = 0, last = 0;
+    std::vector<std::uint32_t> &counts;
+    std::mutex &merge;
+    const Progress *progress;
+    std::atomic<bool> &stopped;
+    std::size_t shareRows;
+    std::vector<std::atomic<std::size_t>> share; // a pass: the first row no thread has taken yet
+};
+
+// A pass's draws that lie in [job.first, job.last): [lo, hi) of the pass, and its words
+// [fromWord, toWord), whole steps of every path.
+struct PassStretch {
+    std::size_t lo = 0, hi = 0, fromWord = 0, toWord = 0;
+};
+
+PassStretch stretchOf(const DrawLevelsJob &job, std::size_t p)
+{
+    const std::size_t passFirst = p * passDraws;
+    const std::size_t draws = std::min(passDraws, job.index.counted - passFirst);
+    PassStretch s;
+    s.lo = std::max(job.first, passFirst) - passFirst;
+    s.hi = std::min(job.last, passFirst + draws) - std::min(job.last, passFirst);
+    if (s.hi <= s.lo)
+        return {};
+    s.fromWord = s.lo / 64 / wordStep * wordStep;
+    s.toWord = ((s.hi + 63) / 64 + wordStep - 1) / wordStep * wordStep;
+    return s;
+}
+
+template <int K>
+void countLevelsShare(DrawLevelsJob &job, StepFn step)
+{
+    const HistoryIndex &index = job.index;
+    const std::size_t L = job.L;
+    const std::size_t planes = std::max<std::size_t>(5, static_cast<std::size_t>(std::bit_width(job.rows.size())));
+    std::vector<std::uint64_t> counters; // [level][plane][word of the stretch]
+    std::vector<std::uint64_t> valid;    // a word of the stretch: its draws in [first, last)
+    std::vector<std::uint32_t> found;    // [draw of the stretch][level]
+    for (std::size_t p = 0; p < index.passes.size(); ++p) {
+        const PassStretch s = stretchOf(job, p);
+        if (s.hi <= s.lo)
+            continue;
+        const std::size_t span = s.toWord - s.fromWord;
+        counters.assign(L * planes * span, 0);
+        valid.assign(span, 0);
+        for (std::size_t w = 0; w < span; ++w) {
+            const std::size_t begin = (s.fromWord + w) * 64;
+            const std::size_t from = std::clamp(s.lo, begin, begin + 64) - begin, to = std::clamp(s.hi, begin, begin + 64) - begin;
+            const std::uint64_t below = to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+            valid[w] = from >= to ? 0 : below & ~((std::uint64_t{1} << from) - 1);
+        }
+        bool counted = false;
+        for (;;) {
+            const std::size_t firstRow = job.share[p].fetch_add(job.shareRows, std::memory_order_relaxed);
+            if (firstRow >= job.rows.size())
+                break;
+            counted = true;
+            const std::size_t lastRow = std::min(job.rows.size(), firstRow + job.shareRows);
+            for (std::size_t group = firstRow; group < lastRow; group += groupRows) {
+                if (job.stopped.load(std::memory_order_relaxed) || (job.progress && job.progress->cancelled())) {
+                    job.stopped = true;
+                    return;
+                }
+                const std::size_t n = std::min(groupRows, lastRow - group);
+                const std::uint64_t *b[groupRows * K];
+                for (std::size_t r = 0; r < n; ++r) {
+                    const auto numbers = keyNumbers(job.rows.row(group + r), K);
+                    for (int k = 0; k < K; ++k)
+                        b[r * K + static_cast<std::size_t>(k)] = index.bitsOf(numbers[static_cast<std::size_t>(k)], p) + s.fromWord;
+                }
+                for (std::size_t from = 0; from < span; from += stretchWords)
+                    step({b, n, from, std::min(span, from + stretchWords), valid.data(), nullptr, 0, job.levels.data(), L, true,
+                          counters.data(), planes, span, nullptr});
+            }
+        }
+        if (!counted)
+            continue;
+        // Each draw's count of each level, read off the planes a set bit at a time.
+        const std::size_t draws = s.hi - s.lo;
+        found.assign(draws * L, 0);
+        for (std::size_t l = 0; l < L; ++l)
+            for (std::size_t bit = 0; bit < planes; ++bit) {
+                const std::uint64_t *plane = &counters[(l * planes + bit) * span];
+                for (std::size_t w = 0; w < span; ++w)
+                    for (std::uint64_t x = plane[w]; x; x &= x - 1) {
+                        const std::size_t d = (s.fromWord + w) * 64 + static_cast<std::size_t>(std::countr_zero(x));
+                        found[(d - s.lo) * L + l] += std::uint32_t{1} << bit;
+                    }
+            }
+        const std::lock_guard<std::mutex> lock(job.merge);
+        std::uint32_t *into = job.counts.data() + (p * passDraws + s.lo - job.first) * L;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            into[i] += found[i];
+    }
+}
+
+} // namespace
+
+std::uint64_t drawLevelsMemory(std::size_t rows, std::size_t levels, std::size_t draws, unsigned threads)
+{
+    threads = std::max(threads, 1u);
+    const std::uint64_t planes = std::max<std::uint64_t>(5, static_cast<std::uint64_t>(std::bit_width(rows + 1)));
+    const std::uint64_t words = std::min<std::uint64_t>(passWords, (draws + 63) / 64 + 2 * wordStep);
+    const std::uint64_t perThread = levels * planes * words * 8 + words * 8 + std::min<std::uint64_t>(passDraws, draws) * levels * 4;
+    return threads * perThread;
+}
+
+bool countDrawLevels(const HistoryIndex &index, const RowBuffer &rows, int gameSize, const std::vector<int> &levels,
+                     std::size_t first, std::size_t last, std::vector<std::uint32_t> &counts, const Progress *progress,
+                     const PayoutOptions &options)
+{
+    gameSize = std::clamp(gameSize, 8, 10);
+    last = std::min(last, index.counted);
+    first = std::min(first, last);
+    const std::size_t L = std::min<std::size_t>(levels.size(), 11);
+    counts.assign((last - first) * L, 0);
+    if (L == 0 || first == last || rows.size() == 0)
+        return !(progress && progress->cancelled());
+    std::mutex merge;
+    std::atomic<bool> stopped{false};
+    DrawLevelsJob job{index, rows, {}, L, first, last, counts, merge, progress, stopped,
+                      std::max<std::size_t>(options.shareRows, 1), std::vector<std::atomic<std::size_t>>(index.passes.size())};
+    for (std::size_t l = 0; l < L; ++l)
+        job.levels[l] = std::clamp(levels[l], 0, gameSize);
+    const unsigned threads = payoutThreads(rows.size(), options.threads);
+    const Kernels &kernels = kernelsFor(options.path);
+    forEachIndex(threads, threads, [&](std::size_t) {
+        switch (gameSize) {
+        case 8: countLevelsShare<8>(job, kernels.payoutStepOf(8)); break;
+        case 9: countLevelsShare<9>(job, kernels.payoutStepOf(9)); break;
+        default: countLevelsShare<10>(job, kernels.payoutStepOf(10)); break;
+        }
+    });
+    if (stopped || (progress && progress->cancelled())) {
+        std::vector<std::uint32_t>().swap(counts);
         return false;
     }
     return true;

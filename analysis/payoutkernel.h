@@ -21,6 +21,7 @@
 #include "textio/rowbuffer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace keno {
 
@@ -42,5 +43,17 @@ unsigned payoutThreads(std::size_t rows, unsigned threads = 0);
 // the rows done.
 bool computePayout(const HistoryIndex &index, const RowBuffer &rows, int gameSize, const Paytable &table, Payout &out,
                    Progress *progress = nullptr, const PayoutOptions &options = {});
+
+// The Húzások tab's counts, through the same inner loop and its bit-sliced counters: for each
+// counted draw d in [first, last) and each of the levels (0..K, at most 11 of them), how many rows
+// drew exactly that many of their numbers in d, at counts[(d - first) * levels.size() + i]. False
+// when cancelled (progress is only asked, its done count is left alone).
+bool countDrawLevels(const HistoryIndex &index, const RowBuffer &rows, int gameSize, const std::vector<int> &levels,
+                     std::size_t first, std::size_t last, std::vector<std::uint32_t> &counts,
+                     const Progress *progress = nullptr, const PayoutOptions &options = {});
+
+// Memory countDrawLevels takes for that many levels and draws on that many threads, besides its
+// counts (4 bytes a level and draw).
+std::uint64_t drawLevelsMemory(std::size_t rows, std::size_t levels, std::size_t draws, unsigned threads);
 
 } // namespace keno

@@ -8,6 +8,8 @@
 #include "analysis/kernelentries.h"
 #include "analysis/payoutgroup.h"
 
+#include <immintrin.h>
+
 namespace keno::payout {
 
 namespace {
@@ -36,6 +38,16 @@ struct QuadOps {
     }
 };
 
+// The same words for the Húzások tab's counts, whose test for a word with any bit set is the
+// vector's own (it runs for every level of every group of rows).
+struct DrawOps : QuadOps {
+    static bool any(Word w)
+    {
+        const __m256i v = reinterpret_cast<__m256i>(w);
+        return !_mm256_testz_si256(v, v);
+    }
+};
+
 } // namespace
 
 } // namespace keno::payout
@@ -45,5 +57,6 @@ namespace keno::avx2 {
 void payoutStep8(const payout::GroupStep &g) { payout::groupStep<payout::QuadOps, 8>(g); }
 void payoutStep9(const payout::GroupStep &g) { payout::groupStep<payout::QuadOps, 9>(g); }
 void payoutStep10(const payout::GroupStep &g) { payout::groupStep<payout::QuadOps, 10>(g); }
+void drawCountsAdd(const DrawCountsGroup &g) { payout::drawCountsAdd<payout::DrawOps>(g); }
 
 } // namespace keno::avx2

@@ -1,18 +1,29 @@
 #include "analysis/updatereport.h"
 
+#include "analysis/payout.h"
 #include "textio/messages.h"
 
 namespace keno {
 
-Report updateReport(const UpdateResult &r)
+Report updateReport(const UpdateResult &r) { return updateReport(r, shownPath(r.path)); }
+
+Report updateReport(const UpdateResult &r, const std::string &path)
 {
-    const std::string path = shownPath(r.path);
     using Outcome = UpdateResult::Outcome;
     switch (r.outcome) {
-    case Outcome::Written:
-        return Report::information(text::updateDone(r.count, r.firstDraw, r.lastDraw, r.lastDate ? r.lastDate->data() : nullptr));
+    case Outcome::Written: {
+        std::string done = text::updateDone(r.count, r.firstDraw, r.lastDraw, r.lastDate ? r.lastDate->data() : nullptr);
+        // With List1's rows: what they did in the new draws, and with a paytable what they won.
+        if (const auto &check = r.listCheck) {
+            done += '\n' + text::newDrawsBest(check->best, check->rows, check->draw);
+            if (check->won)
+                done += '\n' + text::newDrawsWon(amountText(*check->won));
+        }
+        return Report::information(std::move(done));
+    }
     case Outcome::Cancelled: return {};
-    case Outcome::NothingNew: return Report::information(text::nothingNew(path));
+    case Outcome::NothingNew:
+        return Report::information(text::nothingNew(path, r.lastDraw, r.lastDate ? r.lastDate->data() : nullptr));
     case Outcome::Unreadable: return unreadableReport({r.path, r.reason});
     case Outcome::BadLine: return Report::error(text::badLine(r.badLine, path));
     case Outcome::LastDrawMissing: return Report::error(text::lastDrawMissing(path));

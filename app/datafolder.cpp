@@ -9,6 +9,7 @@
 #include "app/qtconvert.h"
 #include "textio/messages.h"
 #include "textio/outputfile.h"
+#include "textio/report.h"
 
 #include <algorithm>
 #include <new>
@@ -47,7 +48,7 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
     if (table > bound)
         return std::nullopt;
     return [rows = std::move(rows), gameSize, drawNumber, history = dataFile(keno::historyFileName),
-            memoryLimit = bound - table](keno::Progress &progress) {
+            memoryLimit = bound - table, drawTable = drawTable_](keno::Progress &progress) {
         OverviewOfHistory out;
         out.rows = rows;
         try {
@@ -57,11 +58,17 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
                 return out;
             }
             auto overview = std::make_shared<keno::Overview>();
-            if (!keno::computeOverview(*built, *rows, gameSize, *overview, &progress)) {
+            // The Húzások tab's table from the same pass, where it fits beside the rest (the tab
+            // without it says so).
+            std::shared_ptr<keno::DrawTable> draws;
+            if (drawTable && keno::historyIndexMemory(built->counted) + keno::drawTableMemory(rows->size(), built->counted) <= memoryLimit)
+                draws = std::make_shared<keno::DrawTable>();
+            if (!keno::computeOverview(*built, *rows, gameSize, *overview, &progress, {}, draws.get())) {
                 out.failure = keno::Failure::Cancelled;
                 return out;
             }
             out.numbers = std::make_shared<const keno::NumbersTable>(keno::numbersTable(*built));
+            out.draws = std::move(draws);
             out.overview = std::move(overview);
             out.index = std::move(built);
             out.failure = keno::Failure::None;
@@ -69,6 +76,7 @@ std::optional<DataFolder::OverviewWork> DataFolder::overviewWork(std::shared_ptr
             out.overview = nullptr;
             out.index = nullptr;
             out.numbers = nullptr;
+            out.draws = nullptr;
             out.failure = keno::Failure::NoMemory;
         }
         return out;
@@ -84,10 +92,56 @@ std::optional<std::vector<std::uint8_t>> DataFolder::rowSeries(const keno::Histo
     return series;
 }
 
-std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const QString &operatorFile) const
+namespace {
+
+// What List1's rows did in the new draws of a written update: the new history indexed, the rows
+// counted over its last draws. The history is written already, so whatever stops this leaves the
+// box without its lines, never the update undone.
+void checkRowsInNewDraws(keno::UpdateResult &result, const std::filesystem::path &folder,
+                         const std::shared_ptr<const keno::RowBuffer> &rows, int gameSize, std::size_t bound,
+                         keno::Progress &progress)
 {
-    return [file = qtconvert::toPath(operatorFile), folder = folderPath_](keno::Progress &progress) {
-        return keno::updateHistory(file, folder, &progress);
+    if (result.outcome != keno::UpdateResult::Outcome::Written || !rows || rows->empty())
+        return;
+    try {
+        keno::HistoryIndex index;
+        keno::FileError error;
+        if (!keno::indexHistoryFile(keno::findIgnoringCase(folder, keno::historyFileName), 0, index, error, &progress, bound))
+            return;
+        const std::size_t firstNew = index.counted - std::min(index.counted, result.count);
+        const keno::PaytableRead read = keno::readPaytable(folder);
+        const bool usable = read.outcome == keno::PaytableRead::Outcome::Read && read.table.covers(gameSize);
+        result.listCheck = keno::checkNewDraws(index, *rows, gameSize, firstNew, usable ? &read.table.of(gameSize) : nullptr,
+                                               read.table.stake, &progress);
+    } catch (const std::bad_alloc &) {
+        result.listCheck.reset();
+    }
+}
+
+} // namespace
+
+std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const QString &operatorFile,
+                                                                        std::shared_ptr<const keno::RowBuffer> rows,
+                                                                        int gameSize) const
+{
+    return [file = qtconvert::toPath(operatorFile), folder = folderPath_, rows = std::move(rows), gameSize,
+            bound = memoryBound()](keno::Progress &progress) {
+        keno::UpdateResult result = keno::updateHistory(file, folder, &progress);
+        checkRowsInNewDraws(result, folder, rows, gameSize, bound, progress);
+        return result;
+    };
+}
+
+std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const QByteArray &body, const QString &address,
+                                                                        std::shared_ptr<const keno::RowBuffer> rows,
+                                                                        int gameSize) const
+{
+    return [body, source = qtconvert::toPath(address), folder = folderPath_, rows = std::move(rows), gameSize,
+            bound = memoryBound()](keno::Progress &progress) {
+        keno::UpdateResult result = keno::updateHistoryFromBytes(
+            std::string_view(body.constData(), static_cast<std::size_t>(body.size())), source, folder, &progress);
+        checkRowsInNewDraws(result, folder, rows, gameSize, bound, progress);
+        return result;
     };
 }
 
@@ -130,6 +184,16 @@ std::vector<int> DataFolder::numbersOfRow(std::string_view row, int gameSize)
 {
     const auto numbers = keno::keyNumbers(row, gameSize);
     return std::vector<int>(numbers.begin(), numbers.begin() + std::clamp(gameSize, 0, 10));
+}
+
+bool DataFolder::rowMisread(std::string_view row, int gameSize)
+{
+    return keno::rowFault(row, gameSize) != keno::RowCheck::Fault::None;
+}
+
+QString DataFolder::misreadRowTip(std::string_view row, int gameSize)
+{
+    return qtconvert::text(keno::rowCheckTip(keno::checkRow(row, gameSize), gameSize));
 }
 
 keno::SaveOutcome DataFolder::saveNumbers(int lastNumber, const keno::NumbersTable &table,
@@ -194,11 +258,66 @@ bool DataFolder::historyIsSample() const
     return true;
 }
 
+keno::SaveOutcome DataFolder::saveDraws(int lastNumber, const keno::DrawTable &table, const keno::HistoryIndex &index,
+                                        const std::function<std::size_t(std::size_t)> &lineOf,
+                                        const std::function<std::optional<keno::Money>(std::size_t)> &won) const
+{
+    return keno::saveNumbered(folder_, QStringLiteral("huzasok"), QStringLiteral(".csv"), lastNumber,
+                              [&](const keno::ByteSink &sink) {
+        std::string chunk = keno::drawsCsvHeader(table.gameSize);
+        for (std::size_t shown = 0; shown < table.lines.size(); ++shown) {
+            const std::size_t line = lineOf(shown);
+            chunk += keno::drawsCsvLine(table, index, line, won(line));
+            if (chunk.size() >= (std::size_t{1} << 16)) {
+                if (!sink(chunk))
+                    return false;
+                chunk.clear();
+            }
+        }
+        return sink(chunk);
+    });
+}
+
 keno::PaytableRead DataFolder::readPaytable() const { return keno::readPaytable(folderPath_); }
 
 bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const
 {
     return keno::savePaytable(folderPath_, gameSize, stake, levels, error);
+}
+
+namespace {
+
+// A file of other bytes has a bad line on every line: the dialog and its box name the first few.
+constexpr std::size_t badLinesNamed = 10;
+
+std::string moreBadLines(const keno::PaytableRead &read)
+{
+    return read.badLines.size() > badLinesNamed ? "\n" + keno::text::paytableMoreBadLines(read.badLines.size() - badLinesNamed)
+                                                 : std::string();
+}
+
+} // namespace
+
+QString DataFolder::paytableBadLinesShown(const keno::PaytableRead &read)
+{
+    if (read.badLines.empty())
+        return {};
+    std::string text = keno::text::paytableBadLinesShown(keno::fileNameText(read.path));
+    for (std::size_t i = 0; i < std::min(read.badLines.size(), badLinesNamed); ++i) {
+        const keno::PaytableBadLine &line = read.badLines[i];
+        text += "\n" + keno::text::paytableBadLineShort(line.number, keno::paytableQuotedLine(line.text), keno::paytableFaultText(line));
+    }
+    return qtconvert::text(text + moreBadLines(read));
+}
+
+QString DataFolder::paytableBadLinesKept(const keno::PaytableRead &read)
+{
+    if (read.badLines.empty())
+        return {};
+    std::string comments;
+    for (std::size_t i = 0; i < std::min(read.badLines.size(), badLinesNamed); ++i)
+        comments += (comments.empty() ? "" : "\n") + keno::paytableQuotedLine(keno::paytableBadLineComment(read.badLines[i].text));
+    return qtconvert::text(keno::text::paytableBadLinesKept(keno::fileNameText(read.path), comments + moreBadLines(read)));
 }
 
 std::uint64_t DataFolder::payoutMemory(std::size_t rows, std::size_t counted)

@@ -17,6 +17,7 @@
 #include "textio/rowbuffer.h"
 #include "textio/textchannel.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,7 @@ struct OverviewOfHistory {
     std::shared_ptr<const keno::Overview> overview;
     std::shared_ptr<const keno::HistoryIndex> index; // for a line's draw-by-draw figures
     std::shared_ptr<const keno::NumbersTable> numbers;
+    std::shared_ptr<const keno::DrawTable> draws;      // the Húzások tab's; none where it did not fit
 };
 
 class DataFolder {
@@ -72,8 +74,20 @@ public:
     std::optional<OverviewWork> overviewWork(std::shared_ptr<const keno::RowBuffer> rows, int gameSize,
                                              std::int32_t drawNumber) const;
 
-    // The work of an update of KENO.OLD from the operator's file, for a BackgroundRun.
-    std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QString &operatorFile) const;
+    // The work of an update of KENO.OLD from the operator's file, for a BackgroundRun. With rows
+    // (List1's, of that game size), a written update also says what they did in the new draws
+    // (UpdateResult::listCheck), with the total win when nyeremeny.txt is usable for the game size.
+    std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QString &operatorFile,
+                                                                   std::shared_ptr<const keno::RowBuffer> rows = nullptr,
+                                                                   int gameSize = 10) const;
+    // The same from the operator's file as a download brought it, into memory; the results name
+    // the address where they would name the file.
+    std::function<keno::UpdateResult(keno::Progress &)> updateWork(const QByteArray &body, const QString &address,
+                                                                   std::shared_ptr<const keno::RowBuffer> rows = nullptr,
+                                                                   int gameSize = 10) const;
+    // Whether the overview's run computes the Húzások tab's table too (the benchmark compares it
+    // with the overview alone).
+    void setDrawTable(bool on) { drawTable_ = on; }
 
     // The draw-by-draw counts of one row, for the overview's picture; nothing when cancelled.
     static std::optional<std::vector<std::uint8_t>> rowSeries(const keno::HistoryIndex &index, std::string_view row,
@@ -81,6 +95,10 @@ public:
 
     // The numbers of a key row, as the scan reads them.
     static std::vector<int> numbersOfRow(std::string_view row, int gameSize);
+    // A key row whose numbers as read (two columns each) are not what its text says, and what its
+    // tooltip says then: how it reads and how to write it (empty for a row that reads as written).
+    static bool rowMisread(std::string_view row, int gameSize);
+    static QString misreadRowTip(std::string_view row, int gameSize);
 
     // The overview table's column headers.
     static QStringList overviewHeaders(int gameSize);
@@ -95,9 +113,19 @@ public:
     // The numbers' table, in the order given by lineOf, as the next free szamok file.
     keno::SaveOutcome saveNumbers(int lastNumber, const keno::NumbersTable &table,
                                   const std::function<std::size_t(std::size_t)> &lineOf) const;
+    // The Húzások table, in the order given by lineOf, as the next free huzasok file; won gives a
+    // draw's Nyeremény (none without a paytable).
+    keno::SaveOutcome saveDraws(int lastNumber, const keno::DrawTable &table, const keno::HistoryIndex &index,
+                                const std::function<std::size_t(std::size_t)> &lineOf,
+                                const std::function<std::optional<keno::Money>(std::size_t)> &won) const;
     // nyeremeny.txt, found whatever the case of its name, and the dialog's change of it.
     keno::PaytableRead readPaytable() const;
     bool savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const;
+    // For the dialog over a file with lines that break a rule: the lines, one a text with what is
+    // wrong, under a head line; and what the box before the write says of them. Empty for a file
+    // without such lines.
+    static QString paytableBadLinesShown(const keno::PaytableRead &read);
+    static QString paytableBadLinesKept(const keno::PaytableRead &read);
     // Memory the Nyeremény pass over that many rows and counted draws takes, with what its tab
     // keeps to show, sort and draw it; checked against memoryBound before the pass starts.
     static std::uint64_t payoutMemory(std::size_t rows, std::size_t counted);
@@ -131,4 +159,5 @@ private:
     std::filesystem::path folderPath_;
     std::filesystem::path sampleFolder_; // empty: "minta" beside the data
     std::uint64_t memoryBound_ = 0; // 0: from the machine
+    bool drawTable_ = true;
 };

@@ -2,7 +2,7 @@
 // files.
 //
 //   keno-bench [--draws N] [--rows N] [--seed N] [--runs N] [--keep DIR | --data DIR] [--no-reference]
-//              [--no-overview] [--no-big] [--shape usual|blank|lf|cr|wide] [--single-core]
+//              [--no-overview] [--no-big] [--no-download] [--shape usual|blank|lf|cr|wide] [--single-core]
 //
 // --single-core compares with `sort --parallel=1`; run the whole bench under `taskset -c 0` then.
 // KENO_CPU=plain or KENO_CPU=avx2 times a lower instruction-set path than the processor's best.
@@ -21,6 +21,7 @@
 #include "textio/numbertext.h"
 #include "analysis/scan.h"
 #include "app/datafolder.h"
+#include "app/download.h"
 #include "app/window/hatos.h"
 #include "app/window/savelist.h"
 #include "app/platform.h"
@@ -30,6 +31,13 @@
 #include "examples/samplegen.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QPushButton>
@@ -69,6 +77,7 @@ struct Options {
     bool big = true;
     bool singleCore = false;
     bool keyMemory = false;
+    bool download = true;
     std::string shape = "usual";
 };
 
@@ -78,6 +87,10 @@ bool parse(int argc, char **argv, Options &o)
         const std::string a = argv[i];
         if (a == "--no-reference") {
             o.reference = false;
+            continue;
+        }
+        if (a == "--no-download") {
+            o.download = false;
             continue;
         }
         if (a == "--no-overview") {
@@ -351,6 +364,8 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
 {
     QApplication app(argc, argv);
     hatos window(QString::fromStdString(folder.string()));
+    // The overview alone: the Húzások tab's counts are timed beside it by huzasokCase.
+    window.setDrawTable(false);
     window.show();
     QCoreApplication::processEvents();
     auto *List1 = window.findChild<QAbstractItemView *>(QStringLiteral("List1"));
@@ -413,6 +428,8 @@ int payoutCase(const Options &o, const std::filesystem::path &folder, int argc, 
 {
     QApplication app(argc, argv);
     hatos window(QString::fromStdString(folder.string()));
+    // As the overview alone is timed: without the Húzások tab's counts.
+    window.setDrawTable(false);
     window.show();
     QCoreApplication::processEvents();
     auto *List1 = window.findChild<QAbstractItemView *>(QStringLiteral("List1"));
@@ -448,6 +465,41 @@ int payoutCase(const Options &o, const std::filesystem::path &folder, int argc, 
     report("overview_nyeremeny_compared_overview", withoutMs);
     report("overview_nyeremeny", withMs);
     std::printf("overview_nyeremeny_peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
+    return mismatch || overview.mismatch ? 1 : 0;
+}
+
+// The overview with the Húzások tab's counts (each draw's rows at the top five levels and its
+// best), as the window computes it, from the click until the tables hold every line, taking turns
+// with the overview alone, in a process of its own so that its peak memory is its own.
+int huzasokCase(const Options &o, const std::filesystem::path &folder, int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    hatos window(QString::fromStdString(folder.string()));
+    window.show();
+    QCoreApplication::processEvents();
+    auto *List1 = window.findChild<QAbstractItemView *>(QStringLiteral("List1"));
+    window.findChild<QPushButton *>(QStringLiteral("Command3D2"))->click();
+    const auto rows = static_cast<std::size_t>(List1->model()->rowCount());
+    OverviewWindow overview{window};
+    std::vector<double> withoutMs, withMs;
+    bool progressShown = false, mismatch = false;
+    std::size_t draws = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        window.setDrawTable(false);
+        withoutMs.push_back(overview.run(rows, progressShown));
+        window.setDrawTable(true);
+        withMs.push_back(overview.run(rows, progressShown));
+        QTableView *table = window.findChild<QWidget *>(QStringLiteral("osszesito"))->findChild<QTableView *>(QStringLiteral("Huzasok"));
+        draws = table ? static_cast<std::size_t>(table->model()->rowCount()) : 0;
+        if (draws == 0) {
+            std::fprintf(stderr, "Húzások has no lines\n");
+            mismatch = true;
+        }
+    }
+    std::printf("overview_huzasok_rows_draws: %zu x %zu\n", rows, draws);
+    report("overview_huzasok_compared_overview", withoutMs);
+    report("overview_huzasok", withMs);
+    std::printf("overview_huzasok_peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
     return mismatch || overview.mismatch ? 1 : 0;
 }
 
@@ -552,6 +604,95 @@ int updateCase(const Options &o, const std::filesystem::path &folder)
     return added == 1000 ? 0 : 1;
 }
 
+// Letöltés of the operator's file of 10,000 draws from a web server on 127.0.0.1 (the tests' own,
+// tests/tlsserver.py, over HTTPS with its test CA), followed by the update that makes KENO.OLD of
+// it, taking turns with curl fetching the same address to a file and the update from that file.
+int downloadCase(const Options &o, int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (python.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+        std::printf("download: not timed (no python3 or openssl for the loopback server)\n");
+        return 0;
+    }
+    QTemporaryDir scratch;
+    QProcess server;
+    server.start(python, {QStringLiteral(KENO_TESTS "/tlsserver.py"), scratch.filePath("server")});
+    if (!server.waitForStarted(10000) || !server.waitForReadyRead(30000)) {
+        std::printf("download: the loopback server did not start\n");
+        return 1;
+    }
+    const int plain = server.readLine().trimmed().toInt();
+    QNetworkAccessManager network;
+    const auto ask = [&](QNetworkReply *reply) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
+    };
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(plain);
+    const QByteArray ca = ask(network.get(QNetworkRequest(QUrl(base + "/ca.pem"))));
+    const int good = QJsonDocument::fromJson(ask(network.get(QNetworkRequest(QUrl(base + "/ports"))))).object()["good"].toInt();
+    keno::sample::Random random(o.seed + 3);
+    const std::string csv = keno::sample::makeOperatorFile(random, {}, 10'000);
+    std::printf("download_file: %zu bytes\n", csv.size());
+    QNetworkRequest put(QUrl(base + "/file/keno.csv"));
+    put.setHeader(QNetworkRequest::ContentTypeHeader, "text/csv");
+    ask(network.put(put, QByteArray::fromStdString(csv)));
+    const std::filesystem::path work = scratch.path().toStdString();
+    writeFile(work / "ca.pem", ca.toStdString());
+    const QString address = QStringLiteral("https://127.0.0.1:%1/file/keno.csv").arg(good);
+
+    std::vector<double> downloadMs, curlMs;
+    std::size_t added = 0, curlAdded = 0;
+    for (int i = 0; i < o.runs; ++i) {
+        std::filesystem::remove_all(work / "a");
+        std::filesystem::create_directories(work / "a");
+        downloadMs.push_back(timeOnce([&] {
+            Download download;
+            DownloadRequest request;
+            request.address = QUrl(address);
+            request.certificates = QString::fromStdString((work / "ca.pem").string());
+            DownloadResult got;
+            QEventLoop loop;
+            QObject::connect(&download, &Download::finished, &loop, [&](const DownloadResult &r) {
+                got = r;
+                loop.quit();
+            });
+            download.start(request);
+            loop.exec();
+            keno::Progress progress;
+            added = DataFolder(QString::fromStdString((work / "a").string())).updateWork(got.body, address)(progress).count;
+        }));
+        if (curl.isEmpty())
+            continue;
+        std::filesystem::remove_all(work / "b");
+        std::filesystem::create_directories(work / "b");
+        const std::string fetch = quoted(std::filesystem::path(curl.toStdString())) + " -s --cacert " + quoted(work / "ca.pem") + " -o "
+                                + quoted(work / "b" / "keno.csv") + " " + address.toStdString();
+        curlMs.push_back(timeOnce([&] {
+            (void)std::system(fetch.c_str());
+            curlAdded = keno::updateHistory(work / "b" / "keno.csv", work / "b").count;
+        }));
+    }
+    server.closeWriteChannel();
+    server.waitForFinished(5000);
+    report("download_and_update_10000", downloadMs);
+    std::printf("download_added: %zu\n", added);
+    if (curl.isEmpty()) {
+        std::printf("curl_and_update_10000: not timed (no curl here)\n");
+        return added == 10'000 ? 0 : 1;
+    }
+    report("curl_and_update_10000", curlMs);
+    std::sort(downloadMs.begin(), downloadMs.end());
+    std::sort(curlMs.begin(), curlMs.end());
+    std::printf("download_compared_curl: %.2f x\n", downloadMs[downloadMs.size() / 2] / curlMs[curlMs.size() / 2]);
+    return added == 10'000 && curlAdded == 10'000 ? 0 : 1;
+}
+
 // Peak memory of loading a key file of ten million rows, and of its UTF-16 twin, each alone.
 int keyMemoryCase(const std::filesystem::path &folder)
 {
@@ -602,7 +743,7 @@ int main(int argc, char **argv)
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: keno-bench [--draws N] [--rows N] [--seed N] [--runs N] "
-                             "[--keep DIR | --data DIR] [--no-reference] [--no-overview] [--no-big] "
+                             "[--keep DIR | --data DIR] [--no-reference] [--no-overview] [--no-big] [--no-download] "
                              "[--shape usual|blank|lf|cr|wide|five] [--single-core] [--key-memory]\n");
         return 2;
     }
@@ -644,6 +785,7 @@ int main(int argc, char **argv)
     int failed = inChild([&] { return listCase(o, folder, argc, argv); });
     if (o.overview) {
         failed |= inChild([&] { return overviewCase(o, real, "", "overview_compared_load", false, argc, argv); });
+        failed |= inChild([&] { return huzasokCase(o, real, argc, argv); });
         failed |= inChild([&] { return payoutCase(o, real, argc, argv); });
         failed |= inChild([&] { return overviewCase(o, sample, "_sample", "overview_compared_load_sample", false, argc, argv); });
         if (o.big)
@@ -651,5 +793,7 @@ int main(int argc, char **argv)
         failed |= inChild([&] { return saveCase(o, folder); });
         failed |= inChild([&] { return updateCase(o, folder); });
     }
+    if (o.download)
+        failed |= inChild([&] { return downloadCase(o, argc, argv); });
     return failed;
 }

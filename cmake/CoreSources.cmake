@@ -24,6 +24,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/paytable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/payout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/payoutkernel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/drawtable.cpp
 )
 # The AVX2 paths: the overview kernel, the Nyeremény pass's inner loop, the check of five-digit
 # records and the scan's records of the usual shape; their own files with their own flags, chosen at run time.

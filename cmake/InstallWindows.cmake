@@ -8,6 +8,7 @@ install(TARGETS keno-eletut RUNTIME DESTINATION .)
 install(FILES ${KENO_RUNTIME_DLLS} ${KENO_QT_DLLS} DESTINATION .)
 install(FILES ${KENO_QT_PREFIX}/plugins/platforms/qwindows.dll DESTINATION platforms)
 install(FILES ${KENO_QT_PREFIX}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
+install(FILES ${KENO_QT_TLS} DESTINATION tls)
 install(FILES examples/KENO.OLD examples/dkulcs10.txt examples/dkulcs9.txt examples/dkulcs8.txt examples/keno.csv
         DESTINATION minta)
 

@@ -7,7 +7,13 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgcc_s_seh-1.dl
                 OUTPUT_VARIABLE KENO_LIBGCC OUTPUT_STRIP_TRAILING_WHITESPACE)
 find_file(KENO_WINPTHREAD libwinpthread-1.dll PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 set(KENO_RUNTIME_DLLS ${KENO_LIBSTDCXX} ${KENO_LIBGCC} ${KENO_WINPTHREAD})
-set(KENO_QT_DLLS ${KENO_QT_PREFIX}/bin/Qt6Core.dll ${KENO_QT_PREFIX}/bin/Qt6Gui.dll ${KENO_QT_PREFIX}/bin/Qt6Widgets.dll)
+set(KENO_QT_DLLS ${KENO_QT_PREFIX}/bin/Qt6Core.dll ${KENO_QT_PREFIX}/bin/Qt6Gui.dll ${KENO_QT_PREFIX}/bin/Qt6Widgets.dll
+    ${KENO_QT_PREFIX}/bin/Qt6Network.dll)
+# Letöltés's TLS: Qt's Schannel backend, which uses Windows' own TLS and certificate store.
+set(KENO_QT_TLS ${KENO_QT_PREFIX}/plugins/tls/qschannelbackend.dll)
+if(NOT EXISTS ${KENO_QT_TLS})
+    message(FATAL_ERROR "${KENO_QT_TLS} not found: the Qt for Windows was built without its Schannel backend")
+endif()
 
 # Qt's Hungarian texts, from Debian's qt6-translations-l10n: the file does not depend on the platform.
 find_file(KENO_QTBASE_HU qtbase_hu.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -25,6 +31,7 @@ function(keno_windows_runtime dir)
     file(COPY ${KENO_QT_PREFIX}/plugins/platforms/qwindows.dll ${KENO_QT_PREFIX}/plugins/platforms/qoffscreen.dll
          DESTINATION ${dir}/platforms)
     file(COPY ${KENO_QT_PREFIX}/plugins/styles/qwindowsvistastyle.dll DESTINATION ${dir}/styles)
+    file(COPY ${KENO_QT_TLS} DESTINATION ${dir}/tls)
     file(COPY ${KENO_QTBASE_HU} DESTINATION ${dir}/translations)
 endfunction()
 

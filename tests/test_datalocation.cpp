@@ -169,8 +169,13 @@ void TestDataLocation::folderThatCannotBeMade()
     chooseSize(w, 10);
     click(Command3D2(w));
     QTRY_COMPARE(boxes.seen.size(), size_t(2));
-    QVERIFY2(boxes.seen[1].text.startsWith("Nem olvasható file: ")
-                 && boxes.seen[1].text.endsWith(qtconvert::text(keno::text::reasonNotAFolder)),
+#if defined(Q_OS_WIN)
+    // Windows tells a path through a file as a path not found.
+    const QString why = qtconvert::text(keno::text::reasonNoFolder);
+#else
+    const QString why = qtconvert::text(keno::text::reasonNotAFolder);
+#endif
+    QVERIFY2(boxes.seen[1].text.startsWith("Nem olvasható file: ") && boxes.seen[1].text.endsWith(why),
              qPrintable(boxes.seen[1].text));
     // A folder that is made tells nothing.
     datalocation::tellProblem(&w, datalocation::prepare(r.filePath("prog"), r.filePath("elsewhere")));
@@ -195,8 +200,11 @@ void TestDataLocation::neverRelative()
     const QString home = QDir::cleanPath(QDir::homePath() + "/Keno életút");
     QCOMPARE(datalocation::choose(root.path(), documents).folder, documents.isEmpty() ? home : documents + "/Keno életút");
     QCOMPARE(datalocation::choose(root.path(), "Docs").folder, home);
-    // No HOME: Qt's documents folder is "//Documents"; the folder is named clean.
+#if !defined(Q_OS_WIN)
+    // No HOME: Qt's documents folder is "//Documents"; the folder is named clean. (Under Windows
+    // a path that begins with two slashes names a network share.)
     QCOMPARE(datalocation::choose(root.path(), "//Documents").folder, QString("/Documents/Keno életút"));
+#endif
 }
 
 void TestDataLocation::qtTextsInHungarian()
@@ -210,17 +218,20 @@ void TestDataLocation::qtTextsInHungarian()
     hatos w(folder.path());
     w.show();
     QStringList buttons, labels;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    ModalAnswers answers({updateSource("FileValasztasa"), [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
         for (QAbstractButton *b : dialog->findChild<QDialogButtonBox *>()->buttons())
             buttons << b->text();
         for (QLabel *l : dialog->findChildren<QLabel *>())
             if (!l->text().isEmpty())
                 labels << l->text();
         dialog->reject();
-    });
+        return true;
+    }});
     click(control<QPushButton>(w, "Command3D7"));
+    QVERIFY(answers.done());
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"&Megnyitás", "Mégse"}));
     QVERIFY2(labels.contains("Fájl &neve:") && labels.contains("Fájlok típusa:"), qPrintable(labels.join('|')));

@@ -112,25 +112,39 @@ struct DialogStart {
     QString folder;
     QString typed;
 };
-DialogStart pressFrissites(hatos &w, const QString &take = QString())
+// The step that takes the file given in Frissítés's file dialog, or cancels it without one.
+ModalAnswers::Step fileDialog(const QString &take, DialogStart *seen = nullptr, QStringList *filters = nullptr)
 {
-    DialogStart seen;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        seen.folder = dialog->directory().absolutePath();
-        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
-            seen.typed = name->text();
-        else
-            seen.typed = "(no name box)";
+    return [=](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        if (seen) {
+            seen->folder = dialog->directory().absolutePath();
+            if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                seen->typed = name->text();
+            else
+                seen->typed = "(no name box)";
+        }
+        if (filters)
+            *filters = dialog->nameFilters();
         if (take.isEmpty()) {
             dialog->reject();
         } else {
             dialog->selectFile(take);
             static_cast<QDialog *>(dialog)->accept();
         }
-    });
+        return true;
+    };
+}
+
+DialogStart pressFrissites(hatos &w, const QString &take = QString())
+{
+    DialogStart seen;
+    ModalAnswers answers({updateSource("FileValasztasa"), fileDialog(take, &seen)});
     click(Command3D7(w));
+    if (!answers.done())
+        qWarning("no file dialog");
     if (!take.isEmpty())
         updateBox(w);
     return seen;
@@ -205,21 +219,23 @@ void Frissites::throughTheButton()
     const QStringList results = rowsOf(List4(w));
     QCOMPARE(results, (QStringList{" 9998  9998", "*  1   0"}));
 
-    QStringList filters;
-    QString startFolder;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        filters = dialog->nameFilters();
-        startFolder = dialog->directory().absolutePath();
-        dialog->selectFile(downloads.file());
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    click(Command3D7(w));
+    QStringList filters, question;
+    DialogStart start;
+    {
+        ModalAnswers answers({updateSource("FileValasztasa", &question), fileDialog(downloads.file(), &start, &filters)});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
+    const QString startFolder = start.folder;
+    // First the question where from: Letöltés is the default, Mégse the answer to Escape.
+    QCOMPARE(question, (QStringList{"Korvanex/2012", "Honnan frissítsen?", "&Letöltés(default)", "&File választása…",
+                                    "Mégse(escape)"}));
     const BoxCatcher::Box box = updateBox(w);
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.title, QString("Korvanex/2012"));
-    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
+    // List1 holds the rows: the box says what they did in the new draws (no paytable: no third line).
+    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)\n"
+                               "A lista legjobb eredménye az új húzásokban: 10 találat (1 sor, 10000. húzás)."));
     QCOMPARE(filters, QStringList{"Keno eredmények (*.csv)"});
     const QString downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (QDir(downloadsFolder).exists())
@@ -235,16 +251,18 @@ void Frissites::throughTheButton()
     QCOMPARE(rowsOf(List4(w)), (QStringList{" 9998  9998", " 10000  2", "*  2   0"}));
 
     // Again: nothing new.
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        dialog->selectFile(downloads.file());
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    click(Command3D7(w));
+    {
+        ModalAnswers answers({updateSource("FileValasztasa"), fileDialog(downloads.file())});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
     const BoxCatcher::Box again = updateBox(w);
     QCOMPARE(again.icon, QMessageBox::Information);
-    QCOMPARE(again.text, "Nincs új húzás a fileban: " + QDir::toNativeSeparators(downloads.file()) + " !");
+    // The box says which draw the history already ends with, and when to come back.
+    QVERIFY2(again.text.startsWith("Nincs új húzás a fileban: " + QDir::toNativeSeparators(downloads.file())
+                                   + " !\nA KENO.OLD már tartalmazza a file utolsó húzását (10000. húzás"),
+             qPrintable(again.text));
+    QVERIFY(again.text.endsWith("). A következő sorsolás után töltse le újra."));
     QCOMPARE(folder.read("KENO.OLD"), updated);
     QCOMPARE(folder.read("KENO.BAK"), history);
 }
@@ -255,14 +273,32 @@ void Frissites::cancelledDialog()
     folder.write("KENO.OLD", history);
     hatos w(folder.path());
     w.show();
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
-        qobject_cast<QFileDialog *>(QApplication::activeModalWidget())->reject();
-    });
     BoxCatcher boxes;
-    click(Command3D7(w));
+    {
+        ModalAnswers answers({updateSource("FileValasztasa"), fileDialog(QString())});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
+    // Mégse in the question where from, and Escape there, neither download nor ask for a file.
+    {
+        ModalAnswers answers({updateSource("Megse")});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
+    {
+        ModalAnswers answers({[](QWidget *modal) {
+            if (modal->objectName() != "HonnanFrissitsen")
+                return false;
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return true;
+        }});
+        click(Command3D7(w));
+        QVERIFY(answers.done());
+    }
     QTest::qWait(200);
     QVERIFY(boxes.seen.empty());
+    QVERIFY(Command3D7(w)->isEnabled());
+    QVERIFY(!w.findChild<QWidget *>("LetoltesFolyik"));
     QCOMPARE(folder.entries(), QStringList{"KENO.OLD"});
     QCOMPARE(folder.read("KENO.OLD"), history);
 }
@@ -315,7 +351,8 @@ void Frissites::openOverviewFollows()
 
     QVERIFY(dropOn(w, downloads.file()));
     const BoxCatcher::Box box = updateBox(w);
-    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)"));
+    QCOMPARE(box.text, QString("2 új húzás: 9999–10000 (utolsó: 2025.08.27.)\n"
+                               "A lista legjobb eredménye az új húzásokban: 10 találat (1 sor, 9999. húzás)."));
     QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled() && lineTexts(table, 1).value(1) == "2", 20000);
     QCOMPARE(lineTexts(table, 0).mid(0, 3), (QStringList{"11 12 13 14 15 16 17 18 19 20", "1", "9999"}));
     QCOMPARE(lineTexts(table, 1).mid(0, 3), (QStringList{rowA, "2", "10000"}));
@@ -383,25 +420,32 @@ void Frissites::refusedFiles()
     const QByteArray line3 = csvLine("2025;35;3;2025.08.27.", d3), line2 = csvLine("2025;35;2;2025.08.26.", d2),
                      line1 = csvLine("2025;35;1;2025.08.25.", d1);
     const QByteArray twoKept = record(9997, d1) + record(9998, d2); // ends at d2, the file's second draw
+    // Every refusal ends with what the player can do.
+    const QString unchanged = "\nA KENO.OLD nem változott. ";
+    const QString again = "Töltse le újra a Keno eredményeit: a Frissítés Letöltés gombjával, vagy a lottózó "
+                          "honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: keno.csv).";
     const struct {
         const char *name;
         QByteArray file;
         QByteArray history;
         QString text; // the path of the file follows each
     } cases[] = {
-        {"no draw", "<html><body>Keno</body></html>\r\n", history, "A fileban nincs Keno húzás: %1 !"},
+        {"no draw", "<html><body>Keno</body></html>\r\n", history, "A fileban nincs Keno húzás: %1 !" + unchanged + again},
         {"a conflict in the overlap", head + line3 + line2 + csvLine("2025;35;1;2025.08.25.", d4), twoKept,
-         "A file 4. sora nem egyezik a KENO.OLD 9997. húzásával: %1 !\nA KENO.OLD nem változott."},
+         "A file 4. sora nem egyezik a KENO.OLD 9997. húzásával: %1 !" + unchanged
+             + "Ha a KENO.OLD-ot kézzel írta vagy javította, nézze meg benne ezt a húzást; ha az jó, " + again},
         {"a doubled line", head + line4 + line3 + line3 + line2 + line1, twoKept,
-         "Kétszer szereplő húzás a fileban (3. sor): %1 !\nA KENO.OLD nem változott."},
+         "Kétszer szereplő húzás a fileban (3. sor): %1 !" + unchanged + again},
         {"dates out of order", head + csvLine("2025;35;4;2025.08.26.", d4) + line3 + line2 + line1, twoKept,
-         "A húzások dátuma nem követi a sorrendjüket (2. sor): %1 !\nA KENO.OLD nem változott."},
+         "A húzások dátuma nem követi a sorrendjüket (2. sor): %1 !" + unchanged + again},
         {"a cut last line", line1 + line2 + line3 + line4.chopped(2), twoKept,
-         "A file csonkának látszik (az utolsó sora nem ér véget): %1 !\nA KENO.OLD nem változott."},
+         "A file csonkának látszik (az utolsó sora nem ér véget): %1 !" + unchanged + "A letöltés félbeszakadhatott. " + again},
         {"past draw 99,999", operatorFile, record("99998", d1),
-         "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: %1 !\nA KENO.OLD nem változott."},
+         "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: %1 !" + unchanged
+             + "Nevezze át a KENO.OLD-ot (a régi így megmarad), és a Frissítés a fájl összes húzásából új KENO.OLD-ot ír, "
+               "1-től számozva."},
         {"a line over 4 KB", head + QByteArray(5000, ';') + "\r\n" + line1, history,
-         "Túl hosszú sor a fileban (2. sor, 4 KB fölött): %1 !"},
+         "Túl hosszú sor a fileban (2. sor, 4 KB fölött): %1 !" + unchanged + again},
     };
     for (const auto &c : cases) {
         AppFolder folder;

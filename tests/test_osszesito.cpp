@@ -6,6 +6,7 @@
 #include "windowdriver.h"
 
 #include "app/backgroundrun.h"
+#include "app/overview/elidingheader.h"
 #include "app/overview/overviewmodel.h"
 #include "app/charts/numberschart.h"
 #include "app/charts/trackchart.h"
@@ -23,8 +24,11 @@
 #include <QSplitter>
 #include <QProgressDialog>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QLabel>
 #include <QTableView>
 #include <QThread>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstring>
@@ -139,6 +143,10 @@ private slots:
     void combinationStaysInPlace();
     void chartWidthRemembered();
     void numbersTableWhole();
+    void drawsTab();
+    void narrowedHeaderKeepsItsBeginning();
+    void sortAfterTabSwitch();
+    void cutTextInTooltip();
 };
 
 void Osszesito::tableThroughWindow()
@@ -1154,6 +1162,233 @@ void Osszesito::numbersTableWhole()
         QVERIFY2(allColumnsInView(numbers, &cut), qPrintable(QString::number(width) + " " + cut));
         QVERIFY(window->findChild<NumbersChart *>("SzamokChart")->width() > 0);
     }
+}
+
+
+// The Húzások tab: reached with Ctrl+Tab, the draws newest first with what the three rows did in
+// each, sorted on Legjobb, saved beside a huzasok001.csv that is kept (the exact bytes); the
+// selected draw's numbers marked, its best rows with their hits, Enter on one selects it in
+// Kombinációk; with a paytable the Nyeremény column and its figures in the save.
+void Osszesito::drawsTab()
+{
+    AppFolder folder;
+    prepared(folder);
+    folder.write("huzasok001.csv", "kept");
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *tabs = window->findChild<QTabWidget *>("Tabs");
+    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->tabText(3), QString("Húzások"));
+    QTableView *combinations = tableOf(w);
+    auto *draws = control<QTableView>(*window, "Huzasok");
+    combinations->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 3);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(draws));
+
+    QStringList headers;
+    for (int c = 0; c < draws->model()->columnCount(); ++c)
+        headers << draws->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Húzás", "Számok", "Legjobb", "8", "7", "6", "5", "4", "Nyeremény"}));
+    QCOMPARE(draws->model()->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("7 találat"));
+    // Rows 21..28, 01..08 and 41..47 61: both full rows hit in 5, 6 and 12; in 7 the first row
+    // and the second at 7; in 14 only the third, at 7.
+    const QString a8Text = "01 02 03 04 05 06 07 08 21 22 23 24 25 26 27 28 29 30 31 32";
+    QCOMPARE(cells(draws, 0), (QStringList{"14", "12", "7", "6", "5"}));
+    QCOMPARE(lineOf(draws, 0), (QStringList{"14", "41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60", "7", "0", "1", "0", "0", "0", ""}));
+    QCOMPARE(lineOf(draws, 1), (QStringList{"12", a8Text, "8", "2", "0", "0", "0", "0", ""}));
+    QCOMPARE(lineOf(draws, 2).mid(2), (QStringList{"8", "1", "1", "0", "0", "0", ""}));
+
+    {
+        BoxCatcher boxes;
+        QTest::keyClick(draws, 'L');
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, "A mentés az " + QDir::toNativeSeparators(folder.file("huzasok002.csv")) + " file-ba történt !");
+    }
+    QCOMPARE(folder.read("huzasok001.csv"), QByteArray("kept"));
+    const QByteArray a8Csv = a8Text.toUtf8();
+    QCOMPARE(folder.read("huzasok002.csv"),
+             QByteArray("\xEF\xBB\xBFHúzás;Számok;Legjobb;8;7;6;5;4;Nyeremény\r\n"
+                        "14;41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60;7;0;1;0;0;0;\r\n"
+                        "12;" + a8Csv + ";8;2;0;0;0;0;\r\n"
+                        "7;01 02 03 04 05 06 07 21 22 23 24 25 26 27 28 29 30 31 32 33;8;1;1;0;0;0;\r\n"
+                        "6;" + a8Csv + ";8;2;0;0;0;0;\r\n"
+                        "5;" + a8Csv + ";8;2;0;0;0;0;\r\n"));
+
+    // Legjobb: the best draws first, the newest first among them; again: the other way round.
+    clickHeader(draws, 2);
+    QCOMPARE(cells(draws, 0), (QStringList{"12", "7", "6", "5", "14"}));
+    clickHeader(draws, 2);
+    QCOMPARE(cells(draws, 0), (QStringList{"14", "12", "7", "6", "5"}));
+
+    // Draw 14 selected: its numbers marked, the one row at 7 with its seven hits.
+    clickRowOf(draws, 0);
+    auto *grid = control<QTableWidget>(*window, "HuzasokSzamok");
+    QVERIFY(grid->item(4, 0)->font().bold());  // 41
+    QVERIFY(grid->item(5, 9)->font().bold());  // 60
+    QVERIFY(!grid->item(0, 0)->font().bold()); // 1
+    QCOMPARE(control<QLabel>(*window, "HuzasokLegjobb")->text(), QString("14. húzás, legjobb: 7 találat, 1 sor"));
+    auto *best = control<QTableWidget>(*window, "HuzasokSorok");
+    QCOMPARE(best->rowCount(), 1);
+    QCOMPARE(best->columnCount(), 8);
+    QCOMPARE(best->item(0, 0)->text(), QString("41"));
+    QVERIFY(best->item(0, 6)->font().bold());  // 47
+    QVERIFY(!best->item(0, 7)->font().bold()); // 61
+    // Draw 12: two rows at 8.
+    clickRowOf(draws, 1);
+    QCOMPARE(control<QLabel>(*window, "HuzasokLegjobb")->text(), QString("12. húzás, legjobb: 8 találat, 2 sor"));
+    QCOMPARE(best->rowCount(), 2);
+    clickRowOf(draws, 0);
+    best->setFocus();
+    best->setCurrentCell(0, 0);
+    QTest::keyClick(best, Qt::Key_Return);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(combinations->currentIndex().data().toString(), QString("41 42 43 44 45 46 47 61"));
+
+    // With a paytable: each draw's win of the three rows (8 hits 1000, 0 hits 2, stake 10).
+    folder.write("nyeremeny.txt", "tét 10\n8 8 1000\n8 0 2\n");
+    tabs->setCurrentIndex(3);
+    runOverview(w);
+    QCOMPARE(tabs->currentIndex(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(cells(draws, 8), (QStringList{"40", "20\u2009020", "10\u2009020", "20\u2009020", "20\u2009020"}), 20000);
+    // The sort on Legjobb stayed; sorted on Nyeremény, the most first.
+    clickHeader(draws, 8);
+    QCOMPARE(cells(draws, 0), (QStringList{"12", "6", "5", "7", "14"}));
+    {
+        BoxCatcher boxes;
+        click(control<QPushButton>(*window, "Mentes"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+    }
+    const QByteArray saved = folder.read("huzasok003.csv");
+    QVERIFY(saved.contains("\r\n12;" + a8Csv + ";8;2;0;0;0;0;20020\r\n"));
+    QVERIFY(saved.endsWith("\r\n14;41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60;7;0;1;0;0;0;40\r\n"));
+}
+
+// A column without figures is narrowed to the beginning of its name ("Utol…"), as the header shows
+// it while a line is selected (in bold): nothing of the name runs into the section's margins, as a
+// name cut at both ends ("olsó telitalá") does.
+void Osszesito::narrowedHeaderKeepsItsBeginning()
+{
+    AppFolder folder;
+    tenNumberFolder(folder, 200);
+    hatos w(folder.path());
+    overviewShown(w, 10);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView *view = tableOf(w);
+    clickRowOf(view, 0);
+    auto *header = static_cast<ElidingHeader *>(view->horizontalHeader());
+    for (int c : {2, 4}) {
+        const QString name = view->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(c) < header->fontMetrics().horizontalAdvance(name), qPrintable(name));
+        QCOMPARE(header->shownText(c), name.left(4) + QChar(0x2026));
+        QCOMPARE(view->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(), name);
+    }
+    if (!realFonts())
+        return;
+    // The margins at both ends of a narrowed section look as those of a section whose name has
+    // room (Azóta's): the background alone.
+    const QImage shown = header->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const auto band = [&](int section, int x) {
+        QList<QRgb> pixels;
+        const int left = header->sectionViewportPosition(section);
+        const int at = x < 0 ? left + header->sectionSize(section) + x : left + x;
+        for (int y = 2; y < header->height() - 2; ++y)
+            pixels << shown.pixel(QPoint(at, y) * ratio);
+        return pixels;
+    };
+    for (int c : {2, 4})
+        for (int x : {1, 2}) {
+            QVERIFY2(band(c, x) == band(3, x), qPrintable(QString("%1 at %2").arg(c).arg(x)));
+            QVERIFY2(band(c, -1 - x) == band(3, -1 - x), qPrintable(QString("%1 at %2").arg(c).arg(-1 - x)));
+        }
+}
+
+// In every tab, reached with Ctrl+Tab from another: a line selected, sorted by each column, the
+// tabs switched round and back; the line stays selected and in view all along.
+void Osszesito::sortAfterTabSwitch()
+{
+    AppFolder folder;
+    {
+        keno::sample::Random random(13);
+        std::vector<keno::sample::Draw> draws;
+        folder.write("KENO.OLD", QByteArray::fromStdString(keno::sample::makeHistory(random, 800, draws)));
+        folder.write("dkulcs10.txt", QByteArray::fromStdString(keno::sample::makeKeyFile(random, 5000, 10, draws)));
+    }
+    folder.write("nyeremeny.txt", "t\xC3\xA9t 100\n10 10 100000\n10 6 8\n10 5 2\n10 0 3\n");
+    hatos w(folder.path());
+    overviewShown(w, 10);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *tabs = window->findChild<QTabWidget *>("Tabs");
+    const QStringList names = {"Table", "Szamok", "Nyeremeny", "Huzasok"};
+    QCOMPARE(tabs->count(), int(names.size()));
+    const int count = tabs->count();
+    const auto inView = [](QTableView *view) {
+        return view->currentIndex().isValid() && view->selectionModel()->isRowSelected(view->currentIndex().row(), {})
+            && view->viewport()->rect().contains(view->visualRect(view->currentIndex()));
+    };
+    const auto switchTo = [&](int tab) {
+        while (tabs->currentIndex() != tab)
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::qWait(10);
+    };
+    std::vector<QString> selected(static_cast<std::size_t>(count));
+    for (int tab = 0; tab < count; ++tab) {
+        switchTo((tab + 1) % count);
+        switchTo(tab);
+        auto *view = control<QTableView>(*window, names[tab]);
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->model()->rowCount() > 0, 20000);
+        clickRowOf(view, 2);
+        selected[static_cast<std::size_t>(tab)] = view->currentIndex().siblingAtColumn(0).data().toString();
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            clickHeader(view, c);
+            QVERIFY2(inView(view), qPrintable(names[tab] + " " + QString::number(c)));
+            // Round the other tabs and back: the line is where it was left.
+            for (int step = 1; step <= count; ++step) {
+                const int other = (tab + step) % count;
+                switchTo(other);
+                auto *shown = control<QTableView>(*window, names[other]);
+                if (!selected[static_cast<std::size_t>(other)].isEmpty()) {
+                    QCOMPARE(shown->currentIndex().siblingAtColumn(0).data().toString(), selected[static_cast<std::size_t>(other)]);
+                    QVERIFY2(inView(shown), qPrintable(names[tab] + " " + QString::number(c) + " in " + names[other]));
+                }
+            }
+        }
+    }
+}
+
+// A column made narrower than its texts shows them cut with "…" and the whole in the tooltip, in
+// the column that stays in place too; a figure that fits has no tooltip of its own.
+void Osszesito::cutTextInTooltip()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView *view = tableOf(w);
+    view->horizontalHeader()->resizeSection(0, 50);
+    QTest::qWait(20);
+    const auto tipAt = [](QTableView *table, const QModelIndex &index) {
+        QToolTip::hideText();
+        const QPoint at = table->visualRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &help);
+        return QToolTip::text();
+    };
+    const QModelIndex row = view->model()->index(1, 0);
+    QCOMPARE(tipAt(view, row), row.data().toString());
+    auto *frozen = view->findChild<QTableView *>("FrozenColumn");
+    if (frozen->isVisible())
+        QCOMPARE(tipAt(frozen, row), row.data().toString());
+    tipAt(view, view->model()->index(1, 1));
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Osszesito)

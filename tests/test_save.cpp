@@ -554,9 +554,15 @@ void Save::staleTemporariesRemoved()
         hatos w(folder.path());
         QStringList entries = folder.entries();
         entries.sort(Qt::CaseSensitive);
-        if (lockHeld)
-            QCOMPARE(entries, (QStringList{".keno-eletut-3c4d.tmp", ".keno-eletut-5e6f.tmp", ".keno-eletut-update-0123.tmp",
-                                           ".lista123456.tmp", "KENO.OLD", "dkulcs10.txt"}));
+        if (lockHeld) {
+            QStringList kept{".keno-eletut-3c4d.tmp", ".keno-eletut-5e6f.tmp", ".keno-eletut-update-0123.tmp",
+                             ".lista123456.tmp", "KENO.OLD", "dkulcs10.txt"};
+#if defined(Q_OS_WIN)
+            // There the lock is a file of the folder, open while it is held.
+            kept.insert(3, ".keno-eletut-update.lock");
+#endif
+            QCOMPARE(entries, kept);
+        }
         else
             QCOMPARE(entries, (QStringList{".keno-eletut-5e6f.tmp", ".lista123456.tmp", "KENO.OLD", "dkulcs10.txt"}));
     }

@@ -285,6 +285,53 @@ TEST(Scan, KeyNumbersOfRow)
     }
 }
 
+// A row typed by hand reads other numbers than its text shows; the reading stays, the row is told.
+TEST(KeyFile, RowReadAgainstItsText)
+{
+    using Fault = RowCheck::Fault;
+    struct Case {
+        int gameSize;
+        std::string row;
+        Fault fault;
+        std::string tip;
+    };
+    const std::string anyRow = "írjon 8 különböző számot 1 és 80 között, két jegyű számokkal: 01 05 12 …";
+    const Case cases[] = {
+        {10, "01 05 12 23 34 45 56 67 70 80", Fault::None, ""},
+        {8, "01 02 03 04 05 06 07 08 kedvenc", Fault::None, ""}, // a note after the row
+        {8, " 1 05 12 23 34 45 56 67", Fault::None, ""},          // blank-padded reads right
+        {8, "01\t05\t12\t23\t34\t45\t56\t67", Fault::None, ""},  // so does a tab between
+        {8, "1 5 12 23 34 45 56 67", Fault::Columns,
+         "Így olvasva: 01 01 02 03 04 05 06 00 – írja két jegyű számokkal: 01 05 12 23 34 45 56 67"},
+        {8, "01  05 12 23 34 45 56 67", Fault::Columns,
+         "Így olvasva: 01 00 01 02 03 04 05 06 – írja két jegyű számokkal: 01 05 12 23 34 45 56 67"},
+        {8, "1 5 12 23 34 45 56 67 70", Fault::Count, "Így olvasva: 01 01 02 03 04 05 06 07 – 9 szám áll benne, 8 kell; " + anyRow},
+        {9, "01 05 12 23 34 45 56 67", Fault::Count,
+         "Így olvasva: 01 05 12 23 34 45 56 67 00 – 8 szám áll benne, 9 kell; írjon 9 különböző számot 1 és 80 között, két "
+         "jegyű számokkal: 01 05 12 …"},
+        {8, "01 02 03 04 05 06 07 08 09", Fault::Count, "Így olvasva: 01 02 03 04 05 06 07 08 – 9 szám áll benne, 8 kell; " + anyRow},
+        {8, "", Fault::Count, "Így olvasva: 00 00 00 00 00 00 00 00 – 0 szám áll benne, 8 kell; " + anyRow},
+        {10, "01 05 12 23 34 45 56 67 70 99", Fault::Range,
+         "Így olvasva: 01 05 12 23 34 45 56 67 70 99 – nem 1 és 80 közötti szám áll benne: 99; írjon 10 különböző számot 1 "
+         "és 80 között, két jegyű számokkal: 01 05 12 …"},
+        {8, "00 05 12 23 34 45 56 67", Fault::Range,
+         "Így olvasva: 00 05 12 23 34 45 56 67 – nem 1 és 80 közötti szám áll benne: 00; " + anyRow},
+        {8, "01 02 03 04 05 06 07 0812345678901", Fault::Range,
+         "Így olvasva: 01 02 03 04 05 06 07 08 – nem 1 és 80 közötti szám áll benne: 0812345678901; " + anyRow},
+        {8, "01 05 12 12 34 45 56 67", Fault::Twice,
+         "Így olvasva: 01 05 12 12 34 45 56 67 – kétszer áll benne: 12; " + anyRow},
+        {8, "01 02 03 x4 05 06 07 08", Fault::Count, "Így olvasva: 01 02 03 00 05 06 07 08 – 3 szám áll benne, 8 kell; " + anyRow},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        const RowCheck check = checkRow(c.row, c.gameSize);
+        EXPECT_EQ(check.fault, c.fault);
+        EXPECT_EQ(rowFault(c.row, c.gameSize), c.fault);
+        EXPECT_EQ(check.read, keyNumbers(c.row, c.gameSize));
+        EXPECT_EQ(rowCheckTip(check, c.gameSize), c.tip);
+    }
+}
+
 TEST(KeyFile, SortedByBytes)
 {
     TempDir dir;

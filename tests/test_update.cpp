@@ -11,6 +11,7 @@
 #include "textio/outputfile.h"
 #include "textio/progress.h"
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <atomic>
@@ -299,6 +300,44 @@ TEST(Update, OperatorFiles)
     }
 }
 
+// The operator's file handed over in memory (a download) meets every case as the same file read
+// from the disk: the same outcome and line, the same KENO.OLD and KENO.BAK bytes, nothing else left,
+// and the source named where the file would be.
+TEST(Update, BodyInMemoryAsFile)
+{
+    const std::filesystem::path address = "https://127.0.0.1/keno.csv";
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.name);
+        TempDir fromFile, fromBody;
+        const auto source = fromFile.write("keno.csv", c.operatorFile);
+        if (c.history) {
+            fromFile.write(c.historyName, *c.history);
+            fromBody.write(c.historyName, *c.history);
+        }
+        const UpdateResult a = updateHistory(source, fromFile.path());
+        const UpdateResult b = updateHistoryFromBytes(c.operatorFile, address, fromBody.path());
+        ASSERT_EQ(int(b.outcome), int(a.outcome)) << b.reason;
+        EXPECT_EQ(b.line, a.line);
+        EXPECT_EQ(b.badLine, a.badLine);
+        EXPECT_EQ(b.count, a.count);
+        EXPECT_EQ(b.lastDraw, a.lastDraw);
+        EXPECT_EQ(b.lastDate, a.lastDate);
+        if (a.outcome != Outcome::Written) {
+            EXPECT_EQ(b.path, address);
+        }
+        EXPECT_EQ(contentOf(fromBody.file(c.historyName)), contentOf(fromFile.file(c.historyName)));
+        EXPECT_EQ(contentOf(fromBody.file("KENO.BAK")), contentOf(fromFile.file("KENO.BAK")));
+        std::vector<std::string> left = namesIn(fromFile.path());
+        left.erase(std::find(left.begin(), left.end(), "keno.csv"));
+        EXPECT_EQ(namesIn(fromBody.path()), left);
+    }
+    // Over the limit in memory too.
+    TempDir dir;
+    const std::string huge(static_cast<std::size_t>(operatorFileLimit) + 1, '\n');
+    EXPECT_EQ(int(updateHistoryFromBytes(huge, address, dir.path()).outcome), int(Outcome::TooLarge));
+    EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
 // The box of each outcome: its kind and its words, with the path as the user reads it and the
 // figures of the result where the text names them. Only a cancelled update says nothing.
 TEST(Update, ReportOfEachOutcome)
@@ -319,6 +358,10 @@ TEST(Update, ReportOfEachOutcome)
     const std::string shown = "mappa/keno.csv";
 #endif
     using Box = Report::Box;
+    // Every refusal ends with what the player can do.
+    const std::string unchanged = "\nA KENO.OLD nem változott. ";
+    const std::string again = "Töltse le újra a Keno eredményeit: a Frissítés Letöltés gombjával, vagy a lottózó "
+                              "honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: keno.csv).";
     const struct {
         Outcome outcome;
         Box box;
@@ -326,13 +369,28 @@ TEST(Update, ReportOfEachOutcome)
     } cases[] = {
         {Outcome::Written, Box::Information, "2 új húzás: 5–6 (utolsó: 2025.08.29.)"},
         {Outcome::Cancelled, Box::None, ""},
-        {Outcome::NothingNew, Box::Information, "Nincs új húzás a fileban: " + shown + " !"},
+        {Outcome::NothingNew, Box::Information,
+         "Nincs új húzás a fileban: " + shown + " !\nA KENO.OLD már tartalmazza a file utolsó húzását (6. húzás, "
+         "2025.08.29.). A következő sorsolás után töltse le újra."},
         {Outcome::Unreadable, Box::Error, "Nem olvasható file: " + shown + " !\nnincs elég hely a lemezen"},
-        {Outcome::BadLine, Box::Error, "Hibás sor a fileban (3. sor): " + shown + " !"},
+        {Outcome::BadLine, Box::Error, "Hibás sor a fileban (3. sor): " + shown + " !" + unchanged + again},
+        {Outcome::NoDraws, Box::Error, "A fileban nincs Keno húzás: " + shown + " !" + unchanged + again},
+        {Outcome::LastDrawMissing, Box::Error,
+         "A KENO.OLD utolsó húzása nincs a fileban: " + shown + " !" + unchanged
+             + "A fájl nem ér vissza a KENO.OLD utolsó húzásáig, vagy más játéké: töltse le a Keno összes eredményét (a "
+               "Frissítés Letöltés gombjával, vagy a lottózó honlapjáról: szerencsejatek.hu, Keno, nyerőszámok: keno.csv)."},
+        {Outcome::CutShort, Box::Error,
+         "A file csonkának látszik (az utolsó sora nem ér véget): " + shown + " !" + unchanged
+             + "A letöltés félbeszakadhatott. " + again},
+        {Outcome::PastLastNumber, Box::Error,
+         "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: " + shown + " !" + unchanged
+             + "Nevezze át a KENO.OLD-ot (a régi így megmarad), és a Frissítés a fájl összes húzásából új KENO.OLD-ot ír, "
+               "1-től számozva."},
         {Outcome::SaveFailed, Box::Error, "A mentés nem sikerült: " + shown + " !\nnincs elég hely a lemezen"},
-        {Outcome::LineTooLong, Box::Error, "Túl hosszú sor a fileban (7. sor, 4 KB fölött): " + shown + " !"},
+        {Outcome::LineTooLong, Box::Error, "Túl hosszú sor a fileban (7. sor, 4 KB fölött): " + shown + " !" + unchanged + again},
         {Outcome::OverlapConflict, Box::Error,
-         "A file 7. sora nem egyezik a KENO.OLD 42. húzásával: " + shown + " !\nA KENO.OLD nem változott."},
+         "A file 7. sora nem egyezik a KENO.OLD 42. húzásával: " + shown + " !" + unchanged
+             + "Ha a KENO.OLD-ot kézzel írta vagy javította, nézze meg benne ezt a húzást; ha az jó, " + again},
         {Outcome::Busy, Box::Error,
          "Ebben a mappában már fut egy Frissítés: " + shown + " !\nVárja meg a végét, és próbálja újra."},
         {Outcome::DanglingLink, Box::Error, "A KENO.OLD egy nem elérhető helyre mutat: " + shown + " !"},
@@ -346,6 +404,14 @@ TEST(Update, ReportOfEachOutcome)
     r.lastDate.reset();
     r.outcome = Outcome::Written;
     EXPECT_EQ(updateReport(r).text, "2 új húzás: 5–6");
+    // With List1's rows counted over the new draws: their best, and with a paytable their wins,
+    // thin-space grouped.
+    r.listCheck = NewDrawsCheck{8, 2, 10112, std::nullopt};
+    EXPECT_EQ(updateReport(r).text, "2 új húzás: 5–6\nA lista legjobb eredménye az új húzásokban: 8 találat (2 sor, 10112. húzás).");
+    r.listCheck->won = Money{12400};
+    EXPECT_EQ(updateReport(r).text, "2 új húzás: 5–6\nA lista legjobb eredménye az új húzásokban: 8 találat (2 sor, 10112. húzás)."
+                                     "\nNyeremény az új húzásokban: 12\u2009400 Ft");
+    r.listCheck.reset();
     for (int o = 0; o <= static_cast<int>(Outcome::DanglingLink); ++o) {
         r.outcome = static_cast<Outcome>(o);
         const Report report = updateReport(r);

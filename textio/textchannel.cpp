@@ -383,7 +383,16 @@ bool MappedFile::cut() const { return slot_ >= 0 && slots[slot_].cut.load(std::m
 
 #endif
 
-std::size_t TextDecoder::readFully(char *out, std::size_t n) { return in_.read(out, n); }
+std::size_t TextDecoder::readFully(char *out, std::size_t n)
+{
+    if (in_)
+        return in_->read(out, n);
+    n = std::min(n, bytes_.size());
+    if (n > 0)
+        std::memcpy(out, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+}
 
 std::size_t TextDecoder::read(char *out, std::size_t n)
 {

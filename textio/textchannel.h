@@ -114,13 +114,15 @@ bool readWholeFile(const std::filesystem::path &path, std::string &bytes, FileEr
 // Memory readWholeFile needs besides the text it returns.
 inline constexpr std::uint64_t readBufferMemory = std::uint64_t{3} << 20;
 
-// The bytes of an open file as text (see above), in blocks.
+// The bytes of an open file as text (see above), in blocks; or of bytes already in memory (a
+// download), read by the same rules.
 class TextDecoder {
 public:
-    explicit TextDecoder(InputFile &in) : in_(in) {}
+    explicit TextDecoder(InputFile &in) : in_(&in) {}
+    explicit TextDecoder(std::string_view bytes) : bytes_(bytes) {}
     // Up to n bytes of text into out; 0 at the end.
     std::size_t read(char *out, std::size_t n);
-    bool bad() const { return in_.failed(); }
+    bool bad() const { return in_ && in_->failed(); }
     // How long the text of a file of that many bytes is at most (known after the first read).
     std::uint64_t textSize(std::uint64_t fileBytes) const { return kind_ == Kind::Bytes ? fileBytes : fileBytes / 2; }
 
@@ -130,7 +132,8 @@ private:
     // Fills out[0, n) as far as the file goes.
     std::size_t readFully(char *out, std::size_t n);
 
-    InputFile &in_;
+    InputFile *in_ = nullptr;
+    std::string_view bytes_; // without in_: what is left to read
     Kind kind_ = Kind::Unknown;
     std::string pending_; // bytes read while looking for the mark, not handed out yet
     std::string raw_;

@@ -35,6 +35,8 @@ public:
     void showOverview(const OverviewOfHistory &result, bool keepLine) override;
     void clearTable() override;
     void save() override;
+    // Selects the line of a row of the key list and scrolls it into view.
+    bool showRow(std::size_t row) override;
 
 private:
     // Each column as wide as its widest text; placeSplit: the picture at its own width beside them.

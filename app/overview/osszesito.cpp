@@ -2,6 +2,7 @@
 
 #include "app/overview/combinationstab.h"
 #include "app/datafolder.h"
+#include "app/overview/huzasoktab.h"
 #include "app/overview/numberstab.h"
 #include "app/overview/payouttab.h"
 #include "app/qtconvert.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -24,14 +26,17 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
     rows_ = std::make_shared<const keno::RowBuffer>();
 
     marked_ = new MarkedNumbers(this);
-    const TabPieces pieces{saves, *marked_};
+    wins_ = new DrawWins(this);
+    const TabPieces pieces{saves, *marked_, *wins_};
     addTab(new CombinationsTab(pieces, Tabs), qtconvert::text(keno::text::combinationsTab));
     addTab(new NumbersTab(pieces, Tabs), qtconvert::text(keno::text::numbersTab));
     addTab(new PayoutTab(pieces, Tabs), qtconvert::text(keno::text::payoutTab));
+    addTab(new HuzasokTab(pieces, Tabs), qtconvert::text(keno::text::drawsTab));
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { focusTable(); });
 
     Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);
     Mentes->setObjectName(QStringLiteral("Mentes"));
+    Mentes->setToolTip(qtconvert::text(keno::text::overviewSaveButtonTip));
     connect(Mentes, &QPushButton::clicked, this, &osszesito::saveTabInView);
 
     auto *buttons = new QHBoxLayout;
@@ -49,6 +54,13 @@ void osszesito::addTab(OverviewTab *tab, const QString &title)
     Tabs->addTab(tab, title);
     tab->table()->installEventFilter(this);
     connect(tab, &OverviewTab::rowChosen, this, &osszesito::rowChosen);
+    connect(tab, &OverviewTab::rowWanted, this, [this](std::size_t row) {
+        for (OverviewTab *other : tabs_)
+            if (other->showRow(row)) {
+                Tabs->setCurrentWidget(other);
+                return;
+            }
+    });
 }
 
 OverviewTab *osszesito::tabInView() const { return tabs_[static_cast<std::size_t>(std::max(0, Tabs->currentIndex()))]; }
@@ -90,6 +102,26 @@ void osszesito::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     focusTable();
+    // The borders are known once the window is on the screen.
+    QMetaObject::invokeMethod(this, &osszesito::keepWithinScreen, Qt::QueuedConnection);
+}
+
+void osszesito::keepWithinScreen()
+{
+    const QScreen *shown = screen();
+    if (!shown || !isVisible())
+        return;
+    const QRect room = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize edges = frame.size() - size();
+    const QSize fitted = size().boundedTo(room.size() - edges).expandedTo(minimumSize());
+    if (fitted != size())
+        resize(fitted);
+    const QSize outside = fitted + edges;
+    const QPoint at(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - outside.width())),
+                    std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outside.height())));
+    if (at != frame.topLeft())
+        move(at);
 }
 
 void osszesito::keyPressEvent(QKeyEvent *event)

@@ -16,6 +16,7 @@ namespace keno {
 class RowBuffer;
 }
 struct OverviewOfHistory;
+class DrawWins;
 class MarkedNumbers;
 class Module1;
 class OverviewTab;
@@ -58,9 +59,13 @@ private:
     void addTab(OverviewTab *tab, const QString &title);
     OverviewTab *tabInView() const;
     void saveTabInView();
+    // The window with its title bar and borders within the screen's room: as narrow and as low
+    // as that needs, moved in from an edge it would pass.
+    void keepWithinScreen();
 
     QTabWidget *Tabs;
     MarkedNumbers *marked_;
+    DrawWins *wins_;
     std::vector<OverviewTab *> tabs_;
     QPushButton *Mentes;
     std::shared_ptr<const keno::RowBuffer> rows_;

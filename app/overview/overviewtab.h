@@ -6,7 +6,10 @@
 // A tab is made from the frame's shared pieces (TabPieces) alone and knows no other tab: the
 // overview's result is shared (every piece of OverviewOfHistory is held through a shared_ptr to
 // const), so the tabs take what they need in any order, and what one tab tells the others (the
-// numbers of its line in view) goes through a shared piece of the frame.
+// numbers of its line in view, the Nyeremény pass's win of each draw) goes through a shared piece
+// of the frame.
+
+#include "analysis/payout.h"
 
 #include <QItemSelectionModel>
 #include <QObject>
@@ -19,6 +22,7 @@
 #include <vector>
 
 namespace keno {
+struct HistoryIndex;
 class RowBuffer;
 }
 struct OverviewOfHistory;
@@ -46,11 +50,34 @@ private:
     std::vector<int> chosen_, line_;
 };
 
+// Each draw's win of the whole list in forints (file order), as the Nyeremény tab's pass counted
+// it against the index of the overview shown, for the Húzások tab's column; none while there is
+// none (no usable paytable, the pass still at work or stopped, a new overview).
+class DrawWins : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void set(const keno::HistoryIndex *index, std::vector<keno::Money> wins);
+    void clear();
+    // The index the wins were counted against (none without wins), and the wins.
+    const keno::HistoryIndex *index() const { return index_; }
+    const std::vector<keno::Money> &wins() const { return wins_; }
+
+signals:
+    void changed();
+
+private:
+    const keno::HistoryIndex *index_ = nullptr;
+    std::vector<keno::Money> wins_;
+};
+
 // What the frame gives every tab: the numbered saves and their counters, which live as long as the
 // program (and the folder they save into, for a tab that reads a file of it), and the marked numbers.
 struct TabPieces {
     Module1 &saves;
     MarkedNumbers &marked;
+    DrawWins &wins;
 };
 
 class OverviewTab : public QWidget {
@@ -69,11 +96,16 @@ public:
     virtual void clearTable() = 0;
     // Saves the table as shown, as the next numbered file, and says so in a box.
     virtual void save() = 0;
+    // Selects the line of a row of the key list, for another tab's rowWanted; false for a tab
+    // without such lines.
+    virtual bool showRow(std::size_t) { return false; }
 
 signals:
     // A line was chosen (Enter or a double-click): the row of the key list it shows, for the main
     // window's track record.
     void rowChosen(std::size_t row);
+    // A row of the key list to be shown in the tab that has its line (the frame finds it).
+    void rowWanted(std::size_t row);
 
 protected:
     // The tabs' tables alike: the model set, whole lines selected one at a time, no editing or

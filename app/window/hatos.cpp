@@ -4,6 +4,7 @@
 #include "app/overview/osszesito.h"
 #include "analysis/updatereport.h"
 #include "app/backgroundrun.h"
+#include "app/download.h"
 #include "app/qtconvert.h"
 #include "app/window/rowlistmodel.h"
 #include "app/window/rowlistview.h"
@@ -21,7 +22,10 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QDateTime>
 #include <QStandardPaths>
 #include <QFocusFrame>
 #include <QKeyEvent>
@@ -30,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -44,6 +49,28 @@ QRect fromTwips(int left, int top, int width, int height)
 const QColor formGrey(224, 224, 224);
 
 const QString updateFolderKey = QStringLiteral("frissites/mappa");
+// Letöltés: the address and the extra trusted certificates, which the player may set; the
+// validators of the last download of that address and its time, which the program keeps.
+const QString downloadAddressKey = QStringLiteral("letoltes/cim");
+const QString downloadCertificatesKey = QStringLiteral("letoltes/tanusitvany");
+const QString downloadEtagKey = QStringLiteral("letoltes/etag");
+const QString downloadLastModifiedKey = QStringLiteral("letoltes/modositva");
+const QString downloadValidatedKey = QStringLiteral("letoltes/etag_cim");
+const QString downloadTimeKey = QStringLiteral("letoltes/utolso");
+// KENO.OLD as that download left it: a history changed since (an older one put back) is not
+// asked about with the validators, so that a 304 never hides draws it lacks.
+const QString downloadHistoryKey = QStringLiteral("letoltes/kenoold");
+
+// Which KENO.OLD is there now: its size and its time of change.
+QString historyStamp(const std::filesystem::path &history)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(history, ec);
+    if (ec)
+        return QStringLiteral("-");
+    const auto changed = std::filesystem::last_write_time(history, ec);
+    return QStringLiteral("%1 %2").arg(size).arg(static_cast<long long>(changed.time_since_epoch().count()));
+}
 
 // Shows the busy pointer until the returned guard goes, however the handler ends.
 [[nodiscard]] auto busyCursor()
@@ -64,6 +91,12 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     dataFolder_.copySampleWhereNoData();
     overviewRun_ = new BackgroundRun(this);
     updateRun_ = new BackgroundRun(this);
+    download_ = new Download(this);
+    connect(download_, &Download::finished, this, &hatos::downloadEnded);
+    connect(download_, &Download::received, this, [this](std::int64_t bytes) {
+        if (downloadDialog_)
+            downloadDialog_->setLabelText(qtconvert::text(keno::text::downloadWorking(static_cast<unsigned long long>(bytes))));
+    });
     connect(this, &hatos::historyChanged, this, &hatos::showChangedHistory);
     setObjectName(QStringLiteral("hatos"));
     setWindowTitle(qtconvert::text(keno::text::windowCaption));
@@ -81,6 +114,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     setAutoFillBackground(true);
 
     List1Rows = new RowListModel(this);
+    List1Rows->setGameSize(10);
     List4Rows = new RowListModel(this);
     List1 = createList(List1Rows, "List1", 225, 3690);
     List4 = createList(List4Rows, "List4", 4155, 1920);
@@ -103,6 +137,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setAutoFillBackground(true);
     Label1->setPalette(pal);
+    Label1->setToolTip(label1Tip(false));
 
     createOption1();
 
@@ -111,6 +146,8 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     Command3D6 = createButton(keno::text::overviewButton, "Command3D6", 2475);
     Command3D5 = createButton(keno::text::exitButton, "Command3D5", 3300);
     Command3D7 = createButton(keno::text::updateButton, "Command3D7", 540);
+    Command3D6->setToolTip(qtconvert::text(keno::text::overviewButtonTip));
+    Command3D7->setToolTip(qtconvert::text(keno::text::updateButtonTip));
     connect(Command3D2, &QPushButton::clicked, this, &hatos::Command3D2_Click);
     connect(SSCommand1, &QPushButton::clicked, this, &hatos::SSCommand1_Click);
     connect(Command3D6, &QPushButton::clicked, this, &hatos::Command3D6_Click);
@@ -166,6 +203,11 @@ void hatos::createOption1()
         // The style paints a button face of its own behind an option button that fills its
         // background; left unfilled, the form's grey shows through as on the original form.
         option->setAutoFillBackground(false);
+        // The rows in List1 are marked as the chosen game size reads them.
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                List1Rows->setGameSize(gameSize());
+        });
         group->addButton(option, i);
         Option1[static_cast<std::size_t>(i)] = option;
     }
@@ -264,7 +306,21 @@ void hatos::showDrawNumber()
     }
     Label1->setGeometry(place);
     Label1->setText(text);
-    Label1->setToolTip(tip);
+    Label1->setToolTip(label1Tip(!tip.isEmpty()));
+}
+
+QString hatos::label1Tip(bool sample) const
+{
+    QString tip;
+    if (sample)
+        tip = qtconvert::text(keno::text::sampleTip(qtconvert::utf8(QDir::toNativeSeparators(dataFolder_.folder()))));
+    const QDateTime last = QDateTime::fromString(programSettings().value(downloadTimeKey).toString(), Qt::ISODate);
+    if (last.isValid()) {
+        if (!tip.isEmpty())
+            tip += QLatin1Char('\n');
+        tip += qtconvert::text(keno::text::lastDownload(qtconvert::utf8(last.toLocalTime().toString(QStringLiteral("yyyy.MM.dd. HH:mm")))));
+    }
+    return tip;
 }
 
 void hatos::List4_KeyPress(int KeyAscii)
@@ -337,7 +393,26 @@ void hatos::overviewEnded(OverviewOfHistory result, bool keepLines)
 
 void hatos::Command3D7_Click()
 {
-    if (updateRun_->running())
+    if (updateRun_->running() || download_->running())
+        return;
+    // From the operator's website (the default) or from a file picked as before.
+    QMessageBox ask(QMessageBox::Question, QString::fromUtf8(keno::ProgramTag),
+                    qtconvert::text(keno::text::updateSourceQuestion), QMessageBox::NoButton, this);
+    ask.setObjectName(QStringLiteral("HonnanFrissitsen"));
+    QPushButton *fetch = ask.addButton(qtconvert::text(keno::text::updateSourceDownload), QMessageBox::ActionRole);
+    fetch->setObjectName(QStringLiteral("Letoltes"));
+    QPushButton *pick = ask.addButton(qtconvert::text(keno::text::updateSourceFile), QMessageBox::ActionRole);
+    pick->setObjectName(QStringLiteral("FileValasztasa"));
+    QPushButton *cancel = ask.addButton(qtconvert::text(keno::text::updateSourceCancel), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Megse"));
+    ask.setDefaultButton(fetch);
+    ask.setEscapeButton(cancel);
+    ask.exec();
+    if (ask.clickedButton() == fetch) {
+        startDownload();
+        return;
+    }
+    if (ask.clickedButton() != pick)
         return;
     // The folder of the last update, else the downloads folder, else home; always a folder that
     // is there, so that the dialog types no name of its own into its name box.
@@ -352,14 +427,109 @@ void hatos::Command3D7_Click()
         startUpdate(chosen);
 }
 
+// With rows in List1, an update also tells what they did in the new draws.
+std::shared_ptr<const keno::RowBuffer> hatos::listRows() const
+{
+    return List1Rows->rows().empty() ? nullptr : List1Rows->sharedRows();
+}
+
 void hatos::startUpdate(const QString &operatorFile)
 {
-    if (updateRun_->running())
+    // One update at a time: a file dropped while a download runs is not taken either.
+    if (updateRun_->running() || download_->running())
         return;
-    Command3D7->setEnabled(false);
     programSettings().setValue(updateFolderKey, QFileInfo(operatorFile).absolutePath());
-    updateRun_->start(dataFolder_.updateWork(operatorFile), [this](const keno::UpdateResult &r) { updateEnded(r); },
-                      RunDialog{qtconvert::text(keno::text::updateWorking), qtconvert::text(keno::text::overviewCancel), 0});
+    runUpdate(dataFolder_.updateWork(operatorFile, listRows(), gameSize()), false);
+}
+
+void hatos::runUpdate(std::function<keno::UpdateResult(keno::Progress &)> work, bool downloaded)
+{
+    Command3D7->setEnabled(false);
+    if (!downloaded)
+        updateSource_.clear();
+    updateRun_->start(std::move(work), [this, downloaded](const keno::UpdateResult &r) {
+        using Outcome = keno::UpdateResult::Outcome;
+        if (downloaded && (r.outcome == Outcome::Written || r.outcome == Outcome::NothingNew)) {
+            // The history holds what the address gave: its validators are asked about next time.
+            QSettings settings = programSettings();
+            settings.setValue(downloadEtagKey, downloadEtag_);
+            settings.setValue(downloadLastModifiedKey, downloadLastModified_);
+            settings.setValue(downloadValidatedKey, updateSource_);
+            settings.setValue(downloadTimeKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+            settings.setValue(downloadHistoryKey, historyStamp(dataFolder_.dataFile(keno::historyFileName)));
+            Label1->setToolTip(label1Tip(dataFolder_.historyIsSample() && !Label1->text().isEmpty()));
+        }
+        updateEnded(r);
+    }, RunDialog{qtconvert::text(keno::text::updateWorking), qtconvert::text(keno::text::overviewCancel), 0});
+}
+
+void hatos::startDownload()
+{
+    QSettings settings = programSettings();
+    if (!settings.contains(downloadAddressKey)) // written out, so that the player finds it to change
+        settings.setValue(downloadAddressKey, QString::fromUtf8(keno::text::downloadDefaultAddress));
+    DownloadRequest request;
+    updateSource_ = settings.value(downloadAddressKey).toString().trimmed();
+    request.address = QUrl(updateSource_, QUrl::StrictMode);
+    request.certificates = settings.value(downloadCertificatesKey).toString();
+    if (settings.value(downloadValidatedKey).toString() == updateSource_
+        && settings.value(downloadHistoryKey).toString() == historyStamp(dataFolder_.dataFile(keno::historyFileName))) {
+        request.etag = settings.value(downloadEtagKey).toString();
+        request.lastModified = settings.value(downloadLastModifiedKey).toString();
+    }
+    request.timeoutMs = downloadTimeoutMs_;
+    Command3D7->setEnabled(false);
+    downloadDialog_ = new QProgressDialog(qtconvert::text(keno::text::downloadWorking(0)),
+                                          qtconvert::text(keno::text::overviewCancel), 0, 0, this);
+    downloadDialog_->setObjectName(QStringLiteral("LetoltesFolyik"));
+    downloadDialog_->setWindowTitle(QString::fromUtf8(keno::ProgramTag));
+    downloadDialog_->setWindowModality(Qt::WindowModal);
+    downloadDialog_->setAutoClose(false);
+    downloadDialog_->setAutoReset(false);
+    downloadDialog_->setMinimumDuration(0);
+    // Mégse stops the download at once; nothing has been written.
+    connect(downloadDialog_, &QProgressDialog::canceled, download_, &Download::cancel);
+    downloadDialog_->show();
+    download_->start(request);
+}
+
+void hatos::downloadEnded(const DownloadResult &result)
+{
+    if (downloadDialog_) {
+        downloadDialog_->hide();
+        downloadDialog_->deleteLater();
+        downloadDialog_ = nullptr;
+    }
+    using Outcome = DownloadResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Cancelled:
+        Command3D7->setEnabled(true);
+        return; // Mégse: nothing written, no word
+    case Outcome::Failed:
+        Command3D7->setEnabled(true);
+        showMessage(this, BoxIcon::Error,
+                    qtconvert::text(keno::text::downloadFailed(qtconvert::utf8(updateSource_), qtconvert::utf8(result.reason))));
+        return;
+    case Outcome::NotModified: {
+        Command3D7->setEnabled(true);
+        programSettings().setValue(downloadTimeKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        Label1->setToolTip(label1Tip(dataFolder_.historyIsSample() && !Label1->text().isEmpty()));
+        showMessage(this, BoxIcon::Information, qtconvert::text(keno::text::downloadNotModified));
+        return;
+    }
+    case Outcome::Received:
+        break;
+    }
+    downloadEtag_ = result.etag;
+    downloadLastModified_ = result.lastModified;
+    runUpdate(dataFolder_.updateWork(result.body, updateSource_, listRows(), gameSize()), true);
+}
+
+std::string hatos::shownSource(const std::filesystem::path &path) const
+{
+    if (!updateSource_.isEmpty() && path == qtconvert::toPath(updateSource_))
+        return qtconvert::utf8(updateSource_);
+    return keno::shownPath(path);
 }
 
 void hatos::updateEnded(const keno::UpdateResult &r)
@@ -369,7 +539,7 @@ void hatos::updateEnded(const keno::UpdateResult &r)
     if (r.outcome == keno::UpdateResult::Outcome::Written)
         emit historyChanged(r);
     else
-        showReport(this, keno::updateReport(r));
+        showReport(this, keno::updateReport(r, shownSource(r.path)));
 }
 
 void hatos::showChangedHistory(const keno::UpdateResult &update)
@@ -472,6 +642,21 @@ void hatos::closeEvent(QCloseEvent *event)
     // The title bar's close ends the program, an open overview window or not.
     event->accept();
     Command3D5_Click();
+}
+
+bool hatos::event(QEvent *event)
+{
+    // The window's tooltip (the data folder in use) belongs to its background and to Label1; a
+    // control without a tooltip of its own shows none rather than the folder's.
+    if (event->type() == QEvent::ToolTip) {
+        QWidget *under = childAt(static_cast<QHelpEvent *>(event)->pos());
+        if (under && under != Label1) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 bool hatos::eventFilter(QObject *watched, QEvent *event)

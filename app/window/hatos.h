@@ -10,10 +10,15 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 class BackgroundRun;
+class Download;
+struct DownloadResult;
+class QProgressDialog;
 class QFocusFrame;
 class QLabel;
 class osszesito;
@@ -36,14 +41,19 @@ public:
     // For tests and tools: the memory that loads and the overview may use, in place of half of
     // what the machine has free.
     void setMemoryBound(std::uint64_t bytes) { dataFolder_.setMemoryBound(bytes); }
+    // For the benchmark: the overview without the Húzások tab's counts.
+    void setDrawTable(bool on) { dataFolder_.setDrawTable(on); }
     // Where the sample lies when the data folder has no "minta" of its own (an installed program).
     void setSampleFolder(const QString &sample);
+    // For tests: how long a download may wait for an answer or for more data (30 s).
+    void setDownloadTimeout(int ms) { downloadTimeoutMs_ = ms; }
 
 signals:
     // Frissítés wrote a new KENO.OLD; update: what it added.
     void historyChanged(const keno::UpdateResult &update);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -62,6 +72,15 @@ private:
     void startOverview(std::shared_ptr<const keno::RowBuffer> rows, int size, bool keepLines);
     void overviewEnded(OverviewOfHistory result, bool keepLines);
     void startUpdate(const QString &operatorFile);
+    // Letöltés: the operator's file fetched from the address of the settings, then the update.
+    void startDownload();
+    void downloadEnded(const DownloadResult &result);
+    void runUpdate(std::function<keno::UpdateResult(keno::Progress &)> work, bool downloaded);
+    std::shared_ptr<const keno::RowBuffer> listRows() const;
+    // The path a box names: the address for the file of a download.
+    std::string shownSource(const std::filesystem::path &path) const;
+    // Label1's tooltip: the sample's note, and when the last download was.
+    QString label1Tip(bool sample) const;
     void updateEnded(const keno::UpdateResult &result);
     void showChangedHistory(const keno::UpdateResult &update);
     // Scans keyRow and shows its track record in List4 and the last draw number in Label1.
@@ -100,4 +119,10 @@ private:
     osszesito *overview_ = nullptr;
     BackgroundRun *overviewRun_;
     BackgroundRun *updateRun_;
+    Download *download_;
+    QProgressDialog *downloadDialog_ = nullptr;
+    int downloadTimeoutMs_ = 30'000;
+    QString updateSource_; // the address of the download being applied, else empty
+    // The validators of the download being applied, kept once the update has taken it.
+    QString downloadEtag_, downloadLastModified_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/datafolder.h"
 #include "app/messagebox.h"
+#include "app/overview/drawsmodel.h"
 #include "app/overview/numbersmodel.h"
 #include "app/overview/overviewmodel.h"
 #include "app/overview/payoutmodel.h"
@@ -27,6 +28,17 @@ void Module1::SaveNumbers(const NumbersModel &table, QWidget *parent)
 {
     showReport(parent, keno::saveReport(counter_.save(Kind::Numbers, [&](int last) {
         return folder_.saveNumbers(last, table.table(), [&table](std::size_t shown) { return table.lineOf(static_cast<int>(shown)); });
+    })));
+}
+
+void Module1::SaveDraws(const DrawsModel &table, QWidget *parent)
+{
+    if (!table.history())
+        return;
+    showReport(parent, keno::saveReport(counter_.save(Kind::Draws, [&](int last) {
+        return folder_.saveDraws(
+            last, table.table(), *table.history(), [&table](std::size_t shown) { return table.lineOf(static_cast<int>(shown)); },
+            [&table](std::size_t line) { return table.won(line); });
     })));
 }
 

@@ -5,6 +5,7 @@
 #include "app/window/savelist.h"
 
 class DataFolder;
+class DrawsModel;
 class NumbersModel;
 class OverviewModel;
 class PayoutModel;
@@ -27,6 +28,9 @@ public:
     // Writes the Nyeremény table, in the order shown, then its lines Összesen and Várható, to the
     // next free nyeremeny file.
     void SavePayout(const PayoutModel &table, QWidget *parent);
+
+    // Writes the Húzások table, in the order shown, to the next free huzasok file.
+    void SaveDraws(const DrawsModel &table, QWidget *parent);
 
     // The folder the saves go to, for the tabs that read a file of it.
     const DataFolder &folder() const { return folder_; }

@@ -41,14 +41,14 @@ SaveOutcome saveList(const QString &folder, int lastNumber, const RowBuffer &row
 // leaves the number as it was, so that the next try takes the same free name.
 class SaveCounter {
 public:
-    enum class Kind { List, Overview, Numbers, Payout };
+    enum class Kind { List, Overview, Numbers, Payout, Draws };
 
     // Runs save with the number of the last save of its kind, and keeps the number it saved under.
     SaveOutcome save(Kind kind, const std::function<SaveOutcome(int lastNumber)> &save);
     int last(Kind kind) const { return last_[static_cast<std::size_t>(kind)]; }
 
 private:
-    std::array<int, 4> last_{};
+    std::array<int, 5> last_{};
 };
 
 // Removes the save's temporary files in folder that are older than an hour: what a save cut short

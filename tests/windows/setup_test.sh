@@ -59,7 +59,7 @@ fi
 timeout 120 "$KENO_WINE" "$setup" /S || fail "the setup failed (exit $?)"
 settle
 [ ! -e "$program/old-only.dll" ] || fail "a file of the older version stayed"
-for f in keno-eletut.exe uninstall.exe Qt6Widgets.dll platforms/qwindows.dll translations/qtbase_hu.qm \
+for f in keno-eletut.exe uninstall.exe Qt6Widgets.dll Qt6Network.dll platforms/qwindows.dll tls/qschannelbackend.dll translations/qtbase_hu.qm \
          minta/KENO.OLD minta/dkulcs10.txt OLVASSEL.txt; do
     [ -e "$program/$f" ] || fail "not installed: $f"
 done

@@ -1,6 +1,7 @@
 #include "kernels.h"
 
 #include "analysis/kernelentries.h"
+#include "textio/itemends.h"
 
 namespace keno {
 
@@ -20,7 +21,11 @@ Kernels tableOf(CpuPath path)
     k.drawCountsAdd = plain::drawCountsAdd;
     k.countBoth = plain::countBoth;
     k.fieldsTwentyDifferent = plain::fieldsTwentyDifferent;
+#if defined(KENO_HAVE_SSE2)
+    k.usualRecords = plain::usualRecords;
+#else
     k.usualRecords = nullptr;
+#endif
     k.payoutStep[0] = plain::payoutStep8;
     k.payoutStep[1] = plain::payoutStep9;
     k.payoutStep[2] = plain::payoutStep10;
@@ -52,6 +57,10 @@ Kernels tableOf(CpuPath path)
         k.countBoth = avx512::countBoth;
         k.fieldsTwentyDifferent = avx512::fieldsTwentyDifferent;
         k.kulcsFirstUncovered = avx512::kulcsFirstUncovered;
+        k.usualRecords = avx512::usualRecords;
+        k.payoutStep[0] = avx512::payoutStep8;
+        k.payoutStep[1] = avx512::payoutStep9;
+        k.payoutStep[2] = avx512::payoutStep10;
     }
 #endif
     return k;

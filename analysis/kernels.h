@@ -10,8 +10,9 @@
 // (the plain ones in <kernel>.cpp). The files of a vector path are compiled for that processor
 // alone and export nothing but their kernels (tests/avx512_symbols_test.sh reads them).
 //
-// A new kernel: a member here, its plain function, and the vector ones where the path has one,
-// each put into the table in kernels.cpp.
+// A new kernel: a member here (a function pointer with the pass's own arguments, no path among
+// them), its plain function, and the vector ones where a path has one, each put into the table in
+// kernels.cpp; a pass takes `const Kernels &` (or its options' CpuPath, through kernelsFor).
 
 #include "textio/cpupath.h"
 
@@ -91,7 +92,7 @@ struct Kernels {
     DrawCountsAddFn drawCountsAdd = nullptr;
     CountBothFn countBoth = nullptr;
     FieldsTwentyDifferentFn fieldsTwentyDifferent = nullptr;
-    // Null where the path reads the records one at a time.
+    // Null where the records are read one at a time (a plain build without SSE2).
     UsualRecordsFn usualRecords = nullptr;
     // [K - 8].
     PayoutStepFn payoutStep[3] = {};

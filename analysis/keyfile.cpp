@@ -133,16 +133,11 @@ void sortKeys(SortKey *first, SortKey *last, const char *base)
 // Below this many rows a thread costs more than it saves.
 constexpr std::size_t rowsPerThread = std::size_t{1} << 16;
 
-} // namespace
-
-void sortRows(RowBuffer &rows, std::size_t parts)
+// Sorts the n spans from `spans` on: `parts` slices keyed and sorted side by side, then merged
+// straight back into the spans. Its keys are those of these rows only.
+void sortSpans(RowBuffer::Span *spans, std::size_t n, const char *base, std::size_t parts)
 {
-    auto &spans = rows.spans();
-    const char *base = rows.bytes().data();
     const KeyOrder order{base};
-    const std::size_t n = spans.size();
-    if (parts == 0)
-        parts = std::min<std::size_t>(usableCores(), n / rowsPerThread);
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(n, 1));
 
     // Written by the slices' threads, each its own part: not cleared beforehand.
@@ -214,6 +209,72 @@ void sortRows(RowBuffer &rows, std::size_t parts)
                 heads.pop_back();
         }
     });
+}
+
+// The bucket of a row: its first two bytes (zeros past its end), which order the buckets as the
+// rows are ordered.
+inline unsigned bucketOf(const char *base, const RowBuffer::Span &span)
+{
+    const auto byte = [&](std::uint32_t i) { return i < span.length ? static_cast<unsigned char>(base[span.offset + i]) : 0u; };
+    return byte(0) << 8 | byte(1);
+}
+
+constexpr std::size_t bucketCount = 65536;
+
+} // namespace
+
+void sortRows(RowBuffer &rows, std::size_t parts)
+{
+    auto &spans = rows.spans();
+    const char *base = rows.bytes().data();
+    const std::size_t n = spans.size();
+    const bool given = parts != 0;
+    if (!given)
+        parts = std::min<std::size_t>(usableCores(), n / rowsPerThread);
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(n, 1));
+    if (n < 2 * rowsPerThread) {
+        sortSpans(spans.data(), n, base, parts);
+        return;
+    }
+    // The rows are first put into buckets by their first two bytes, in place, and each bucket is
+    // then sorted by itself: so the sort keys (twice a row's entry) are only ever those of the
+    // buckets in hand, not of every row at once, which keeps the peak of a load well below the
+    // entries and a key for every row.
+    std::vector<std::uint32_t> start(bucketCount + 1, 0);
+    {
+        // Each row's bucket read once, in file order; the entries then swapped, with their
+        // buckets, into their bucket's next free place until every bucket holds its own.
+        std::vector<std::uint16_t> bucket(n);
+        for (std::size_t r = 0; r < n; ++r) {
+            bucket[r] = static_cast<std::uint16_t>(bucketOf(base, spans[r]));
+            ++start[bucket[r] + 1u];
+        }
+        for (std::size_t b = 0; b < bucketCount; ++b)
+            start[b + 1] += start[b];
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (std::size_t b = 0; b < bucketCount; ++b)
+            for (std::uint32_t i = next[b]; i < start[b + 1]; i = next[b]) {
+                const unsigned t = bucket[i];
+                if (t == b) {
+                    ++next[b];
+                } else {
+                    const std::uint32_t to = next[t]++;
+                    std::swap(spans[i], spans[to]);
+                    std::swap(bucket[i], bucket[to]);
+                }
+            }
+    }
+    // Runs of whole buckets of at most a quarter of the rows each (a larger bucket a run of its
+    // own), sorted one after another on all cores: the keys are never those of more rows.
+    for (std::size_t b = 0; b < bucketCount;) {
+        std::size_t end = b + 1;
+        while (end < bucketCount && (start[end + 1] - start[b]) * 4 <= n)
+            ++end;
+        const std::size_t size = start[end] - start[b];
+        if (size > 1)
+            sortSpans(spans.data() + start[b], size, base, given ? parts : std::min(parts, std::max<std::size_t>(1, 4 * size / rowsPerThread)));
+        b = end;
+    }
 }
 
 bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &error, std::uint64_t memoryLimit)

@@ -24,11 +24,14 @@ bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &
                  std::uint64_t memoryLimit = UINT64_MAX);
 
 // Memory the rows of a key file take: its bytes and the index entries, three entries' worth a row
-// while sorting (the entry and a sort key of twice its size).
+// while sorting (the entry and a sort key of twice its size) at most: the keys are those of a run
+// of buckets, a quarter of the rows unless one bucket holds more.
 inline std::uint64_t keyFileMemory(std::uint64_t bytes, std::uint64_t rows) { return bytes + 3 * sizeof(RowBuffer::Span) * rows; }
 
-// Puts the rows in ascending byte order (a shorter row before a longer one it begins), sorting
-// `parts` slices side by side and merging them (0: as many as pay off on this machine).
+// Puts the rows in ascending byte order (a shorter row before a longer one it begins): into
+// buckets of their first two bytes, then runs of whole buckets of at most a quarter of the rows
+// one after another, each in `parts` slices sorted side by side and merged (0: as many as pay off
+// on this machine).
 void sortRows(RowBuffer &rows, std::size_t parts = 0);
 
 // The gameSize numbers of a row; a number whose columns lie past the end of the row is 0.

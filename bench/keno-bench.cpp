@@ -251,7 +251,7 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     auto *Command3D2 = window.findChild<QPushButton *>(QStringLiteral("Command3D2"));
     auto *SSCommand1 = window.findChild<QPushButton *>(QStringLiteral("SSCommand1"));
     auto *List1Rows = static_cast<const RowListModel *>(List1->model());
-    std::printf("rss_window_empty: %.1f MB\n", bench::currentMemoryMB());
+    std::printf("rss_window_empty: %.1f MiB\n", bench::currentMemoryMiB());
 
     // Each figure takes turns with the one it is compared with, so that both see the machine in
     // the same state.
@@ -264,7 +264,7 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     if (o.reference)
         report("sort", sortMs);
     report("load", loadMs);
-    std::printf("peak_rss_load: %.1f MB\n", bench::peakMemoryMB());
+    std::printf("peak_rss_load: %.1f MiB\n", bench::peakMemoryMiB());
 
     // Until the list is drawn: the handler, then the first complete paint of the window.
     std::vector<double> sortAgainMs, drawnMs;
@@ -279,8 +279,8 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     if (o.reference)
         report("sort_again", sortAgainMs);
     report("load_to_drawn", drawnMs);
-    std::printf("peak_rss: %.1f MB\n", bench::peakMemoryMB());
-    std::printf("rss_list_loaded: %.1f MB\n", bench::currentMemoryMB());
+    std::printf("peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
+    std::printf("rss_list_loaded: %.1f MiB\n", bench::currentMemoryMiB());
     std::printf("rows_loaded: %d\n", List1->model()->rowCount());
     std::printf("tooltip: \"%s\"\n", List1->toolTip().toStdString().c_str());
     if (List1->model()->rowCount() == 0)
@@ -395,8 +395,12 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     std::vector<double> compareMs, overviewMs;
     bool progressShown = false;
     const int runs = suffix[0] ? std::min(o.runs, 3) : o.runs;
+    // `wc -l` of the same history beside the big overview: the reference its thread time is held to.
+    const std::string wc = "wc -l " + quoted(folder / "KENO.OLD") + " >/dev/null";
+    std::vector<double> wcMs;
     for (int i = 0; i < runs; ++i) {
         if (compareIsScan) {
+            wcMs.push_back(timeOnce([&] { (void)std::system(wc.c_str()); }));
             compareMs.push_back(timeOnce([&] {
                 keno::ScanResult result;
                 keno::FileError error;
@@ -414,7 +418,22 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     report(compareName, compareMs);
     report(name.c_str(), overviewMs);
     std::printf("%s_progress_shown: %s\n", name.c_str(), progressShown ? "yes" : "no");
-    std::printf("%s_peak_rss: %.1f MB\n", name.c_str(), bench::peakMemoryMB());
+    const double peak = bench::peakMemoryMiB();
+    std::printf("%s_peak_rss: %.1f MiB\n", name.c_str(), peak);
+    // The bound the overview's peak is held to: three times the key file and 100 MiB.
+    std::error_code ec;
+    const double keyMiB = static_cast<double>(std::filesystem::file_size(folder / "dkulcs10.txt", ec)) / bench::bytesPerMiB;
+    const double bound = 3 * keyMiB + 100;
+    std::printf("%s_peak_bound: %.1f MiB (3 x %.2f MiB + 100 MiB)\n", name.c_str(), bound, keyMiB);
+    std::printf("%s_peak_ratio: %.3f\n", name.c_str(), peak / bound);
+    if (compareIsScan) {
+        report("wc_l_big", wcMs);
+        // Thread time of the fastest run against 1,600 times the fastest `wc -l`.
+        const double threadMs = *std::min_element(overviewMs.begin(), overviewMs.end()) * keno::overviewThreads(rows);
+        const double wcMin = *std::min_element(wcMs.begin(), wcMs.end());
+        std::printf("%s_thread_time_min: %.1f s\n", name.c_str(), threadMs / 1000.0);
+        std::printf("%s_against_1600_wc_l: %.2f\n", name.c_str(), threadMs / (1600.0 * wcMin));
+    }
     overviewParts(folder, suffix, runs);
     return overview.mismatch ? 1 : 0;
 }
@@ -463,7 +482,7 @@ int payoutCase(const Options &o, const std::filesystem::path &folder, int argc, 
     std::filesystem::remove(file, ec);
     report("overview_nyeremeny_compared_overview", withoutMs);
     report("overview_nyeremeny", withMs);
-    std::printf("overview_nyeremeny_peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    std::printf("overview_nyeremeny_peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
     return mismatch || overview.mismatch ? 1 : 0;
 }
 
@@ -498,7 +517,7 @@ int huzasokCase(const Options &o, const std::filesystem::path &folder, int argc,
     std::printf("overview_huzasok_rows_draws: %zu x %zu\n", rows, draws);
     report("overview_huzasok_compared_overview", withoutMs);
     report("overview_huzasok", withMs);
-    std::printf("overview_huzasok_peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    std::printf("overview_huzasok_peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
     return mismatch || overview.mismatch ? 1 : 0;
 }
 
@@ -599,7 +618,7 @@ int updateCase(const Options &o, const std::filesystem::path &folder)
     report("cp_and_sync", copyMs);
     report("update_1000_draws", updateMs);
     std::printf("update_added: %zu\n", added);
-    std::printf("update_peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    std::printf("update_peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
     return added == 1000 ? 0 : 1;
 }
 
@@ -709,7 +728,7 @@ int keyMemoryCase(const std::filesystem::path &folder)
             utf16 += '\0';
         }
         writeFile(wide, utf16);
-        std::printf("key_file_10m: %.1f MB, utf16 %.1f MB\n", keys.size() / 1e6, utf16.size() / 1e6);
+        std::printf("key_file_10m: %.1f MiB, utf16 %.1f MiB\n", keys.size() / bench::bytesPerMiB, utf16.size() / bench::bytesPerMiB);
     }
     int failed = 0;
     for (const auto &file : {plain, wide}) {
@@ -717,9 +736,9 @@ int keyMemoryCase(const std::filesystem::path &folder)
             keno::RowBuffer rows;
             keno::FileError error;
             const bool ok = keno::loadKeyFile(file, rows, error);
-            std::printf("%s: %zu rows, kept %.1f MB, peak_rss %.1f MB\n", file == plain ? "key_memory_8bit" : "key_memory_utf16",
-                        rows.size(), (rows.bytes().capacity() + rows.spans().capacity() * sizeof(keno::RowBuffer::Span)) / 1e6,
-                        bench::peakMemoryMB());
+            std::printf("%s: %zu rows, kept %.1f MiB, peak_rss %.1f MiB\n", file == plain ? "key_memory_8bit" : "key_memory_utf16",
+                        rows.size(), (rows.bytes().capacity() + rows.spans().capacity() * sizeof(keno::RowBuffer::Span)) / bench::bytesPerMiB,
+                        bench::peakMemoryMiB());
             return ok ? 0 : 1;
         });
     }

@@ -10,6 +10,7 @@ set(KENO_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../textio/cpupath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/kernels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/keyfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/recordcheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/historyindex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel.cpp
@@ -34,8 +35,10 @@ set(KENO_AVX2_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/recordcheck_avx2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../analysis/kulcsproof_avx2.cpp
 )
-# The 512-bit overview kernel: its own file with its own flags, chosen at run time.
-set(KENO_WIDE_KERNEL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx512.cpp)
+# The 512-bit overview kernel and the Nyeremény pass's 512-bit inner loop: their own files with
+# their own flags, chosen at run time.
+set(KENO_WIDE_KERNEL_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/overviewkernel_avx512.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../analysis/payoutkernel_avx512.cpp)
 # The scan's check of five-digit records, with AVX-512 byte permutes: likewise.
 set(KENO_WIDE_RECORD_CHECK_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../analysis/recordcheck_avx512.cpp)
 # The key's proof with the 512-bit population count: likewise, with the kernel's flags.

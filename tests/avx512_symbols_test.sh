@@ -20,5 +20,5 @@ for object in "$@"; do
         fi
     done < <(nm -C --defined-only --extern-only "$object")
 done
-[ "$checked" -eq 7 ] || { echo "FAIL: expected 7 AVX-512 and AVX2 objects, found $checked"; exit 1; }
+[ "$checked" -eq 8 ] || { echo "FAIL: expected 8 AVX-512 and AVX2 objects, found $checked"; exit 1; }
 echo "avx512 symbols: 1 passed, 0 failed"

@@ -148,11 +148,13 @@ TEST_P(ScanPaths, Records)
         }
         const auto file = dir.write("KENO.OLD", c.history);
         for (int again = 0; again < 2; ++again) { // a second scan gives the same rows
-            ScanResult fromFile;
-            FileError error;
-            ASSERT_TRUE(scanHistoryFile(file, c.keyRow, c.gameSize, c.keptDraw, fromFile, error, path()));
-            EXPECT_EQ(fromFile.rows.toStrings(), c.rows);
-            EXPECT_EQ(fromFile.drawNumber, c.drawNumber);
+            for (const HistoryReading reading : {HistoryReading::mapped, HistoryReading::blocks}) {
+                ScanResult fromFile;
+                FileError error;
+                ASSERT_TRUE(scanHistoryFile(file, c.keyRow, c.gameSize, c.keptDraw, fromFile, error, path(), reading));
+                EXPECT_EQ(fromFile.rows.toStrings(), c.rows);
+                EXPECT_EQ(fromFile.drawNumber, c.drawNumber);
+            }
         }
     }
 }
@@ -201,12 +203,15 @@ TEST_P(ScanPaths, SameAsPlain)
             std::string row;
             for (int k = 0; k < gameSize - (r == 5 ? 6 : 0); ++k)
                 row += std::to_string(10 + bounded(r == 4 ? 80 : spread - 9)) + ' ';
-            ScanResult plain, here;
+            ScanResult plain, here, hereInBlocks;
             FileError error;
-            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, plain, error, CpuPath::plain));
-            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, here, error, path()));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, plain, error, CpuPath::plain, HistoryReading::blocks));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, here, error, path(), HistoryReading::mapped));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, hereInBlocks, error, path(), HistoryReading::blocks));
             EXPECT_EQ(here.rows.toStrings(), plain.rows.toStrings()) << row;
             EXPECT_EQ(here.drawNumber, plain.drawNumber);
+            EXPECT_EQ(hereInBlocks.rows.toStrings(), plain.rows.toStrings()) << row;
+            EXPECT_EQ(hereInBlocks.drawNumber, plain.drawNumber);
             EXPECT_EQ(scanHistory(history, row, gameSize, 0, path()).rows.toStrings(), plain.rows.toStrings()) << row;
         }
     }
@@ -411,6 +416,44 @@ TEST(KeyFile, EverySliceCount)
             expected.push_back(text.substr(start, end - start));
         }
         std::sort(expected.begin(), expected.end());
+        sortRows(rows, parts);
+        EXPECT_EQ(rows.toStrings(), expected) << parts << " slices";
+    }
+}
+
+// Enough rows to be sorted in buckets of their first two bytes, in runs of buckets of at most a
+// quarter of the rows: one bucket of more than that (a run of its own), many small ones, empty rows and rows of one byte or of NUL
+// bytes that share a bucket with longer ones; the order is still that of std::sort on the bytes.
+TEST(KeyFile, ManyRowsInBuckets)
+{
+    std::string text;
+    std::uint64_t state = 7;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::string row;
+        switch ((state >> 33) % 7) {
+        case 0:
+        case 1: row = "01 02 0"; break; // the large bucket, over a quarter of the rows
+        case 2: row = std::string(1, static_cast<char>((state >> 40) % 256)); break;
+        case 3: row = std::string((state >> 40) % 3, '\0'); break;
+        default: row = std::string(1, static_cast<char>('0' + (state >> 40) % 9)) + std::string(1, static_cast<char>((state >> 44) % 256)); break;
+        }
+        for (unsigned n = (state >> 58) % 6; n > 0; --n)
+            row += "0 1\xF5"[(state >> (n * 4)) % 4];
+        text += row + "\n";
+    }
+    std::vector<std::string> expected;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        spans.emplace_back(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start));
+        expected.push_back(text.substr(start, end - start));
+    }
+    std::sort(expected.begin(), expected.end());
+    for (std::size_t parts : {0, 1, 3, 16}) {
+        RowBuffer rows{std::string(text)};
+        for (const auto &[offset, length] : spans)
+            rows.addSpan(offset, length);
         sortRows(rows, parts);
         EXPECT_EQ(rows.toStrings(), expected) << parts << " slices";
     }

@@ -581,6 +581,8 @@ public:
         s_.offer(rows_);
         if (s_.bestCount.load() <= rows_.size())
             shrinkTo(s_.bestCount.load() - 1);
+        const double moves = static_cast<double>(rows_.size()) * k_ * (n_ - k_);
+        cooling = std::exp(-std::log(hot / cold) / (stepsPerMove * std::max(moves, 1.0)));
         double temperature = hot;
         // Steps at this row count; past `stuck` of them the search starts again from the smallest
         // key found, less another row.
@@ -618,8 +620,12 @@ public:
     }
 
 private:
-    // The temperature falls from hot to cold over about 200,000 steps, then starts again.
-    static constexpr double hot = 0.4, cold = 0.05, cooling = 0.99999;
+    // The temperature falls from hot to cold, then starts again: cycles of about 68 steps for
+    // every move the first row count allows (rows × K × (n − K)), on 14 numbers (C(14, 9, 6),
+    // about 75 rows) some 230,000 steps, on 20 (C(20, 9, 6)) some 7 million. Shorter cycles leave
+    // the search at a local best (C(14, 9, 6) at 76 rows), hotter ones far above the best.
+    static constexpr double hot = 0.6, cold = 0.1, stepsPerMove = 68;
+    double cooling = 0.99999;
 
     std::size_t index(RowMask subset) const { return static_cast<std::size_t>(rankOf(subset)); }
 
@@ -804,9 +810,21 @@ private:
                 return;
             }
         }
+        // No row meets an uncovered subset in T numbers, so one meeting it in T - 1 is as close as
+        // any: rows are drawn until one does (any such row as likely as another), without looking
+        // at every row each step; where none is drawn, every row is looked at for the closest.
+        const std::size_t count = rows_.size();
         std::size_t chosen = 0;
-        int most = -1, ties = 0;
-        for (std::size_t r = 0; r < rows_.size(); ++r) {
+        int most = -1;
+        for (std::size_t draw = 0; draw < 2 * count + 8 && most < t_ - 1; ++draw) {
+            const std::size_t r = random_.below(static_cast<std::uint32_t>(count));
+            const int meet = bits(rows_[r] & target);
+            if (meet > most) {
+                most = meet;
+                chosen = r;
+            }
+        }
+        for (std::size_t r = 0, ties = 0; r < count && most < t_ - 1; ++r) {
             const int meet = bits(rows_[r] & target);
             if (meet > most) {
                 most = meet;

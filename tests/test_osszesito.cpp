@@ -142,6 +142,7 @@ private slots:
     void chartWidthRemembered();
     void numbersTableWhole();
     void drawsTab();
+    void drawsScreenshot();
 };
 
 void Osszesito::tableThroughWindow()
@@ -1260,6 +1261,42 @@ void Osszesito::drawsTab()
     const QByteArray saved = folder.read("huzasok003.csv");
     QVERIFY(saved.contains("\r\n12;" + a8Csv + ";8;2;0;0;0;0;20020\r\n"));
     QVERIFY(saved.endsWith("\r\n14;41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60;7;0;1;0;0;0;40\r\n"));
+}
+
+// The Húzások tab as the program shows it, nothing resized by the test: the sample's 10-number
+// rows with the README's example paytable, the best draws first. The Nyeremény column, whose
+// figures come after the table (from the Nyeremény pass) and are wider than its head, shows
+// whole beside the others, also once the window is narrower or wider.
+void Osszesito::drawsScreenshot()
+{
+    AppFolder folder;
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/dkulcs10.txt"), folder.file("dkulcs10.txt"));
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/KENO.OLD"), folder.file("KENO.OLD"));
+    folder.write("nyeremeny.txt", "# 10 sz\xC3\xA1mos j\xC3\xA1t\xC3\xA9k\ntét 200\n10 10 100000\n10 9 10000\n10 8 1000\n"
+                                  "10 7 50\n10 6 8\n10 5 2\n10 0 3\n");
+    hatos w(folder.path());
+    overviewShown(w, 10);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findChild<QTabWidget *>("Tabs")->setCurrentIndex(3);
+    auto *draws = control<QTableView>(*window, "Huzasok");
+    QTRY_VERIFY_WITH_TIMEOUT(!draws->model()->index(0, 8).data().toString().isEmpty(), 20000);
+    clickHeader(draws, 2); // Legjobb, the best draws first
+    clickRowOf(draws, 0);
+    QCOMPARE(lineOf(draws, 0).mid(0, 3), (QStringList{"2981", "01 02 05 11 17 27 29 35 37 50 52 53 55 59 61 62 65 66 67 76", "10"}));
+    QCOMPARE(draws->model()->index(0, 8).data().toString(), QString("20\u2009018\u2009800"));
+    QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+    QVERIFY(window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/huzasok.png")));
+    QString cut;
+    QVERIFY2(allColumnsInView(draws, &cut), qPrintable(cut));
+    QVERIFY(!realFonts() || draws->horizontalScrollBar()->maximum() == 0);
+    auto *grid = control<QTableWidget>(*window, "HuzasokSzamok");
+    QVERIFY(grid->isVisible() && grid->x() + grid->width() <= grid->parentWidget()->width());
+    for (int width : {1600, 1400, 2200}) {
+        window->resize(width, window->height());
+        QTest::qWait(20);
+        QVERIFY2(allColumnsInView(draws, &cut), qPrintable(QString::number(width) + " " + cut));
+    }
 }
 
 KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Osszesito)

@@ -5,6 +5,9 @@
 #include "support.h"
 #include "windowdriver.h"
 
+#include "analysis/drawtable.h"
+#include "analysis/historyindex.h"
+#include "analysis/overview.h"
 #include "app/backgroundrun.h"
 #include "app/overview/overviewmodel.h"
 #include "app/charts/numberschart.h"
@@ -143,6 +146,7 @@ private slots:
     void numbersTableWhole();
     void drawsTab();
     void drawsScreenshot();
+    void drawsWithoutMemory();
 };
 
 void Osszesito::tableThroughWindow()
@@ -1297,6 +1301,48 @@ void Osszesito::drawsScreenshot()
         QTest::qWait(20);
         QVERIFY2(allColumnsInView(draws, &cut), qPrintable(QString::number(width) + " " + cut));
     }
+}
+
+// An overview whose Húzások table does not fit into the memory bound beside the rest: the other
+// tabs show, the Húzások tab says why it is empty, and L and Mentés there say it again in a box
+// in place of doing nothing; no huzasok001.csv is written.
+void Osszesito::drawsWithoutMemory()
+{
+    AppFolder folder;
+    prepared(folder);
+    const keno::HistoryIndex index = keno::indexHistory(std::string_view(history.constData(), history.size()), 0);
+    QVERIFY(index.counted > 0);
+    const std::uint64_t bound = keno::overviewTableMemory(3) + keno::historyIndexMemory(index.counted)
+                              + keno::drawTableMemory(3, index.counted) - 1;
+    hatos w(folder.path());
+    w.show();
+    chooseSize(w, 8);
+    click(Command3D2(w));
+    w.setMemoryBound(bound); // after the rows are loaded: the bound is for the overview
+    {
+        BoxCatcher boxes;
+        runOverview(w);
+        QVERIFY(boxes.seen.empty());
+    }
+    QWidget *window = overviewWindow(w);
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(tableOf(w)->model()->rowCount(), 3);
+    auto *tabs = window->findChild<QTabWidget *>("Tabs");
+    tabs->setCurrentIndex(3);
+    auto *draws = control<QTableView>(*window, "Huzasok");
+    QCOMPARE(draws->model()->rowCount(), 0);
+    QCOMPARE(control<QLabel>(*window, "HuzasokLegjobb")->text(), QString("Nincs elég memória a húzások táblájához !"));
+    for (int way = 0; way < 2; ++way) {
+        BoxCatcher boxes;
+        if (way == 0)
+            QTest::keyClick(draws, 'L');
+        else
+            click(control<QPushButton>(*window, "Mentes"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].text, QString("Nincs elég memória a húzások táblájához !"));
+    }
+    QVERIFY(!QFile::exists(folder.file("huzasok001.csv")));
 }
 
 KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Osszesito)

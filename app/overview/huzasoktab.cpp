@@ -1,6 +1,7 @@
 #include "app/overview/huzasoktab.h"
 
 #include "app/datafolder.h"
+#include "app/messagebox.h"
 #include "app/overview/drawsmodel.h"
 #include "app/qtconvert.h"
 #include "app/window/module1.h"
@@ -120,6 +121,12 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
 
 void HuzasokTab::save()
 {
+    // Without its table (it did not fit into memory) the tab says why nothing is saved, as the
+    // Nyeremény tab does, in place of a key that does nothing.
+    if (!model_->history() && noMemory_) {
+        showMessage(window(), BoxIcon::Error, qtconvert::text(keno::text::drawsNoMemory));
+        return;
+    }
     saves_.SaveDraws(*model_, window());
 }
 
@@ -132,6 +139,7 @@ void HuzasokTab::clearTable()
         keptLine_.reset();
     model_->clear();
     rows_.reset();
+    noMemory_ = false;
 }
 
 void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
@@ -141,11 +149,12 @@ void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
     if (current.isValid() && model_->history())
         kept = model_->lineOf(current.row());
     keptLine_.reset();
+    // An overview without the table: it did not fit into memory beside the rest.
+    noMemory_ = result.index && !result.draws;
     if (!result.index || !result.draws) {
         model_->clear();
         rows_.reset();
-        // An overview without the table: it did not fit into memory beside the rest.
-        if (result.index)
+        if (noMemory_)
             HuzasokLegjobb->setText(qtconvert::text(keno::text::drawsNoMemory));
         return;
     }

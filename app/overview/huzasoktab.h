@@ -60,5 +60,6 @@ private:
     std::shared_ptr<const keno::RowBuffer> rows_;
     std::vector<std::size_t> bestRows_; // the key-list rows HuzasokSorok shows
     std::optional<std::size_t> keptLine_; // the draw (its place in the file) in view when the table went
+    bool noMemory_ = false;   // the last overview came without the table
     bool splitMoved_ = false; // by the player: the program places it no more
 };

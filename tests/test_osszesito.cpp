@@ -1433,6 +1433,20 @@ void Osszesito::drawsScreenshot()
         QTest::qWait(20);
         QVERIFY2(allColumnsInView(draws, &cut), qPrintable(QString::number(width) + " " + cut));
     }
+    // A split the player drags stays where he put it, through a resize and a new overview.
+    auto *split = control<QSplitter>(*window, "HuzasokSplit");
+    QSplitterHandle *handle = split->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(300, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(300, 0));
+    QVERIFY2(split->sizes().at(0) < draws->horizontalHeader()->length() - 200, qPrintable(QString::number(split->sizes().at(0))));
+    const int side = split->sizes().at(1); // the table takes what a wider window gives
+    window->resize(2400, window->height());
+    QTest::qWait(20);
+    QCOMPARE(split->sizes().at(1), side);
+    runOverview(w);
+    QCOMPARE(split->sizes().at(1), side);
 }
 
 // An overview whose Húzások table does not fit into the memory bound beside the rest: the other

@@ -39,11 +39,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void drawSelected();
     void chooseBestRow();
     void takeWins();
+    void placeSplit();
     // Each column as wide as its widest text, found from the figures without drawing every line.
     void fitColumns();
 
@@ -58,5 +60,6 @@ private:
     std::shared_ptr<const keno::RowBuffer> rows_;
     std::vector<std::size_t> bestRows_; // the key-list rows HuzasokSorok shows
     std::optional<std::size_t> keptLine_; // the draw (its place in the file) in view when the table went
-    bool splitPlaced_ = false;
+    bool noMemory_ = false;   // the last overview came without the table
+    bool splitMoved_ = false; // by the player: the program places it no more
 };

@@ -1,6 +1,6 @@
 // The scan's record kernels for processors with AVX2: the proof that a five-digit record's fields
 // are 20 different numbers from 1 to 80, and the way through runs of records of the usual shape,
-// many records a call, each checked, split and matched 32 bytes at a time. This file alone is
+// many records a call, each checked and matched as four lanes of five fields. This file alone is
 // compiled for them and is reached only through the kernel table (analysis/kernels.h), which
 // holds its kernels only where the processor has AVX2; so, as overviewkernel_avx512.cpp, it holds
 // intrinsics and code of internal linkage only, apart from its two kernels, and calls no standard

@@ -2,6 +2,7 @@
 
 #include "app/datafolder.h"
 #include "app/overview/drawsmodel.h"
+#include "app/overview/frozencolumntable.h"
 #include "app/qtconvert.h"
 #include "app/window/module1.h"
 #include "textio/messages.h"
@@ -47,7 +48,8 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     : OverviewTab(parent), saves_(pieces.saves), wins_(pieces.wins)
 {
     model_ = new DrawsModel(this);
-    Huzasok = new QTableView(this);
+    // The draw numbers stay in place while the figures scroll sideways.
+    Huzasok = new FrozenColumnTable(this);
     Huzasok->setObjectName(QStringLiteral("Huzasok"));
     setUpTable(Huzasok, model_);
     connect(Huzasok->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &HuzasokTab::drawSelected);
@@ -115,6 +117,8 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     }
     drawSelected();
 }
+
+QTableView *HuzasokTab::table() const { return Huzasok; }
 
 void HuzasokTab::save()
 {

@@ -597,7 +597,8 @@ inline std::string kulcsReplace(const std::string &file, const std::string &back
 }
 inline std::string kulcsSaveFailed(const std::string &file, const std::string &reason)
 {
-    return "A kulcs nem menthető (" + file + "): " + reason + "\nA régi kulcs a helyén maradt.";
+    const std::string step = saveStep(reason);
+    return "A kulcs nem menthető (" + file + "): " + reason + "\nA régi kulcs a helyén maradt." + (step.empty() ? "" : "\n" + step);
 }
 } // namespace text
 

@@ -131,7 +131,9 @@ bool scrollsToEveryColumn(QTableView *view, QString *cut)
 }
 
 // Scrolled to its far right, what shows at the left of the table's lines is still each line's first
-// column (the row's text, "Összesen"): a view of its own stays in place over the table's left edge.
+// column (the row's text, "Összesen"), whole, from its left end to its right: a view of its own
+// stays in place over the table's left edge (a table scrolled by less than its first column
+// would still show that column's right part without it).
 bool firstColumnStays(QWidget *window, QTableView *view, QString *cut)
 {
     QScrollBar *sideways = view->horizontalScrollBar();
@@ -139,15 +141,18 @@ bool firstColumnStays(QWidget *window, QTableView *view, QString *cut)
     sideways->setValue(sideways->maximum());
     QCoreApplication::processEvents();
     bool stays = true;
+    const int first = view->horizontalHeader()->sectionSize(0);
     for (int line = 0; line < std::min(view->model()->rowCount(), 3); ++line) {
-        const QPoint at = view->viewport()->mapTo(window, QPoint(8, view->rowViewportPosition(line) + 4));
-        QModelIndex shown;
-        for (QWidget *under = window->childAt(at); under && !shown.isValid(); under = under->parentWidget())
-            if (auto *table = qobject_cast<QTableView *>(under))
-                shown = table->indexAt(table->viewport()->mapFrom(window, at));
-        if (shown.column() != 0 || shown.row() != line) {
-            stays = false;
-            *cut = view->objectName() + QStringLiteral(": ") + view->model()->index(line, 0).data().toString();
+        for (const int x : {4, first - 4}) {
+            const QPoint at = view->viewport()->mapTo(window, QPoint(x, view->rowViewportPosition(line) + 4));
+            QModelIndex shown;
+            for (QWidget *under = window->childAt(at); under && !shown.isValid(); under = under->parentWidget())
+                if (auto *table = qobject_cast<QTableView *>(under))
+                    shown = table->indexAt(table->viewport()->mapFrom(window, at));
+            if (shown.column() != 0 || shown.row() != line) {
+                stays = false;
+                *cut = view->objectName() + QStringLiteral(": ") + view->model()->index(line, 0).data().toString();
+            }
         }
     }
     sideways->setValue(kept);
@@ -379,7 +384,7 @@ void Screens::kulcsDialog()
         QCoreApplication::processEvents();
         photograph(dialog, QStringLiteral("kulcs-kesz"));
         faults << controlsWhole(dialog);
-        if (!withinScreen(dialog))
+        if (realFonts() && !withinScreen(dialog)) // as the tabs' window: see everyTab
             faults << QStringLiteral("the Kulcs dialog is larger than the screen: %1×%2")
                           .arg(dialog->frameGeometry().width()).arg(dialog->frameGeometry().height());
         if (realFonts() && dialog->width() < dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 120)

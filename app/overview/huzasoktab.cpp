@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -100,6 +101,8 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     split_->setStretchFactor(0, 1);
     split_->setStretchFactor(1, 0);
     split_->setChildrenCollapsible(false);
+    connect(split_, &QSplitter::splitterMoved, this, [this] { splitMoved_ = true; });
+    split_->installEventFilter(this); // its sizes, once it has its own
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split_);
@@ -155,12 +158,6 @@ void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
     model_->setTable(result.draws, result.index);
     showSort(Huzasok, *model_);
     fitColumns();
-    if (!splitPlaced_ && model_->rowCount() > 0) {
-        splitPlaced_ = true;
-        const int tableWidth = Huzasok->horizontalHeader()->length() + Huzasok->verticalScrollBar()->sizeHint().width()
-                             + 2 * Huzasok->frameWidth();
-        split_->setSizes({tableWidth, std::max(HuzasokSzamok->width(), window()->width() - tableWidth)});
-    }
     const int line = keepLine && kept ? model_->shownLineOf(*kept) : -1;
     if (line >= 0)
         Huzasok->setCurrentIndex(model_->index(line, 0));
@@ -215,6 +212,25 @@ void HuzasokTab::fitColumns()
     OverviewTab::fitColumns(Huzasok, lines, [this](int c, const QFontMetrics &heads) {
         return heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString());
     });
+    // Once the layout has its sizes (the Nyeremény column may come later, from the pass).
+    if (!splitMoved_)
+        QTimer::singleShot(0, this, &HuzasokTab::placeSplit);
+}
+
+// The table as wide as its columns, the numbers beside it taking the rest; where the two do not
+// fit, the numbers take what they need and the table the rest, scrolling sideways. Until the
+// player moves the splitter.
+void HuzasokTab::placeSplit()
+{
+    if (splitMoved_ || model_->rowCount() == 0)
+        return;
+    const int tableWidth = Huzasok->horizontalHeader()->length() + Huzasok->verticalScrollBar()->sizeHint().width()
+                         + 2 * Huzasok->frameWidth();
+    const int total = split_->width() - split_->handleWidth();
+    if (total <= HuzasokSzamok->width())
+        return; // not laid out yet: the tab's first resize places it
+    const int side = std::max(HuzasokSzamok->width(), total - tableWidth);
+    split_->setSizes({std::max(total - side, 1), side});
 }
 
 void HuzasokTab::drawSelected()
@@ -264,6 +280,8 @@ void HuzasokTab::chooseBestRow()
 
 bool HuzasokTab::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == split_ && event->type() == QEvent::Resize)
+        placeSplit();
     if (watched == HuzasokSorok && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

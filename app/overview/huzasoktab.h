@@ -47,6 +47,7 @@ private:
     void takeWins();
     // Each column as wide as its widest text, found from the figures without drawing every line.
     void fitColumns();
+    void placeSplit();
 
     Module1 &saves_;
     DrawsModel *model_;
@@ -59,5 +60,5 @@ private:
     std::shared_ptr<const keno::RowBuffer> rows_;
     std::vector<std::size_t> bestRows_; // the key-list rows HuzasokSorok shows
     std::optional<std::size_t> keptLine_; // the draw (its place in the file) in view when the table went
-    bool splitPlaced_ = false;
+    bool splitMoved_ = false; // by the player: his sizes stay
 };

@@ -578,7 +578,7 @@ TEST(TextRules, FileBoxesEndWithTheNextStep)
         {false, errnoReason(EACCES, FileAccess::Read), readRight},
         {false, errnoReason(ENOMEM, FileAccess::Read), memory},
         {false, errnoReason(EIO, FileAccess::Read), disk},
-        {false, errnoReason(EPROTO, FileAccess::Read), disk}, // a cause named by its number
+        {false, errnoReason(9999, FileAccess::Read), disk}, // a cause named by its number
         {false, text::reasonTooLarge, "Ez nem a program fileja: nézze meg, mi áll ezen a néven, és tegye a helyére a jó file-t."},
         {false, text::reasonFolderBusy, ""},
         {true, errnoReason(ENOSPC, FileAccess::Write), space},

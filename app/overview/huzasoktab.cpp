@@ -1,6 +1,7 @@
 #include "app/overview/huzasoktab.h"
 
 #include "app/datafolder.h"
+#include "app/messagebox.h"
 #include "app/overview/drawsmodel.h"
 #include "app/overview/frozencolumntable.h"
 #include "app/qtconvert.h"
@@ -10,13 +11,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -102,7 +103,6 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     split_->setStretchFactor(1, 0);
     split_->setChildrenCollapsible(false);
     connect(split_, &QSplitter::splitterMoved, this, [this] { splitMoved_ = true; });
-    split_->installEventFilter(this); // its sizes, once it has its own
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split_);
@@ -125,6 +125,12 @@ QTableView *HuzasokTab::table() const { return Huzasok; }
 
 void HuzasokTab::save()
 {
+    // Without its table (it did not fit into memory) the tab says why nothing is saved, as the
+    // Nyeremény tab does, in place of a key that does nothing.
+    if (!model_->history() && noMemory_) {
+        showMessage(window(), BoxIcon::Error, qtconvert::text(keno::text::drawsNoMemory));
+        return;
+    }
     saves_.SaveDraws(*model_, window());
 }
 
@@ -137,6 +143,7 @@ void HuzasokTab::clearTable()
         keptLine_.reset();
     model_->clear();
     rows_.reset();
+    noMemory_ = false;
 }
 
 void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
@@ -146,11 +153,12 @@ void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
     if (current.isValid() && model_->history())
         kept = model_->lineOf(current.row());
     keptLine_.reset();
+    // An overview without the table: it did not fit into memory beside the rest.
+    noMemory_ = result.index && !result.draws;
     if (!result.index || !result.draws) {
         model_->clear();
         rows_.reset();
-        // An overview without the table: it did not fit into memory beside the rest.
-        if (result.index)
+        if (noMemory_)
             HuzasokLegjobb->setText(qtconvert::text(keno::text::drawsNoMemory));
         return;
     }
@@ -158,6 +166,7 @@ void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
     model_->setTable(result.draws, result.index);
     showSort(Huzasok, *model_);
     fitColumns();
+    placeSplit();
     const int line = keepLine && kept ? model_->shownLineOf(*kept) : -1;
     if (line >= 0)
         Huzasok->setCurrentIndex(model_->index(line, 0));
@@ -175,7 +184,31 @@ void HuzasokTab::takeWins()
         return;
     model_->setWins(ours ? wins_.wins() : std::vector<keno::Money>{});
     fitColumns();
+    placeSplit();
     showSelectedLine(Huzasok);
+}
+
+// The table as wide as its columns, the numbers and the best rows beside it in the rest, until
+// the player moves the splitter himself. Placed again when the columns change (the Nyeremény
+// column comes after the table, with the Nyeremény pass's wins) and when the tab is resized.
+void HuzasokTab::placeSplit()
+{
+    if (splitMoved_ || model_->rowCount() == 0)
+        return;
+    const int tableWidth = Huzasok->horizontalHeader()->length() + Huzasok->verticalScrollBar()->sizeHint().width()
+                         + 2 * Huzasok->frameWidth();
+    const int whole = split_->width() - split_->handleWidth();
+    if (whole <= HuzasokSzamok->width())
+        return; // not laid out yet: the tab's first resize places it
+    // Where both do not fit, the numbers keep what they need and the table, in the rest, scrolls.
+    const int side = std::max(HuzasokSzamok->width(), whole - tableWidth);
+    split_->setSizes({std::max(whole - side, 1), side});
+}
+
+void HuzasokTab::resizeEvent(QResizeEvent *event)
+{
+    OverviewTab::resizeEvent(event);
+    placeSplit();
 }
 
 void HuzasokTab::fitColumns()
@@ -212,25 +245,6 @@ void HuzasokTab::fitColumns()
     OverviewTab::fitColumns(Huzasok, lines, [this](int c, const QFontMetrics &heads) {
         return heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString());
     });
-    // Once the layout has its sizes (the Nyeremény column may come later, from the pass).
-    if (!splitMoved_)
-        QTimer::singleShot(0, this, &HuzasokTab::placeSplit);
-}
-
-// The table as wide as its columns, the numbers beside it taking the rest; where the two do not
-// fit, the numbers take what they need and the table the rest, scrolling sideways. Until the
-// player moves the splitter.
-void HuzasokTab::placeSplit()
-{
-    if (splitMoved_ || model_->rowCount() == 0)
-        return;
-    const int tableWidth = Huzasok->horizontalHeader()->length() + Huzasok->verticalScrollBar()->sizeHint().width()
-                         + 2 * Huzasok->frameWidth();
-    const int total = split_->width() - split_->handleWidth();
-    if (total <= HuzasokSzamok->width())
-        return; // not laid out yet: the tab's first resize places it
-    const int side = std::max(HuzasokSzamok->width(), total - tableWidth);
-    split_->setSizes({std::max(total - side, 1), side});
 }
 
 void HuzasokTab::drawSelected()
@@ -280,8 +294,6 @@ void HuzasokTab::chooseBestRow()
 
 bool HuzasokTab::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == split_ && event->type() == QEvent::Resize)
-        placeSplit();
     if (watched == HuzasokSorok && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -40,14 +40,15 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void drawSelected();
     void chooseBestRow();
     void takeWins();
+    void placeSplit();
     // Each column as wide as its widest text, found from the figures without drawing every line.
     void fitColumns();
-    void placeSplit();
 
     Module1 &saves_;
     DrawsModel *model_;
@@ -60,5 +61,6 @@ private:
     std::shared_ptr<const keno::RowBuffer> rows_;
     std::vector<std::size_t> bestRows_; // the key-list rows HuzasokSorok shows
     std::optional<std::size_t> keptLine_; // the draw (its place in the file) in view when the table went
-    bool splitMoved_ = false; // by the player: his sizes stay
+    bool noMemory_ = false;   // the last overview came without the table
+    bool splitMoved_ = false; // by the player: the program places it no more
 };

@@ -349,7 +349,7 @@ void Osszesito::errorBoxes_data()
     QTest::addColumn<bool>("withHistory");
     QTest::addColumn<QString>("text"); // %1: the application folder
     QTest::newRow("nothing loaded") << false << true << "Nincs betöltött kombináció !";
-    QTest::newRow("no history") << true << false << "Nem olvasható file: %1KENO.OLD !\nnincs ilyen file";
+    QTest::newRow("no history") << true << false << "Nem olvasható file: %1KENO.OLD !\nnincs ilyen file\nNézze meg, hogy a file ott van-e, ahol a program keresi, és elérhető-e a meghajtója; a dkulcs file-t a Kulcs… gomb elkészíti, a KENO.OLD-ot a Frissítés.";
 }
 
 void Osszesito::errorBoxes()
@@ -443,10 +443,11 @@ void Osszesito::noDialogOverTheBox_data()
 {
     QTest::addColumn<QString>("inPlace"); // what stands where the history should be
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no history") << "" << "nincs ilyen file";
-    QTest::newRow("a folder") << "folder" << "ez egy mappa, nem file";
+    // The reason, and what to do about it.
+    QTest::newRow("no history") << "" << "nincs ilyen file\nNézze meg, hogy a file ott van-e, ahol a program keresi, és elérhető-e a meghajtója; a dkulcs file-t a Kulcs… gomb elkészíti, a KENO.OLD-ot a Frissítés.";
+    QTest::newRow("a folder") << "folder" << "ez egy mappa, nem file\nEzen a néven egy közönséges file-nak kell állnia: nevezze át vagy tegye el, ami most ott van, aztán próbálja újra.";
 #if defined(Q_OS_UNIX)
-    QTest::newRow("a pipe") << "fifo" << "nem közönséges file";
+    QTest::newRow("a pipe") << "fifo" << "nem közönséges file\nEzen a néven egy közönséges file-nak kell állnia: nevezze át vagy tegye el, ami most ott van, aztán próbálja újra.";
 #endif
 }
 

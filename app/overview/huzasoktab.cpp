@@ -3,6 +3,7 @@
 #include "app/datafolder.h"
 #include "app/messagebox.h"
 #include "app/overview/drawsmodel.h"
+#include "app/overview/frozencolumntable.h"
 #include "app/qtconvert.h"
 #include "app/window/module1.h"
 #include "textio/messages.h"
@@ -49,7 +50,8 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     : OverviewTab(parent), saves_(pieces.saves), wins_(pieces.wins)
 {
     model_ = new DrawsModel(this);
-    Huzasok = new QTableView(this);
+    // The draw numbers stay in place while the figures scroll sideways.
+    Huzasok = new FrozenColumnTable(this);
     Huzasok->setObjectName(QStringLiteral("Huzasok"));
     setUpTable(Huzasok, model_);
     connect(Huzasok->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &HuzasokTab::drawSelected);
@@ -118,6 +120,8 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     }
     drawSelected();
 }
+
+QTableView *HuzasokTab::table() const { return Huzasok; }
 
 void HuzasokTab::save()
 {
@@ -194,7 +198,11 @@ void HuzasokTab::placeSplit()
     const int tableWidth = Huzasok->horizontalHeader()->length() + Huzasok->verticalScrollBar()->sizeHint().width()
                          + 2 * Huzasok->frameWidth();
     const int whole = split_->width() - split_->handleWidth();
-    split_->setSizes({tableWidth, std::max(HuzasokSzamok->width(), whole - tableWidth)});
+    if (whole <= HuzasokSzamok->width())
+        return; // not laid out yet: the tab's first resize places it
+    // Where both do not fit, the numbers keep what they need and the table, in the rest, scrolls.
+    const int side = std::max(HuzasokSzamok->width(), whole - tableWidth);
+    split_->setSizes({std::max(whole - side, 1), side});
 }
 
 void HuzasokTab::resizeEvent(QResizeEvent *event)

@@ -21,6 +21,7 @@ struct HistoryIndex;
 class RowBuffer;
 }
 class DrawsModel;
+class FrozenColumnTable;
 class Module1;
 class QLabel;
 class QSplitter;
@@ -32,7 +33,7 @@ public:
     HuzasokTab(const TabPieces &pieces, QWidget *parent);
 
     DrawsModel &model() { return *model_; }
-    QTableView *table() const override { return Huzasok; }
+    QTableView *table() const override;
     void showOverview(const OverviewOfHistory &result, bool keepLine) override;
     void clearTable() override;
     void save() override;
@@ -51,7 +52,7 @@ private:
 
     Module1 &saves_;
     DrawsModel *model_;
-    QTableView *Huzasok;
+    FrozenColumnTable *Huzasok;
     QTableWidget *HuzasokSzamok;
     QLabel *HuzasokLegjobb;
     QTableWidget *HuzasokSorok;

@@ -8,11 +8,11 @@ namespace keno {
 
 namespace plain {
 void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                     std::uint64_t *masks);
+                     std::uint64_t *masks, const DrawLevelCounters &high);
 void drawCountsAdd(const DrawCountsGroup &g);
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
@@ -26,11 +26,11 @@ void payoutStep10(const payout::GroupStep &g);
 
 namespace avx2 {
 void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                     std::uint64_t *masks);
+                     std::uint64_t *masks, const DrawLevelCounters &high);
 void drawCountsAdd(const DrawCountsGroup &g);
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
@@ -46,11 +46,11 @@ void payoutStep10(const payout::GroupStep &g);
 
 namespace avx512 {
 void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                     std::uint64_t *masks);
+                     std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);

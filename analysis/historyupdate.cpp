@@ -587,8 +587,13 @@ std::optional<UpdateResult> Update::placeNewDraws()
         number_ = std::int64_t{records_.back().drawNumber} + 1;
         std::vector<HistoryRecord>().swap(records_);
     }
-    if (first_ >= draws.size())
-        return result(Outcome::NothingNew, operatorFile_);
+    if (first_ >= draws.size()) {
+        // The file ends with the history's last draw: its number and date, for the box.
+        UpdateResult r = result(Outcome::NothingNew, operatorFile_);
+        r.lastDraw = number_ - 1;
+        r.lastDate = draws.back().date;
+        return r;
+    }
     return std::nullopt;
 }
 

@@ -53,7 +53,7 @@ OperatorFile readOperatorFile(std::string_view text, const Progress *progress = 
 struct UpdateResult {
     enum class Outcome {
         Written,         // count new draws appended, numbered firstDraw to lastDraw
-        NothingNew,      // the file has no draw after KENO.OLD's last one
+        NothingNew,      // the file has no draw after KENO.OLD's last one, lastDraw (dated lastDate)
         Unreadable,      // path could not be read: the operator's file or KENO.OLD
         BadLine,         // the operator's file has a line that is no draw, line badLine
         LastDrawMissing, // KENO.OLD's last draw is not in the file

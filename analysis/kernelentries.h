@@ -19,9 +19,13 @@ void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint6
 void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
 bool fieldsTwentyDifferent(const char *window);
+// Where the processor has SSE2 (every x86-64 one; KENO_HAVE_SSE2, textio/itemends.h).
+const char *usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
+                         void *context);
 void payoutStep8(const payout::GroupStep &g);
 void payoutStep9(const payout::GroupStep &g);
 void payoutStep10(const payout::GroupStep &g);
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first, std::uint64_t count);
 } // namespace plain
 
 namespace avx2 {
@@ -42,6 +46,7 @@ const char *usualRecords(const UsualRecordRow &row, const char *p, const char *e
 void payoutStep8(const payout::GroupStep &g);
 void payoutStep9(const payout::GroupStep &g);
 void payoutStep10(const payout::GroupStep &g);
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first, std::uint64_t count);
 } // namespace avx2
 
 namespace avx512 {
@@ -56,6 +61,12 @@ void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint6
 void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
 bool fieldsTwentyDifferent(const char *window);
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first, std::uint64_t count);
+const char *usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
+                         void *context);
+void payoutStep8(const payout::GroupStep &g);
+void payoutStep9(const payout::GroupStep &g);
+void payoutStep10(const payout::GroupStep &g);
 } // namespace avx512
 
 } // namespace keno

@@ -1,6 +1,7 @@
 #include "kernels.h"
 
 #include "analysis/kernelentries.h"
+#include "textio/itemends.h"
 
 namespace keno {
 
@@ -20,10 +21,15 @@ Kernels tableOf(CpuPath path)
     k.drawCountsAdd = plain::drawCountsAdd;
     k.countBoth = plain::countBoth;
     k.fieldsTwentyDifferent = plain::fieldsTwentyDifferent;
+#if defined(KENO_HAVE_SSE2)
+    k.usualRecords = plain::usualRecords;
+#else
     k.usualRecords = nullptr;
+#endif
     k.payoutStep[0] = plain::payoutStep8;
     k.payoutStep[1] = plain::payoutStep9;
     k.payoutStep[2] = plain::payoutStep10;
+    k.kulcsFirstUncovered = plain::kulcsFirstUncovered;
 #if defined(KENO_SIMD_PATHS)
     if (path == CpuPath::avx2 || path == CpuPath::avx512) {
         k.overviewRange[0] = avx2::overviewRange8;
@@ -39,6 +45,7 @@ Kernels tableOf(CpuPath path)
         k.payoutStep[0] = avx2::payoutStep8;
         k.payoutStep[1] = avx2::payoutStep9;
         k.payoutStep[2] = avx2::payoutStep10;
+        k.kulcsFirstUncovered = avx2::kulcsFirstUncovered;
     }
     if (path == CpuPath::avx512) {
         k.overviewRange[0] = avx512::overviewRange8;
@@ -49,6 +56,11 @@ Kernels tableOf(CpuPath path)
         k.overviewMasks[2] = avx512::overviewMasks10;
         k.countBoth = avx512::countBoth;
         k.fieldsTwentyDifferent = avx512::fieldsTwentyDifferent;
+        k.kulcsFirstUncovered = avx512::kulcsFirstUncovered;
+        k.usualRecords = avx512::usualRecords;
+        k.payoutStep[0] = avx512::payoutStep8;
+        k.payoutStep[1] = avx512::payoutStep9;
+        k.payoutStep[2] = avx512::payoutStep10;
     }
 #endif
     return k;

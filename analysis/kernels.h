@@ -10,8 +10,9 @@
 // (the plain ones in <kernel>.cpp). The files of a vector path are compiled for that processor
 // alone and export nothing but their kernels (tests/avx512_symbols_test.sh reads them).
 //
-// A new kernel: a member here, its plain function, and the vector ones where the path has one,
-// each put into the table in kernels.cpp.
+// A new kernel: a member here (a function pointer with the pass's own arguments, no path among
+// them), its plain function, and the vector ones where a path has one, each put into the table in
+// kernels.cpp; a pass takes `const Kernels &` (or its options' CpuPath, through kernelsFor).
 
 #include "textio/cpupath.h"
 
@@ -87,6 +88,14 @@ struct GroupStep;
 // A group's stretch of words: see payout::GroupStep.
 using PayoutStepFn = void (*)(const payout::GroupStep &g);
 
+// ---- The key's proof (kulcs.h) ----
+
+// rows: padded with empty rows (which cover nothing, t being at least 1) to a multiple of 16;
+// padded: their count. Goes through `count` subsets from `first` (a bit set of P bits, below 2^30)
+// on in colex order, and returns the first one that no row meets in at least t numbers, or 0.
+using KulcsFirstUncoveredFn = std::uint32_t (*)(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first,
+                                                std::uint64_t count);
+
 struct Kernels {
     CpuPath path = CpuPath::plain;
     // [K - 8] for the game sizes 8, 9 and 10.
@@ -96,10 +105,11 @@ struct Kernels {
     DrawCountsAddFn drawCountsAdd = nullptr;
     CountBothFn countBoth = nullptr;
     FieldsTwentyDifferentFn fieldsTwentyDifferent = nullptr;
-    // Null where the path reads the records one at a time.
+    // Null where the records are read one at a time (a plain build without SSE2).
     UsualRecordsFn usualRecords = nullptr;
     // [K - 8].
     PayoutStepFn payoutStep[3] = {};
+    KulcsFirstUncoveredFn kulcsFirstUncovered = nullptr;
 
     OverviewRangeFn overviewRangeOf(int gameSize) const { return overviewRange[gameSize - 8]; }
     OverviewMasksFn overviewMasksOf(int gameSize) const { return overviewMasks[gameSize - 8]; }

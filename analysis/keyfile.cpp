@@ -133,16 +133,11 @@ void sortKeys(SortKey *first, SortKey *last, const char *base)
 // Below this many rows a thread costs more than it saves.
 constexpr std::size_t rowsPerThread = std::size_t{1} << 16;
 
-} // namespace
-
-void sortRows(RowBuffer &rows, std::size_t parts)
+// Sorts the n spans from `spans` on: `parts` slices keyed and sorted side by side, then merged
+// straight back into the spans. Its keys are those of these rows only.
+void sortSpans(RowBuffer::Span *spans, std::size_t n, const char *base, std::size_t parts)
 {
-    auto &spans = rows.spans();
-    const char *base = rows.bytes().data();
     const KeyOrder order{base};
-    const std::size_t n = spans.size();
-    if (parts == 0)
-        parts = std::min<std::size_t>(usableCores(), n / rowsPerThread);
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(n, 1));
 
     // Written by the slices' threads, each its own part: not cleared beforehand.
@@ -216,6 +211,72 @@ void sortRows(RowBuffer &rows, std::size_t parts)
     });
 }
 
+// The bucket of a row: its first two bytes (zeros past its end), which order the buckets as the
+// rows are ordered.
+inline unsigned bucketOf(const char *base, const RowBuffer::Span &span)
+{
+    const auto byte = [&](std::uint32_t i) { return i < span.length ? static_cast<unsigned char>(base[span.offset + i]) : 0u; };
+    return byte(0) << 8 | byte(1);
+}
+
+constexpr std::size_t bucketCount = 65536;
+
+} // namespace
+
+void sortRows(RowBuffer &rows, std::size_t parts)
+{
+    auto &spans = rows.spans();
+    const char *base = rows.bytes().data();
+    const std::size_t n = spans.size();
+    const bool given = parts != 0;
+    if (!given)
+        parts = std::min<std::size_t>(usableCores(), n / rowsPerThread);
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(n, 1));
+    if (n < 2 * rowsPerThread) {
+        sortSpans(spans.data(), n, base, parts);
+        return;
+    }
+    // The rows are first put into buckets by their first two bytes, in place, and each bucket is
+    // then sorted by itself: so the sort keys (twice a row's entry) are only ever those of the
+    // buckets in hand, not of every row at once, which keeps the peak of a load well below the
+    // entries and a key for every row.
+    std::vector<std::uint32_t> start(bucketCount + 1, 0);
+    {
+        // Each row's bucket read once, in file order; the entries then swapped, with their
+        // buckets, into their bucket's next free place until every bucket holds its own.
+        std::vector<std::uint16_t> bucket(n);
+        for (std::size_t r = 0; r < n; ++r) {
+            bucket[r] = static_cast<std::uint16_t>(bucketOf(base, spans[r]));
+            ++start[bucket[r] + 1u];
+        }
+        for (std::size_t b = 0; b < bucketCount; ++b)
+            start[b + 1] += start[b];
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (std::size_t b = 0; b < bucketCount; ++b)
+            for (std::uint32_t i = next[b]; i < start[b + 1]; i = next[b]) {
+                const unsigned t = bucket[i];
+                if (t == b) {
+                    ++next[b];
+                } else {
+                    const std::uint32_t to = next[t]++;
+                    std::swap(spans[i], spans[to]);
+                    std::swap(bucket[i], bucket[to]);
+                }
+            }
+    }
+    // Runs of whole buckets of at most a quarter of the rows each (a larger bucket a run of its
+    // own), sorted one after another on all cores: the keys are never those of more rows.
+    for (std::size_t b = 0; b < bucketCount;) {
+        std::size_t end = b + 1;
+        while (end < bucketCount && (start[end + 1] - start[b]) * 4 <= n)
+            ++end;
+        const std::size_t size = start[end] - start[b];
+        if (size > 1)
+            sortSpans(spans.data() + start[b], size, base, given ? parts : std::min(parts, std::max<std::size_t>(1, 4 * size / rowsPerThread)));
+        b = end;
+    }
+}
+
 bool loadKeyFile(const std::filesystem::path &file, RowBuffer &rows, FileError &error, std::uint64_t memoryLimit)
 {
     rows.clear();
@@ -277,6 +338,141 @@ std::array<std::int32_t, 10> keyNumbers(std::string_view row, int gameSize)
             numbers[static_cast<std::size_t>(k)] = FieldValue(row.substr(column, 2));
     }
     return numbers;
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value of a number's text; -1 for more digits than any game needs (it is out of range then).
+std::int64_t valueOf(std::string_view digits)
+{
+    if (digits.size() > 9)
+        return -1;
+    std::int64_t value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// Walks the row's number words, read by blanks, until the first word that is no number; `each`
+// gets every number's text and returns false to stop.
+template <class Each>
+void forEachWritten(std::string_view row, Each each)
+{
+    std::size_t pos = 0;
+    while (pos < row.size()) {
+        while (pos < row.size() && isBlank(row[pos]))
+            ++pos;
+        std::size_t end = pos;
+        while (end < row.size() && !isBlank(row[end]))
+            ++end;
+        if (end == pos)
+            return;
+        const std::string_view word = row.substr(pos, end - pos);
+        if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return;
+        if (!each(word))
+            return;
+        pos = end;
+    }
+}
+
+} // namespace
+
+RowCheck checkRow(std::string_view row, int gameSize)
+{
+    RowCheck check;
+    const int K = std::clamp(gameSize, 0, 10);
+    check.read = keyNumbers(row, K);
+    std::array<bool, 81> seen{};
+    forEachWritten(row, [&](std::string_view word) {
+        check.written.push_back(word);
+        const std::int64_t value = valueOf(word);
+        if (check.fault == RowCheck::Fault::None && (value < 1 || value > 80)) {
+            check.fault = RowCheck::Fault::Range;
+            check.culprit = word;
+        }
+        return true;
+    });
+    if (check.fault != RowCheck::Fault::None)
+        return check;
+    for (std::string_view word : check.written) {
+        bool &twice = seen[static_cast<std::size_t>(valueOf(word))];
+        if (twice) {
+            check.fault = RowCheck::Fault::Twice;
+            check.culprit = word;
+            return check;
+        }
+        twice = true;
+    }
+    if (check.written.size() != static_cast<std::size_t>(K)) {
+        check.fault = RowCheck::Fault::Count;
+        return check;
+    }
+    for (std::size_t k = 0; k < check.written.size(); ++k)
+        if (valueOf(check.written[k]) != check.read[k]) {
+            check.fault = RowCheck::Fault::Columns;
+            break;
+        }
+    return check;
+}
+
+RowCheck::Fault rowFault(std::string_view row, int gameSize)
+{
+    // The rows of a file in the usual shape, two digits and a blank, are all but always right: that
+    // way costs no list.
+    const int K = std::clamp(gameSize, 0, 10);
+    const std::array<std::int32_t, 10> read = keyNumbers(row, K);
+    int count = 0;
+    std::array<bool, 81> seen{};
+    bool plain = true;
+    forEachWritten(row, [&](std::string_view word) {
+        const std::int64_t value = valueOf(word);
+        if (count >= K || value < 1 || value > 80 || seen[static_cast<std::size_t>(value)] || value != read[static_cast<std::size_t>(count)]) {
+            plain = false;
+            return false;
+        }
+        seen[static_cast<std::size_t>(value)] = true;
+        ++count;
+        return true;
+    });
+    return plain && count == K ? RowCheck::Fault::None : checkRow(row, gameSize).fault;
+}
+
+std::string rowCheckTip(const RowCheck &check, int gameSize)
+{
+    if (check.fault == RowCheck::Fault::None)
+        return {};
+    const int K = std::clamp(gameSize, 0, 10);
+    const auto twoDigits = [](std::int64_t n) {
+        std::string text = std::to_string(n);
+        return text.size() < 2 ? std::string(2 - text.size(), '0') + text : text;
+    };
+    std::string read;
+    for (int k = 0; k < K; ++k)
+        read += (k ? " " : "") + twoDigits(check.read[static_cast<std::size_t>(k)]);
+    // Where only the writing is wrong, the row as it should stand.
+    std::string rewritten;
+    if (check.fault == RowCheck::Fault::Columns)
+        for (std::size_t k = 0; k < check.written.size(); ++k)
+            rewritten += (k ? " " : "") + twoDigits(valueOf(check.written[k]));
+    std::string problem;
+    switch (check.fault) {
+    case RowCheck::Fault::Range:
+        problem = text::rowNumberOutOfRange(std::string(check.culprit));
+        break;
+    case RowCheck::Fault::Twice:
+        problem = text::rowNumberTwice(std::string(check.culprit));
+        break;
+    case RowCheck::Fault::Count:
+        problem = text::rowNumberCount(check.written.size(), K);
+        break;
+    case RowCheck::Fault::None:
+    case RowCheck::Fault::Columns:
+        break;
+    }
+    return text::misreadRowTip(read, problem, rewritten, K);
 }
 
 } // namespace keno

@@ -66,7 +66,7 @@ inline void countLevels(__m512i *count, const __m512i *h, __m512i c1, __m512i c0
 }
 
 template <int K>
-void wideRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t *total, FullHitsFn onFull, void *context)
+void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *total, FullHitsFn onFull, void *context)
 {
     constexpr int neither = logicTable([](int a, int b, int) { return (a == 0) & (b == 0); });
     constexpr int onlySecond = logicTable([](int a, int b, int) { return (a == 0) & b; });
@@ -196,17 +196,17 @@ void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint
 
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    kernel::wideRange<8>(b, words, count, onFull, context);
+    kernel::range<8>(b, words, count, onFull, context);
 }
 
 void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    kernel::wideRange<9>(b, words, count, onFull, context);
+    kernel::range<9>(b, words, count, onFull, context);
 }
 
 void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
-    kernel::wideRange<10>(b, words, count, onFull, context);
+    kernel::range<10>(b, words, count, onFull, context);
 }
 
 std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)

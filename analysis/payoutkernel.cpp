@@ -68,8 +68,9 @@ using StepFn = PayoutStepFn;
 
 // Words of a stretch: a group's paying draws of them stay in the first level cache.
 constexpr std::size_t stretchWords = 64;
-// Every path's words are a multiple of this (the widest path's lanes; the index's passes are whole).
-constexpr std::size_t wordStep = 4;
+// Every path's words are a multiple of this (the widest path's lanes, eight words with AVX-512;
+// the index's passes are whole, and its words a multiple of eight).
+constexpr std::size_t wordStep = 8;
 
 // The longest run of ones in y.
 inline int longestOnes(std::uint64_t y)

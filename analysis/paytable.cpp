@@ -6,6 +6,7 @@
 #include "textio/report.h"
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <new>
 #include <optional>
@@ -95,13 +96,22 @@ bool isStakeWord(std::string_view field)
         || middle == "\xC3\x89";
 }
 
-// What a line says: nothing, a stake, or a level.
+// What a line says: nothing, a stake, or a level; or, for a line that breaks a rule, which rule.
 struct Parsed {
     enum class Kind { Nothing, Stake, Level, Bad } kind = Kind::Nothing;
     std::int64_t stake = 0;
     int gameSize = 0, hits = 0;
     std::int64_t multiplier = 0;
+    PaytableFault fault = PaytableFault::Fields;
+    std::size_t fields = 0;    // Fields: how many the line has
+    std::string_view word;     // NotNumber: the field that is none
+    std::size_t firstLine = 0; // StakeTwice, LevelTwice: the line that had it first
 };
+
+bool allDigits(std::string_view field)
+{
+    return !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 Parsed parseLine(std::string_view text)
 {
@@ -110,65 +120,200 @@ Parsed parseLine(std::string_view text)
     if (fields.empty())
         return p;
     p.kind = Parsed::Kind::Bad;
-    if (fields.size() == 2 && isStakeWord(fields[0])) {
-        if (const auto stake = wholeNumber(fields[1], 1, maxStake)) {
+    p.fields = fields.size();
+    if (isStakeWord(fields[0])) {
+        if (fields.size() != 2) {
+            p.fault = PaytableFault::StakeFields;
+        } else if (const auto stake = wholeNumber(fields[1], 1, maxStake)) {
             p.kind = Parsed::Kind::Stake;
             p.stake = *stake;
+        } else {
+            p.fault = PaytableFault::StakeRange;
         }
         return p;
     }
-    if (fields.size() == 3) {
-        const auto k = wholeNumber(fields[0], 1, 10);
-        const auto h = k ? wholeNumber(fields[1], 0, *k) : std::nullopt;
-        const auto m = wholeNumber(fields[2], 0, maxMultiplier);
-        if (k && h && m) {
-            p.kind = Parsed::Kind::Level;
-            p.gameSize = static_cast<int>(*k);
-            p.hits = static_cast<int>(*h);
-            p.multiplier = *m;
+    if (fields.size() != 3)
+        return p; // Fields
+    for (std::string_view field : fields)
+        if (!allDigits(field)) {
+            p.fault = PaytableFault::NotNumber;
+            p.word = field;
+            return p;
         }
+    const auto k = wholeNumber(fields[0], 1, 10);
+    const auto h = k ? wholeNumber(fields[1], 0, *k) : std::nullopt;
+    const auto m = wholeNumber(fields[2], 0, maxMultiplier);
+    if (!k)
+        p.fault = PaytableFault::GameSizeRange;
+    else if (!h)
+        p.fault = PaytableFault::HitsRange;
+    else if (!m)
+        p.fault = PaytableFault::MultiplierRange;
+    else {
+        p.kind = Parsed::Kind::Level;
+        p.gameSize = static_cast<int>(*k);
+        p.hits = static_cast<int>(*h);
+        p.multiplier = *m;
     }
     return p;
+}
+
+// Every line as it reads in the whole file: a stake or a level written a second time breaks a
+// rule there.
+std::vector<Parsed> parseLines(const std::vector<Line> &lines)
+{
+    std::vector<Parsed> parsed;
+    parsed.reserve(lines.size());
+    std::size_t stakeLine = 0;
+    std::array<std::array<std::size_t, 11>, 11> levelLine{};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Parsed p = parseLine(lines[i].text);
+        std::size_t *first = p.kind == Parsed::Kind::Stake ? &stakeLine
+                           : p.kind == Parsed::Kind::Level
+                               ? &levelLine[static_cast<std::size_t>(p.gameSize)][static_cast<std::size_t>(p.hits)]
+                               : nullptr;
+        if (first && *first) {
+            p.fault = p.kind == Parsed::Kind::Stake ? PaytableFault::StakeTwice : PaytableFault::LevelTwice;
+            p.kind = Parsed::Kind::Bad;
+            p.firstLine = *first;
+        } else if (first) {
+            *first = i + 1;
+        }
+        parsed.push_back(p);
+    }
+    return parsed;
+}
+
+// A line as a message quotes it: UTF-8, control characters shown as such, a long one cut.
+std::string quotedLine(std::string_view line)
+{
+    constexpr std::size_t most = 60;
+    const std::string text = rowTextUtf8(line);
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80 && ++characters > most) {
+            out += "…";
+            break;
+        }
+        if (c == '\t')
+            out += ' ';
+        else if (c < 0x20 || c == 0x7F)
+            out += "\xEF\xBF\xBD"; // U+FFFD
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<PaytableBadLine> paytableBadLines(std::string_view text)
+{
+    const std::vector<Line> lines = splitLines(text);
+    const std::vector<Parsed> parsed = parseLines(lines);
+    std::vector<PaytableBadLine> bad;
+    for (std::size_t i = 0; i < parsed.size(); ++i)
+        if (parsed[i].kind == Parsed::Kind::Bad)
+            bad.push_back({i + 1, std::string(lines[i].text), parsed[i].fault, parsed[i].fields,
+                           std::string(parsed[i].word), parsed[i].firstLine});
+    return bad;
+}
+
+std::string paytableFaultText(const PaytableBadLine &line)
+{
+    std::string why;
+    switch (line.fault) {
+    case PaytableFault::Fields:
+        why = text::paytableFieldCount(line.fields);
+        break;
+    case PaytableFault::NotNumber:
+        why = text::paytableNotNumber(quotedLine(line.word));
+        break;
+    case PaytableFault::GameSizeRange:
+        why = text::paytableGameSizeRange;
+        break;
+    case PaytableFault::HitsRange:
+        why = text::paytableHitsRange;
+        break;
+    case PaytableFault::MultiplierRange:
+        why = text::paytableMultiplierRange;
+        break;
+    case PaytableFault::StakeFields:
+    case PaytableFault::StakeRange:
+        why = text::paytableStakeRange;
+        break;
+    case PaytableFault::StakeTwice:
+        why = text::paytableStakeTwice(line.firstLine);
+        break;
+    case PaytableFault::LevelTwice:
+        why = text::paytableLevelTwice(line.firstLine);
+        break;
+    }
+    return why;
+}
+
+std::string paytableQuotedLine(std::string_view line) { return quotedLine(line); }
+
+std::string paytableBadLineText(const std::string &fileName, const PaytableBadLine &line)
+{
+    return text::paytableBadLine(fileName, line.number, quotedLine(line.text), paytableFaultText(line));
+}
+
+std::string paytableBadLineComment(std::string_view line) { return text::paytableBadLineComment + std::string(line); }
+
+namespace {
+
+// The comment in the text's own 8-bit encoding: its á in Windows-1250 in a text that is not UTF-8.
+std::string badLineComment(std::string_view line, bool utf8)
+{
+    std::string comment = paytableBadLineComment(line);
+    if (!utf8)
+        for (std::size_t at = 0; (at = comment.find("\xC3\xA1", at)) != std::string::npos && at < std::strlen(text::paytableBadLineComment);)
+            comment.replace(at, 2, "\xE1");
+    return comment;
+}
+
+} // namespace
+
+namespace {
+
+// The figures of the lines that keep the rules; the first line that breaks one, or 0.
+std::size_t readLines(std::string_view text, Paytable &table)
+{
+    table = Paytable{};
+    std::size_t firstBad = 0;
+    const std::vector<Parsed> parsed = parseLines(splitLines(text));
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+        const Parsed &p = parsed[i];
+        switch (p.kind) {
+        case Parsed::Kind::Nothing:
+            break;
+        case Parsed::Kind::Stake:
+            table.stake = p.stake;
+            break;
+        case Parsed::Kind::Level:
+            table.written[static_cast<std::size_t>(p.gameSize)][static_cast<std::size_t>(p.hits)] = true;
+            table.multiplier[static_cast<std::size_t>(p.gameSize)][static_cast<std::size_t>(p.hits)] = p.multiplier;
+            break;
+        case Parsed::Kind::Bad:
+            if (!firstBad)
+                firstBad = i + 1;
+            break;
+        }
+    }
+    return firstBad;
 }
 
 } // namespace
 
 bool parsePaytable(std::string_view text, Paytable &table, std::size_t &badLine)
 {
-    table = Paytable{};
-    bool staked = false;
-    std::size_t number = 0;
-    for (const Line &line : splitLines(text)) {
-        ++number;
-        const Parsed p = parseLine(line.text);
-        switch (p.kind) {
-        case Parsed::Kind::Nothing:
-            break;
-        case Parsed::Kind::Stake:
-            if (staked) {
-                badLine = number;
-                return false;
-            }
-            staked = true;
-            table.stake = p.stake;
-            break;
-        case Parsed::Kind::Level: {
-            auto &written = table.written[static_cast<std::size_t>(p.gameSize)][static_cast<std::size_t>(p.hits)];
-            if (written) {
-                badLine = number;
-                return false;
-            }
-            written = true;
-            table.multiplier[static_cast<std::size_t>(p.gameSize)][static_cast<std::size_t>(p.hits)] = p.multiplier;
-            break;
-        }
-        case Parsed::Kind::Bad:
-            badLine = number;
-            return false;
-        }
-    }
-    badLine = 0;
-    return true;
+    badLine = readLines(text, table);
+    if (badLine)
+        table = Paytable{};
+    return badLine == 0;
 }
 
 namespace {
@@ -245,10 +390,13 @@ PaytableRead readPaytable(const std::filesystem::path &folder)
             r.reason = error.reason;
             return r;
         }
-        r.outcome = parsePaytable(eightBitText(bytes), r.table, r.line) ? PaytableRead::Outcome::Read
-                                                                        : PaytableRead::Outcome::BadLine;
-        if (r.outcome != PaytableRead::Outcome::Read)
-            r.table = Paytable{};
+        const std::string text = eightBitText(bytes);
+        r.line = readLines(text, r.usable);
+        r.outcome = r.line == 0 ? PaytableRead::Outcome::Read : PaytableRead::Outcome::BadLine;
+        if (r.outcome == PaytableRead::Outcome::Read)
+            r.table = r.usable;
+        else
+            r.badLines = paytableBadLines(text);
     } catch (const std::bad_alloc &) {
         r.outcome = PaytableRead::Outcome::Unreadable;
         r.reason = text::reasonNoMemory;
@@ -260,7 +408,9 @@ std::optional<std::string> paytableProblem(const PaytableRead &read, int gameSiz
 {
     switch (read.outcome) {
     case PaytableRead::Outcome::BadLine:
-        return text::paytableBadLine(fileNameText(read.path), read.line);
+        if (read.badLines.empty())
+            break;
+        return paytableBadLineText(fileNameText(read.path), read.badLines.front());
     case PaytableRead::Outcome::Unreadable:
         return unreadableReport({read.path, read.reason}).text;
     case PaytableRead::Outcome::Missing:
@@ -302,11 +452,9 @@ std::string withLevels(std::string_view text, int gameSize, std::int64_t stake, 
     std::size_t lastOfSize = none; // the last line of this game size
     std::size_t firstLevel = none; // the first level line of any size
     bool haveStake = false;
-    std::vector<Parsed> parsed;
-    parsed.reserve(lines.size());
+    const std::vector<Parsed> parsed = parseLines(lines);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Parsed p = parseLine(lines[i].text);
-        parsed.push_back(p);
+        const Parsed &p = parsed[i];
         if (p.kind == Parsed::Kind::Stake)
             haveStake = true;
         if (p.kind == Parsed::Kind::Level) {
@@ -341,6 +489,8 @@ std::string withLevels(std::string_view text, int gameSize, std::int64_t stake, 
             put(stakeLine() + commentOf(lines[i].text), lines[i].ending);
         else if (p.kind == Parsed::Kind::Level && p.gameSize == gameSize)
             put(levelLine(p.hits) + commentOf(lines[i].text), lines[i].ending);
+        else if (p.kind == Parsed::Kind::Bad)
+            put(badLineComment(lines[i].text, utf8), lines[i].ending);
         else
             put(std::string(lines[i].text), lines[i].ending);
         if (i == lastOfSize)
@@ -423,12 +573,6 @@ bool savePaytable(const std::filesystem::path &folder, int gameSize, std::int64_
         if (present) {
             if (!readPaytableBytes(target, old, mode, error)) {
                 error.path = found;
-                return false;
-            }
-            Paytable table;
-            std::size_t line = 0;
-            if (!parsePaytable(eightBitText(old), table, line)) {
-                error = {found, text::paytableBadLine(fileNameText(found), line)};
                 return false;
             }
         }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keno {
 
@@ -46,12 +47,44 @@ struct Paytable {
 // first line that breaks a rule.
 bool parsePaytable(std::string_view text, Paytable &table, std::size_t &badLine);
 
+// Which rule a line breaks.
+enum class PaytableFault {
+    Fields,          // neither a stake nor three fields (a thousands blank: "10 9 8 000")
+    NotNumber,       // a field of a level that is not all digits
+    GameSizeRange,   // K outside 1..10
+    HitsRange,       // H outside 0..K
+    MultiplierRange, // M over maxMultiplier
+    StakeFields,     // "tét" without one number
+    StakeRange,      // the stake outside 1..maxStake
+    StakeTwice,      // a second stake line
+    LevelTwice,      // a (K, H) pair written before
+};
+struct PaytableBadLine {
+    std::size_t number = 0;    // 1-based
+    std::string text;          // the line's bytes, without its line end
+    PaytableFault fault = PaytableFault::Fields;
+    std::size_t fields = 0;    // Fields: how many it has
+    std::string word;          // NotNumber: the field
+    std::size_t firstLine = 0; // StakeTwice, LevelTwice: where it stood first
+};
+// Every line of the text that breaks a rule, in file order.
+std::vector<PaytableBadLine> paytableBadLines(std::string_view text);
+// The message of a bad line: the file, the line quoted, what is wrong, and what a line may hold.
+std::string paytableBadLineText(const std::string &fileName, const PaytableBadLine &line);
+// Its parts: what is wrong with it, and the line as a message quotes it (UTF-8, a long one cut).
+std::string paytableFaultText(const PaytableBadLine &line);
+std::string paytableQuotedLine(std::string_view line);
+// What a bad line becomes when the dialog writes the file: a comment that keeps it.
+std::string paytableBadLineComment(std::string_view line);
+
 struct PaytableRead {
     enum class Outcome { Read, Missing, Unreadable, BadLine };
     Outcome outcome = Outcome::Missing;
-    Paytable table;
+    Paytable table;             // Read: the figures
+    Paytable usable;            // Read, BadLine: the figures of the lines that keep the rules
     std::filesystem::path path; // the file, as found (whatever the case of its name)
-    std::size_t line = 0;       // BadLine: its number
+    std::size_t line = 0;       // BadLine: the first one's number
+    std::vector<PaytableBadLine> badLines; // BadLine: every one
     std::string reason;         // Unreadable: why
 };
 
@@ -60,15 +93,17 @@ struct PaytableRead {
 PaytableRead readPaytable(const std::filesystem::path &folder);
 
 // Why the Nyeremény tab cannot use the paytable read for game size gameSize, in the words it shows:
-// the line that breaks a rule, why the file cannot be read, or, for no file or one without a line
-// of that game size, how to write one in folder. Nothing when it can be used.
+// the first line that breaks a rule (quoted, with what is wrong and what a line may hold), why the
+// file cannot be read, or, for no file or one without a line of that game size, how to write one in
+// folder. Nothing when it can be used.
 std::optional<std::string> paytableProblem(const PaytableRead &read, int gameSize, const std::filesystem::path &folder);
 
 // The text of the file after the dialog: the stake and game size K's multipliers put in, every
 // other line (comments, blank lines, other game sizes) kept as it was. A line of K whose level
 // stays is given its new multiplier and keeps its comment; the levels that pay and have no line
-// yet follow the last line of K (else the end), from the highest down. `text` is what the file
-// holds (empty for a new file).
+// yet follow the last line of K (else the end), from the highest down; a line that breaks a rule
+// is kept as a comment ("# hibás sor: 10 9 8 000"), so the text always reads. `text` is what the
+// file holds (empty for a new file).
 std::string paytableWithLevels(std::string_view text, int gameSize, std::int64_t stake, const Multipliers &levels);
 
 // Writes that text into the folder's nyeremeny.txt (a new one when there is none) through a
@@ -76,9 +111,10 @@ std::string paytableWithLevels(std::string_view text, int gameSize, std::int64_t
 // The file is read again and written under the folder's UpdateLock (the one Frissítés holds), in
 // its own encoding (UTF-16, UTF-8 with or without its mark, Windows-1250) and line ends, and
 // keeps its mode where the disk keeps modes; a symbolic link stays, the file it names is
-// rewritten. False with the path and the reason of the step that failed; a file that cannot be
-// read (or breaks a rule, or is too large), a link to nothing, or a lock held by a Frissítés is
-// not replaced. way: see NewFileWay (Placeholder: a disk that keeps no modes, for tests).
+// rewritten. Its lines that break a rule are kept as comments. False with the path and the
+// reason of the step that failed; a file that cannot be read (or is too large), a link to
+// nothing, or a lock held by a Frissítés is not replaced. way: see NewFileWay (Placeholder: a
+// disk that keeps no modes, for tests).
 bool savePaytable(const std::filesystem::path &folder, int gameSize, std::int64_t stake, const Multipliers &levels,
                   FileError &error, NewFileWay way = NewFileWay::Best);
 

@@ -76,18 +76,20 @@ inline bool twentyDifferent(__m256i x0, __m256i x1)
     const __m256i v0 = _mm256_add_epi8(_mm256_add_epi8(_mm256_add_epi8(b0, b0), a0), u0);
     const __m256i v1 = _mm256_add_epi8(_mm256_add_epi8(_mm256_add_epi8(b1, b1), a1), u1);
 
+    // Most histories list a draw's numbers in ascending order: then they differ, and they lie
+    // from 1 to 80 when the first and the last do.
+    __m256i n0, n1;
+    shiftDown<3>(v0, v1, n0, n1);
+    if ((maskOf(_mm256_cmpgt_epi8(n0, v0), _mm256_cmpgt_epi8(n1, v1)) & pairColumns) == pairColumns) {
+        const int lowest = _mm256_extract_epi8(v0, 5), highest = _mm256_extract_epi8(v1, 62 - 32);
+        return lowest >= 1 && highest <= 80;
+    }
+
     const __m256i one = _mm256_set1_epi8(1), top = _mm256_set1_epi8(79);
     const __m256i w0 = _mm256_sub_epi8(v0, one), w1 = _mm256_sub_epi8(v1, one);
     if ((maskOf(_mm256_cmpeq_epi8(_mm256_min_epu8(w0, top), w0), _mm256_cmpeq_epi8(_mm256_min_epu8(w1, top), w1)) & tensColumns)
         != tensColumns)
         return false;
-
-    // Most histories list a draw's numbers in ascending order: then they differ, and the check
-    // ends here.
-    __m256i n0, n1;
-    shiftDown<3>(v0, v1, n0, n1);
-    if ((maskOf(_mm256_cmpgt_epi8(n0, v0), _mm256_cmpgt_epi8(n1, v1)) & pairColumns) == pairColumns)
-        return true;
 
     // Else each value's bit in 128 bits: twenty bits when the twenty values differ.
     unsigned char values[64];

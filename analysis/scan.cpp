@@ -290,8 +290,6 @@ private:
 
 } // namespace
 
-bool plain::fieldsTwentyDifferent(const char *window) { return twentyDifferent(window, 0, pairValues()); }
-
 ScanResult scanHistory(std::string_view history, std::string_view keyRow, int gameSize,
                        std::int32_t drawNumber, CpuPath path)
 {
@@ -305,21 +303,28 @@ ScanResult scanHistory(std::string_view history, std::string_view keyRow, int ga
 }
 
 bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow, int gameSize,
-                     std::int32_t drawNumber, ScanResult &result, FileError &error, CpuPath path)
+                     std::int32_t drawNumber, ScanResult &result, FileError &error, CpuPath path, HistoryReading reading)
 {
     try {
-        Scanner scanner(keyRow, gameSize, drawNumber, kernelsFor(path));
-        ItemStream stream;
-        const auto takeRecord = [&scanner](std::string_view head) { scanner.takeRecord(head); };
-        const auto takeWhole = [&scanner](const char *r) { return scanner.takeWholeRecord(r); };
-        // The plain path reads as it always did, without asking for runs at every record.
-        if (!(scanner.takesRuns()
-                  ? stream.forEachItemHead(file, historyHeadWidth, takeRecord, error, takeWhole, historyRecordWidth,
-                                           [&scanner](const char *p, const char *end) { return scanner.takeRun(p, end); })
-                  : stream.forEachItemHead(file, historyHeadWidth, takeRecord, error, takeWhole, historyRecordWidth)))
-            return false;
-        result = scanner.finish();
-        return true;
+        // A mapped file that changed while it was read is read once more, in blocks, from the start.
+        for (bool mapped = reading == HistoryReading::mapped;; mapped = false) {
+            Scanner scanner(keyRow, gameSize, drawNumber, kernelsFor(path));
+            ItemStream stream;
+            stream.readMapped(mapped);
+            const auto takeRecord = [&scanner](std::string_view head) { scanner.takeRecord(head); };
+            const auto takeWhole = [&scanner](const char *r) { return scanner.takeWholeRecord(r); };
+            // Without a kernel for runs (a processor without SSE2) the records are taken one by one.
+            if (!(scanner.takesRuns()
+                      ? stream.forEachItemHead(file, historyHeadWidth, takeRecord, error, takeWhole, historyRecordWidth,
+                                               [&scanner](const char *p, const char *end) { return scanner.takeRun(p, end); })
+                      : stream.forEachItemHead(file, historyHeadWidth, takeRecord, error, takeWhole, historyRecordWidth))) {
+                if (stream.changedWhileMapped())
+                    continue;
+                return false;
+            }
+            result = scanner.finish();
+            return true;
+        }
     } catch (const std::bad_alloc &) {
         error = {file, text::reasonNoMemory};
         return false;

@@ -35,9 +35,15 @@ struct ScanResult {
 ScanResult scanHistory(std::string_view history, std::string_view keyRow, int gameSize,
                        std::int32_t drawNumber, CpuPath path = chosenCpuPath());
 
+// How scanHistoryFile reads the file: through a read-only mapping where the system allows one
+// (MappedFile: without copying it; read again in blocks where the file changes its size or is
+// cut short meanwhile), or in blocks of 64 KiB only (tests try both).
+enum class HistoryReading { mapped, blocks };
+
 // Scans a history file in one pass in bounded memory. False when it cannot be opened or read;
 // result is then left untouched.
 bool scanHistoryFile(const std::filesystem::path &file, std::string_view keyRow, int gameSize,
-                     std::int32_t drawNumber, ScanResult &result, FileError &error, CpuPath path = chosenCpuPath());
+                     std::int32_t drawNumber, ScanResult &result, FileError &error, CpuPath path = chosenCpuPath(),
+                     HistoryReading reading = HistoryReading::mapped);
 
 } // namespace keno

@@ -22,7 +22,8 @@ Report updateReport(const UpdateResult &r, const std::string &path)
         return Report::information(std::move(done));
     }
     case Outcome::Cancelled: return {};
-    case Outcome::NothingNew: return Report::information(text::nothingNew(path));
+    case Outcome::NothingNew:
+        return Report::information(text::nothingNew(path, r.lastDraw, r.lastDate ? r.lastDate->data() : nullptr));
     case Outcome::Unreadable: return unreadableReport({r.path, r.reason});
     case Outcome::BadLine: return Report::error(text::badLine(r.badLine, path));
     case Outcome::LastDrawMissing: return Report::error(text::lastDrawMissing(path));

@@ -9,6 +9,7 @@
 #include "app/qtconvert.h"
 #include "textio/messages.h"
 #include "textio/outputfile.h"
+#include "textio/report.h"
 
 #include <algorithm>
 #include <new>
@@ -185,6 +186,16 @@ std::vector<int> DataFolder::numbersOfRow(std::string_view row, int gameSize)
     return std::vector<int>(numbers.begin(), numbers.begin() + std::clamp(gameSize, 0, 10));
 }
 
+bool DataFolder::rowMisread(std::string_view row, int gameSize)
+{
+    return keno::rowFault(row, gameSize) != keno::RowCheck::Fault::None;
+}
+
+QString DataFolder::misreadRowTip(std::string_view row, int gameSize)
+{
+    return qtconvert::text(keno::rowCheckTip(keno::checkRow(row, gameSize), gameSize));
+}
+
 keno::SaveOutcome DataFolder::saveNumbers(int lastNumber, const keno::NumbersTable &table,
                                           const std::function<std::size_t(std::size_t)> &lineOf) const
 {
@@ -274,6 +285,41 @@ bool DataFolder::savePaytable(int gameSize, std::int64_t stake, const keno::Mult
     return keno::savePaytable(folderPath_, gameSize, stake, levels, error);
 }
 
+namespace {
+
+// A file of other bytes has a bad line on every line: the dialog and its box name the first few.
+constexpr std::size_t badLinesNamed = 10;
+
+std::string moreBadLines(const keno::PaytableRead &read)
+{
+    return read.badLines.size() > badLinesNamed ? "\n" + keno::text::paytableMoreBadLines(read.badLines.size() - badLinesNamed)
+                                                 : std::string();
+}
+
+} // namespace
+
+QString DataFolder::paytableBadLinesShown(const keno::PaytableRead &read)
+{
+    if (read.badLines.empty())
+        return {};
+    std::string text = keno::text::paytableBadLinesShown(keno::fileNameText(read.path));
+    for (std::size_t i = 0; i < std::min(read.badLines.size(), badLinesNamed); ++i) {
+        const keno::PaytableBadLine &line = read.badLines[i];
+        text += "\n" + keno::text::paytableBadLineShort(line.number, keno::paytableQuotedLine(line.text), keno::paytableFaultText(line));
+    }
+    return qtconvert::text(text + moreBadLines(read));
+}
+
+QString DataFolder::paytableBadLinesKept(const keno::PaytableRead &read)
+{
+    if (read.badLines.empty())
+        return {};
+    std::string comments;
+    for (std::size_t i = 0; i < std::min(read.badLines.size(), badLinesNamed); ++i)
+        comments += (comments.empty() ? "" : "\n") + keno::paytableQuotedLine(keno::paytableBadLineComment(read.badLines[i].text));
+    return qtconvert::text(keno::text::paytableBadLinesKept(keno::fileNameText(read.path), comments + moreBadLines(read)));
+}
+
 std::uint64_t DataFolder::payoutMemory(std::size_t rows, std::size_t counted)
 {
     // Beside the pass: the table's few figures of a row (16 bytes), the order shown and a sort
@@ -312,4 +358,23 @@ keno::SaveOutcome DataFolder::savePayout(int lastNumber, std::size_t lines, cons
         chunk += keno::payoutCsvExpectedLine(expected);
         return sink(chunk);
     });
+}
+
+std::function<keno::kulcs::SearchResult(keno::Progress &)>
+DataFolder::kulcsWork(int n, int gameSize, keno::kulcs::Guarantee g, bool full, keno::kulcs::SearchOptions options)
+{
+    return [=](keno::Progress &progress) {
+        return full ? keno::kulcs::fullKeyResult(n, gameSize, options)
+                    : keno::kulcs::search(n, gameSize, g, options, progress);
+    };
+}
+
+keno::kulcs::KeySave DataFolder::saveKulcs(int gameSize, const std::vector<int> &numbers,
+                                           const std::vector<keno::kulcs::RowMask> &rows) const
+{
+    try {
+        return keno::kulcs::saveKeyFile(folderPath_, gameSize, keno::kulcs::keyFileText(numbers, rows));
+    } catch (const std::bad_alloc &) {
+        return {false, keno::kulcs::keyFilePath(folderPath_, gameSize), keno::text::reasonNoMemory};
+    }
 }

@@ -8,6 +8,7 @@
 // never for a file. Qt conversions are in qtconvert.h.
 
 #include "analysis/historyupdate.h"
+#include "analysis/kulcs.h"
 #include "analysis/numberstable.h"
 #include "analysis/overview.h"
 #include "analysis/payout.h"
@@ -95,6 +96,10 @@ public:
 
     // The numbers of a key row, as the scan reads them.
     static std::vector<int> numbersOfRow(std::string_view row, int gameSize);
+    // A key row whose numbers as read (two columns each) are not what its text says, and what its
+    // tooltip says then: how it reads and how to write it (empty for a row that reads as written).
+    static bool rowMisread(std::string_view row, int gameSize);
+    static QString misreadRowTip(std::string_view row, int gameSize);
 
     // The overview table's column headers.
     static QStringList overviewHeaders(int gameSize);
@@ -117,6 +122,11 @@ public:
     // nyeremeny.txt, found whatever the case of its name, and the dialog's change of it.
     keno::PaytableRead readPaytable() const;
     bool savePaytable(int gameSize, std::int64_t stake, const keno::Multipliers &levels, keno::FileError &error) const;
+    // For the dialog over a file with lines that break a rule: the lines, one a text with what is
+    // wrong, under a head line; and what the box before the write says of them. Empty for a file
+    // without such lines.
+    static QString paytableBadLinesShown(const keno::PaytableRead &read);
+    static QString paytableBadLinesKept(const keno::PaytableRead &read);
     // Memory the Nyeremény pass over that many rows and counted draws takes, with what its tab
     // keeps to show, sort and draw it; checked against memoryBound before the pass starts.
     static std::uint64_t payoutMemory(std::size_t rows, std::size_t counted);
@@ -130,6 +140,30 @@ public:
                                  const std::function<std::size_t(std::size_t)> &rowOfLine,
                                  const std::function<keno::PayoutFigures(std::size_t)> &rowFigures,
                                  const keno::PayoutFigures &total, const keno::PayoutFigures &expected) const;
+    // The key's dialog (Kulcs…): the player's numbers as typed, the limits, the lower bound and
+    // the chance of the guarantee, the search (or the full key) as the work of a background run,
+    // and the save of dkulcsK.txt, the file there before kept as dkulcsK.bak.
+    static keno::kulcs::ParsedNumbers kulcsNumbers(std::string_view text) { return keno::kulcs::parseNumbers(text); }
+    static keno::kulcs::Limit kulcsLimit(int n, int gameSize, keno::kulcs::Guarantee g, bool full)
+    {
+        return keno::kulcs::checkLimits(n, gameSize, g, full);
+    }
+    static std::uint64_t kulcsBound(int n, int gameSize, keno::kulcs::Guarantee g, bool full)
+    {
+        return full ? keno::kulcs::choose(n, gameSize) : keno::kulcs::lowerBound(n, gameSize, g);
+    }
+    static std::uint64_t kulcsSubsets(int n, int p) { return keno::kulcs::choose(n, p); }
+    static std::uint64_t kulcsOdds(int n, int p) { return keno::kulcs::oddsOneIn(n, p); }
+    static std::string kulcsSubsetText(const std::vector<int> &numbers, keno::kulcs::RowMask subset)
+    {
+        return keno::kulcs::subsetText(numbers, subset);
+    }
+    static std::function<keno::kulcs::SearchResult(keno::Progress &)>
+    kulcsWork(int n, int gameSize, keno::kulcs::Guarantee g, bool full, keno::kulcs::SearchOptions options);
+    std::filesystem::path kulcsFile(int gameSize) const { return keno::kulcs::keyFilePath(folderPath_, gameSize); }
+    std::filesystem::path kulcsBackup(int gameSize) const { return keno::kulcs::backupPath(folderPath_, gameSize); }
+    keno::kulcs::KeySave saveKulcs(int gameSize, const std::vector<int> &numbers,
+                                   const std::vector<keno::kulcs::RowMask> &rows) const;
     // What saves and updates cut short by a crash left behind: every temporary no writer holds
     // when the folder's lock can be had, else those an hour old.
     void removeStaleTemporaries() const;

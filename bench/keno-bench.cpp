@@ -3,6 +3,12 @@
 //
 //   keno-bench [--draws N] [--rows N] [--seed N] [--runs N] [--keep DIR | --data DIR] [--no-reference]
 //              [--no-overview] [--no-big] [--no-download] [--shape usual|blank|lf|cr|wide] [--single-core]
+//              [--kulcs [--kulcs-seconds S] [--kulcs-idle S]]
+//
+// --kulcs runs only the key's part: the proof (kulcs_proof_min, also in every other run) and the
+// search on a fixed list of coverings, each size printed with its lower bound and the best size
+// known (La Jolla Covering Repository); each search stops at the bound, after S idle seconds (20)
+// or after S seconds (120).
 //
 // --single-core compares with `sort --parallel=1`; run the whole bench under `taskset -c 0` then.
 // KENO_CPU=plain or KENO_CPU=avx2 times a lower instruction-set path than the processor's best.
@@ -13,6 +19,7 @@
 // is its own.
 
 #include "analysis/historyindex.h"
+#include "analysis/kulcs.h"
 #include "analysis/historyupdate.h"
 #include "analysis/keyfile.h"
 #include "analysis/overview.h"
@@ -77,6 +84,9 @@ struct Options {
     bool big = true;
     bool singleCore = false;
     bool keyMemory = false;
+    bool kulcs = false;
+    double kulcsSeconds = 120;
+    double kulcsIdle = 20;
     bool download = true;
     std::string shape = "usual";
 };
@@ -105,6 +115,10 @@ bool parse(int argc, char **argv, Options &o)
             o.singleCore = true;
             continue;
         }
+        if (a == "--kulcs") {
+            o.kulcs = true;
+            continue;
+        }
         if (a == "--key-memory") {
             o.keyMemory = true;
             continue;
@@ -126,6 +140,10 @@ bool parse(int argc, char **argv, Options &o)
             o.data = v;
         else if (a == "--shape")
             o.shape = v;
+        else if (a == "--kulcs-seconds")
+            o.kulcsSeconds = std::atof(v.c_str());
+        else if (a == "--kulcs-idle")
+            o.kulcsIdle = std::atof(v.c_str());
         else
             return false;
     }
@@ -233,7 +251,7 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     auto *Command3D2 = window.findChild<QPushButton *>(QStringLiteral("Command3D2"));
     auto *SSCommand1 = window.findChild<QPushButton *>(QStringLiteral("SSCommand1"));
     auto *List1Rows = static_cast<const RowListModel *>(List1->model());
-    std::printf("rss_window_empty: %.1f MB\n", bench::currentMemoryMB());
+    std::printf("rss_window_empty: %.1f MiB\n", bench::currentMemoryMiB());
 
     // Each figure takes turns with the one it is compared with, so that both see the machine in
     // the same state.
@@ -246,7 +264,7 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     if (o.reference)
         report("sort", sortMs);
     report("load", loadMs);
-    std::printf("peak_rss_load: %.1f MB\n", bench::peakMemoryMB());
+    std::printf("peak_rss_load: %.1f MiB\n", bench::peakMemoryMiB());
 
     // Until the list is drawn: the handler, then the first complete paint of the window.
     std::vector<double> sortAgainMs, drawnMs;
@@ -261,8 +279,8 @@ int listCase(const Options &o, const std::filesystem::path &folder, int argc, ch
     if (o.reference)
         report("sort_again", sortAgainMs);
     report("load_to_drawn", drawnMs);
-    std::printf("peak_rss: %.1f MB\n", bench::peakMemoryMB());
-    std::printf("rss_list_loaded: %.1f MB\n", bench::currentMemoryMB());
+    std::printf("peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
+    std::printf("rss_list_loaded: %.1f MiB\n", bench::currentMemoryMiB());
     std::printf("rows_loaded: %d\n", List1->model()->rowCount());
     std::printf("tooltip: \"%s\"\n", List1->toolTip().toStdString().c_str());
     if (List1->model()->rowCount() == 0)
@@ -377,8 +395,12 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     std::vector<double> compareMs, overviewMs;
     bool progressShown = false;
     const int runs = suffix[0] ? std::min(o.runs, 3) : o.runs;
+    // `wc -l` of the same history beside the big overview: the reference its thread time is held to.
+    const std::string wc = "wc -l " + quoted(folder / "KENO.OLD") + " >/dev/null";
+    std::vector<double> wcMs;
     for (int i = 0; i < runs; ++i) {
         if (compareIsScan) {
+            wcMs.push_back(timeOnce([&] { (void)std::system(wc.c_str()); }));
             compareMs.push_back(timeOnce([&] {
                 keno::ScanResult result;
                 keno::FileError error;
@@ -396,7 +418,22 @@ int overviewCase(const Options &o, const std::filesystem::path &folder, const ch
     report(compareName, compareMs);
     report(name.c_str(), overviewMs);
     std::printf("%s_progress_shown: %s\n", name.c_str(), progressShown ? "yes" : "no");
-    std::printf("%s_peak_rss: %.1f MB\n", name.c_str(), bench::peakMemoryMB());
+    const double peak = bench::peakMemoryMiB();
+    std::printf("%s_peak_rss: %.1f MiB\n", name.c_str(), peak);
+    // The bound the overview's peak is held to: three times the key file and 100 MiB.
+    std::error_code ec;
+    const double keyMiB = static_cast<double>(std::filesystem::file_size(folder / "dkulcs10.txt", ec)) / bench::bytesPerMiB;
+    const double bound = 3 * keyMiB + 100;
+    std::printf("%s_peak_bound: %.1f MiB (3 x %.2f MiB + 100 MiB)\n", name.c_str(), bound, keyMiB);
+    std::printf("%s_peak_ratio: %.3f\n", name.c_str(), peak / bound);
+    if (compareIsScan) {
+        report("wc_l_big", wcMs);
+        // Thread time of the fastest run against 1,600 times the fastest `wc -l`.
+        const double threadMs = *std::min_element(overviewMs.begin(), overviewMs.end()) * keno::overviewThreads(rows);
+        const double wcMin = *std::min_element(wcMs.begin(), wcMs.end());
+        std::printf("%s_thread_time_min: %.1f s\n", name.c_str(), threadMs / 1000.0);
+        std::printf("%s_against_1600_wc_l: %.2f\n", name.c_str(), threadMs / (1600.0 * wcMin));
+    }
     overviewParts(folder, suffix, runs);
     return overview.mismatch ? 1 : 0;
 }
@@ -445,7 +482,7 @@ int payoutCase(const Options &o, const std::filesystem::path &folder, int argc, 
     std::filesystem::remove(file, ec);
     report("overview_nyeremeny_compared_overview", withoutMs);
     report("overview_nyeremeny", withMs);
-    std::printf("overview_nyeremeny_peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    std::printf("overview_nyeremeny_peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
     return mismatch || overview.mismatch ? 1 : 0;
 }
 
@@ -480,7 +517,7 @@ int huzasokCase(const Options &o, const std::filesystem::path &folder, int argc,
     std::printf("overview_huzasok_rows_draws: %zu x %zu\n", rows, draws);
     report("overview_huzasok_compared_overview", withoutMs);
     report("overview_huzasok", withMs);
-    std::printf("overview_huzasok_peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    std::printf("overview_huzasok_peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
     return mismatch || overview.mismatch ? 1 : 0;
 }
 
@@ -581,7 +618,7 @@ int updateCase(const Options &o, const std::filesystem::path &folder)
     report("cp_and_sync", copyMs);
     report("update_1000_draws", updateMs);
     std::printf("update_added: %zu\n", added);
-    std::printf("update_peak_rss: %.1f MB\n", bench::peakMemoryMB());
+    std::printf("update_peak_rss: %.1f MiB\n", bench::peakMemoryMiB());
     return added == 1000 ? 0 : 1;
 }
 
@@ -691,7 +728,7 @@ int keyMemoryCase(const std::filesystem::path &folder)
             utf16 += '\0';
         }
         writeFile(wide, utf16);
-        std::printf("key_file_10m: %.1f MB, utf16 %.1f MB\n", keys.size() / 1e6, utf16.size() / 1e6);
+        std::printf("key_file_10m: %.1f MiB, utf16 %.1f MiB\n", keys.size() / bench::bytesPerMiB, utf16.size() / bench::bytesPerMiB);
     }
     int failed = 0;
     for (const auto &file : {plain, wide}) {
@@ -699,9 +736,9 @@ int keyMemoryCase(const std::filesystem::path &folder)
             keno::RowBuffer rows;
             keno::FileError error;
             const bool ok = keno::loadKeyFile(file, rows, error);
-            std::printf("%s: %zu rows, kept %.1f MB, peak_rss %.1f MB\n", file == plain ? "key_memory_8bit" : "key_memory_utf16",
-                        rows.size(), (rows.bytes().capacity() + rows.spans().capacity() * sizeof(keno::RowBuffer::Span)) / 1e6,
-                        bench::peakMemoryMB());
+            std::printf("%s: %zu rows, kept %.1f MiB, peak_rss %.1f MiB\n", file == plain ? "key_memory_8bit" : "key_memory_utf16",
+                        rows.size(), (rows.bytes().capacity() + rows.spans().capacity() * sizeof(keno::RowBuffer::Span)) / bench::bytesPerMiB,
+                        bench::peakMemoryMiB());
             return ok ? 0 : 1;
         });
     }
@@ -719,18 +756,75 @@ void hardLinkOrCopy(const std::filesystem::path &from, const std::filesystem::pa
         std::filesystem::copy_file(from, to, ec);
 }
 
+// The key's proof: every 10-subset of 30 numbers (30,045,015) against 1,000 seeded rows of 10,
+// with the guarantee "6 ha 10", which they keep.
+int kulcsProofCase(const Options &o)
+{
+    keno::sample::Random random(o.seed + 7);
+    std::vector<keno::kulcs::RowMask> rows;
+    while (rows.size() < 1000) {
+        keno::kulcs::RowMask row = 0;
+        while (__builtin_popcount(row) < 10)
+            row |= keno::kulcs::RowMask{1} << random.below(30);
+        rows.push_back(row);
+    }
+    std::vector<double> ms;
+    keno::kulcs::Proof proof;
+    for (int run = 0; run < o.runs; ++run)
+        ms.push_back(timeOnce([&] { proof = keno::kulcs::prove(rows, 30, {6, 10}); }));
+    std::sort(ms.begin(), ms.end());
+    std::printf("kulcs_proof_subsets: %llu x %zu rows, %s\n", static_cast<unsigned long long>(keno::kulcs::choose(30, 10)),
+                rows.size(), proof.proven ? "proven" : "NOT proven");
+    std::printf("kulcs_proof_min: %.1f ms\n", ms.front());
+    std::printf("kulcs_proof_median: %.1f ms\n", ms[ms.size() / 2]);
+    return proof.proven ? 0 : 1;
+}
+
+// The search on coverings C(n, K, T) (T = P) whose best known sizes the La Jolla Covering
+// Repository lists (0: none found here).
+int kulcsSearchCase(const Options &o)
+{
+    struct Case {
+        int n, k, t;
+        std::size_t known;
+    };
+    const Case cases[] = {{12, 9, 6, 22},  {14, 9, 6, 68},  {11, 8, 5, 16},  {14, 8, 5, 55},  {12, 10, 9, 30},
+                          {20, 9, 6, 820}, {15, 10, 5, 0}, {15, 10, 6, 0}, {15, 10, 7, 0}, {20, 10, 5, 0},
+                          {20, 10, 6, 0},  {20, 10, 7, 0}, {25, 10, 5, 0}, {25, 10, 6, 0}, {25, 10, 7, 0}};
+    int failed = 0;
+    for (const Case &c : cases) {
+        keno::kulcs::SearchOptions options;
+        options.seconds = o.kulcsSeconds;
+        options.idleSeconds = o.kulcsIdle;
+        options.seed = o.seed;
+        keno::Progress progress;
+        const auto start = Clock::now();
+        const keno::kulcs::SearchResult r = keno::kulcs::search(c.n, c.k, {c.t, c.t}, options, progress);
+        const double took = seconds(Clock::now() - start);
+        std::printf("kulcs_C(%d,%d,%d): %zu rows, bound %llu, best known %s, %s, %.1f s\n", c.n, c.k, c.t, r.rows.size(),
+                    static_cast<unsigned long long>(r.bound), c.known ? std::to_string(c.known).c_str() : "not known here",
+                    r.proof.proven ? "proven" : "NOT proven", took);
+        std::fflush(stdout);
+        failed |= r.proof.proven ? 0 : 1;
+    }
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: keno-bench [--draws N] [--rows N] [--seed N] [--runs N] "
                              "[--keep DIR | --data DIR] [--no-reference] [--no-overview] [--no-big] [--no-download] "
-                             "[--shape usual|blank|lf|cr|wide|five] [--single-core] [--key-memory]\n");
+                             "[--shape usual|blank|lf|cr|wide|five] [--single-core] [--key-memory] "
+                             "[--kulcs [--kulcs-seconds S] [--kulcs-idle S]]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::startUp();
+    if (o.kulcs)
+        return inChild([&] { return kulcsProofCase(o); }) | inChild([&] { return kulcsSearchCase(o); });
 
     QTemporaryDir scratch;
     std::filesystem::path folder = o.data.empty() ? (o.keep.empty() ? scratch.path().toStdString() : o.keep) : o.data;
@@ -763,7 +857,8 @@ int main(int argc, char **argv)
 
     if (o.keyMemory)
         return keyMemoryCase(folder);
-    int failed = inChild([&] { return listCase(o, folder, argc, argv); });
+    int failed = inChild([&] { return kulcsProofCase(o); });
+    failed |= inChild([&] { return listCase(o, folder, argc, argv); });
     if (o.overview) {
         failed |= inChild([&] { return overviewCase(o, real, "", "overview_compared_load", false, argc, argv); });
         failed |= inChild([&] { return huzasokCase(o, real, argc, argv); });

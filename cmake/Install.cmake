@@ -23,7 +23,7 @@ install(FILES packaging/keno-eletut-32.png DESTINATION share/icons/hicolor/32x32
         COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES ${KENO_SAMPLE_FILES} DESTINATION share/keno-eletut/minta COMPONENT system EXCLUDE_FROM_ALL)
 # Debian wants the changelog and the manual page compressed, without a time stamp.
-foreach(gz packaging/debian/changelog packaging/debian/keno-eletut.1)
+foreach(gz packaging/debian/changelog packaging/debian/keno-eletut.1 packaging/debian/keno-eletut.hu.1)
     get_filename_component(name ${gz} NAME)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/${name}.gz
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debian
@@ -35,6 +35,9 @@ add_custom_target(keno-debian-files ALL DEPENDS ${KENO_DEBIAN_GZ})
 install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz packaging/debian/copyright packaging/README.txt packaging/OLVASSEL.txt
         DESTINATION share/doc/keno-eletut COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/debian/keno-eletut.1.gz DESTINATION share/man/man1 COMPONENT system EXCLUDE_FROM_ALL)
+# The manual page in Hungarian, where man finds it for a Hungarian locale.
+install(FILES ${CMAKE_BINARY_DIR}/debian/keno-eletut.hu.1.gz DESTINATION share/man/hu/man1 RENAME keno-eletut.1.gz
+        COMPONENT system EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR TGZ DEB)
 set(CPACK_PACKAGE_NAME keno-eletut)

@@ -1,4 +1,5 @@
-// Items read from memory and from a file in blocks, over any bytes and any block size.
+// Items read from memory, from a file in blocks and from the file mapped, over any bytes and any
+// block size.
 
 #include "reference.h"
 #include "textio/itemreader.h"
@@ -27,16 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const TempFile file("keno-fuzz-items-");
     const std::filesystem::path &path = file.path;
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
-    std::vector<std::string> heads;
-    keno::FileError error;
-    keno::ItemStream stream(block);
-    if (!stream.forEachItemHead(path, headMax, [&](std::string_view h) { heads.emplace_back(h); }, error))
-        std::abort();
     const std::vector<std::string> wantFromFile = reference::items(reference::fileText(text));
-    if (heads.size() != wantFromFile.size())
-        std::abort();
-    for (std::size_t i = 0; i < wantFromFile.size(); ++i)
-        if (heads[i] != wantFromFile[i].substr(0, headMax))
+    for (const bool mapped : {false, true}) {
+        std::vector<std::string> heads;
+        keno::FileError error;
+        keno::ItemStream stream(block);
+        stream.readMapped(mapped);
+        if (!stream.forEachItemHead(path, headMax, [&](std::string_view h) { heads.emplace_back(h); }, error))
             std::abort();
+        if (heads.size() != wantFromFile.size())
+            std::abort();
+        for (std::size_t i = 0; i < wantFromFile.size(); ++i)
+            if (heads[i] != wantFromFile[i].substr(0, headMax))
+                std::abort();
+    }
     return 0;
 }

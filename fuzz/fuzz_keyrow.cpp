@@ -1,4 +1,5 @@
-// The numbers of a key row, and the order of loaded rows, over any bytes.
+// The numbers of a key row, whether they are what its text says (the lists' mark), and the order
+// of loaded rows, over any bytes.
 
 #include "analysis/keyfile.h"
 #include "textio/itemreader.h"
@@ -22,6 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int k = gameSize; k < 10; ++k)
         if (got[static_cast<std::size_t>(k)] != 0)
             std::abort();
+
+    // The mark: the fault the lists show, the same from the quick way and the whole check.
+    const keno::RowCheck check = keno::checkRow(text, gameSize);
+    const bool misread = check.fault != keno::RowCheck::Fault::None;
+    if (misread != reference::rowMisread(text, gameSize) || keno::rowFault(text, gameSize) != check.fault
+        || misread == keno::rowCheckTip(check, gameSize).empty())
+        std::abort();
 
     // The text as a key file: its items in byte order.
     keno::RowBuffer rows(text);

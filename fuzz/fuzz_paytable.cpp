@@ -1,5 +1,5 @@
 // The paytable's reader over any bytes, against the plain version; and the text the dialog writes
-// back: it reads again, with the new stake and levels of its game size and every other size's as
+// back (a file with bad lines too, which it keeps as comments): it reads again, with the new stake and levels of its game size and every other size's as
 // they were.
 
 #include "reference.h"
@@ -16,8 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const reference::PaytableRead want = reference::paytable(text);
     if (ok != (want.badLine == 0) || bad != want.badLine)
         std::abort();
-    if (!ok)
+    if (!ok) {
+        // The dialog keeps every bad line as a comment: what it writes always reads.
+        const std::string mended = keno::paytableWithLevels(text, 8, 1, keno::Multipliers{});
+        keno::Paytable again;
+        if (!keno::parsePaytable(mended, again, bad) || !keno::paytableBadLines(mended).empty())
+            std::abort();
         return 0;
+    }
     if (table.stake != want.stake)
         std::abort();
     for (int k = 1; k <= 10; ++k)

@@ -26,16 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (got.rows.toStrings() != want.rows || got.drawNumber != want.drawNumber)
         std::abort();
 
-    // The same history read from a file in small blocks, as the window reads it.
+    // The same history read from a file, mapped as the window reads it and in blocks.
     static const TempFile file("keno-fuzz-scan-");
     const std::filesystem::path &path = file.path;
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(history.data(), static_cast<std::streamsize>(history.size()));
-    keno::ScanResult fromFile;
-    keno::FileError error;
-    if (!keno::scanHistoryFile(path, row, gameSize, kept, fromFile, error))
-        std::abort();
     const reference::Scan wantFromFile = reference::scan(reference::fileText(history), row, gameSize, kept);
-    if (fromFile.rows.toStrings() != wantFromFile.rows || fromFile.drawNumber != wantFromFile.drawNumber)
-        std::abort();
+    for (const auto reading : {keno::HistoryReading::mapped, keno::HistoryReading::blocks}) {
+        keno::ScanResult fromFile;
+        keno::FileError error;
+        if (!keno::scanHistoryFile(path, row, gameSize, kept, fromFile, error, keno::chosenCpuPath(), reading))
+            std::abort();
+        if (fromFile.rows.toStrings() != wantFromFile.rows || fromFile.drawNumber != wantFromFile.drawNumber)
+            std::abort();
+    }
     return 0;
 }

@@ -132,6 +132,41 @@ inline std::vector<long long> keyNumbers(const std::string &row, int gameSize)
     return out;
 }
 
+// Whether a key row reads other numbers than its text says: its words, split at blanks and tabs,
+// up to the first that is not all digits, must be gameSize different numbers from 1 to 80, each
+// the one its fixed columns give.
+inline bool rowMisread(const std::string &row, int gameSize)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t i = 0; i <= row.size(); ++i) {
+        if (i == row.size() || row[i] == ' ' || row[i] == '\t') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += row[i];
+        }
+    }
+    std::vector<long long> written;
+    for (const std::string &w : words) {
+        if (!std::all_of(w.begin(), w.end(), digit))
+            break;
+        written.push_back(w.size() > 9 ? -1 : std::stoll(w));
+    }
+    if (written.size() != static_cast<std::size_t>(gameSize))
+        return true;
+    const std::vector<long long> read = keyNumbers(row, gameSize);
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        if (written[k] < 1 || written[k] > 80 || written[k] != read[k])
+            return true;
+        for (std::size_t j = 0; j < k; ++j)
+            if (written[j] == written[k])
+                return true;
+    }
+    return false;
+}
+
 inline std::string number(long long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
 
 inline std::string padded4(long long n)

@@ -5,7 +5,7 @@
 #   avx512_symbols_test.sh OBJECT...
 set -uo pipefail
 # Every kernel is a function of its path's namespace (analysis/kernels.h).
-allowed='^keno::(avx2|avx512)::(overviewRange(8|9|10)|overviewMasks(8|9|10)|drawCountsAdd|countBoth|fieldsTwentyDifferent|usualRecords|payoutStep(8|9|10))\('
+allowed='^keno::(avx2|avx512)::(overviewRange(8|9|10)|overviewMasks(8|9|10)|drawCountsAdd|countBoth|fieldsTwentyDifferent|usualRecords|payoutStep(8|9|10)|kulcsFirstUncovered)\('
 checked=0
 for object in "$@"; do
     case $object in *_avx512*|*_avx2*) ;; *) continue ;; esac
@@ -20,5 +20,5 @@ for object in "$@"; do
         fi
     done < <(nm -C --defined-only --extern-only "$object")
 done
-[ "$checked" -eq 5 ] || { echo "FAIL: expected 5 AVX-512 and AVX2 objects, found $checked"; exit 1; }
+[ "$checked" -eq 8 ] || { echo "FAIL: expected 8 AVX-512 and AVX2 objects, found $checked"; exit 1; }
 echo "avx512 symbols: 1 passed, 0 failed"

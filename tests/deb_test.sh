@@ -26,9 +26,18 @@ for f in ./usr/bin/keno-eletut ./usr/share/applications/keno-eletut.desktop \
          ./usr/share/icons/hicolor/32x32/apps/keno-eletut.png ./usr/share/doc/keno-eletut/copyright \
          ./usr/share/keno-eletut/minta/KENO.OLD ./usr/share/keno-eletut/minta/dkulcs10.txt \
          ./usr/share/keno-eletut/minta/dkulcs9.txt ./usr/share/keno-eletut/minta/dkulcs8.txt \
-         ./usr/share/keno-eletut/minta/keno.csv; do
+         ./usr/share/keno-eletut/minta/keno.csv ./usr/share/man/man1/keno-eletut.1.gz \
+         ./usr/share/man/hu/man1/keno-eletut.1.gz; do
     grep -qxF "$f" "$tmp/contents" || { echo "deb: missing $f"; exit 1; }
 done
+# Hungarian outside the window too: the menu entry's texts and the manual page.
+for key in 'Name\[hu\]' 'GenericName\[hu\]' 'Comment\[hu\]'; do
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/keno-eletut.desktop | grep -q "^$key=" \
+        || { echo "deb: the desktop entry has no $key"; exit 1; }
+done
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/hu/man1/keno-eletut.1.gz | gunzip | grep -q '^\.SH LEÍRÁS' \
+    || { echo "deb: the Hungarian manual page is not Hungarian"; exit 1; }
+echo "deb: the desktop entry and the manual page in Hungarian"
 ! grep -q 'hordozhato.txt' "$tmp/contents" || { echo "deb: the portable marker is in the package"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6widgets6 libc6 qt6-translations-l10n qt6-qpa-plugins; do

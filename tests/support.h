@@ -201,40 +201,48 @@ inline ModalAnswers::Step updateSource(const char *button, QStringList *seen = n
     };
 }
 
+// Runs the tests on an offscreen screen of width × height pixels, with Qt's scale factor `scale`
+// (QT_SCALE_FACTOR: at 2 the program sees half as many pixels each way). The platform reads its screens from a file named in its
+// argument, whether it comes from QT_QPA_PLATFORM or, as under Wine, from -platform; the argument
+// is split at colons, so the file's name is given relative to the working folder where it has a
+// drive.
+template <class TestClass>
+int runTestsOnScreen(int argc, char **argv, int width, int height, double scale)
+{
+    const QJsonObject screen{{"name", ""}, {"x", 0}, {"y", 0}, {"width", width}, {"height", height},
+                             {"logicalDpi", 96}, {"logicalBaseDpi", 96}, {"dpr", 1.0}};
+    if (scale != 1.0)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    const QByteArray config = QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson();
+    std::optional<QTemporaryDir> dir(std::in_place);
+    if (QDir::current().relativeFilePath(dir->path()).contains(QLatin1Char(':')))
+        dir.emplace(QDir::current().filePath(QStringLiteral("screen-XXXXXX")));
+    const QString name = QDir::current().relativeFilePath(dir->filePath(QStringLiteral("screen.json")));
+    QFile file(dir->filePath(QStringLiteral("screen.json")));
+    QByteArray platform;
+    if (dir->isValid() && !name.contains(QLatin1Char(':')) && file.open(QIODevice::WriteOnly) && file.write(config) == config.size()) {
+        file.close();
+        platform = "offscreen:configfile=" + QFile::encodeName(name);
+    }
+    std::vector<char *> args(argv, argv + argc);
+    bool named = false;
+    for (std::size_t i = 1; i + 1 < args.size() && !platform.isEmpty(); ++i)
+        if (std::strcmp(args[i], "-platform") == 0 && std::strcmp(args[i + 1], "offscreen") == 0) {
+            args[i + 1] = platform.data();
+            named = true;
+        }
+    if (!named && !platform.isEmpty() && qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", platform);
+    args.push_back(nullptr);
+    int count = argc;
+    QApplication app(count, args.data());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestClass tests;
+    return QTest::qExec(&tests, count, args.data());
+}
+
 // The tests' screen is a common desktop's, 1,920 × 1,080 at 1×, so that the fit of the columns is
 // tested, and the pictures are taken, as such a screen shows the window (the offscreen platform's
-// own screen is 800 × 800). The platform reads its screens from a file named in its argument,
-// whether it comes from QT_QPA_PLATFORM or, as under Wine, from -platform; the argument is split
-// at colons, so the file's name is given relative to the working folder where it has a drive.
+// own screen is 800 × 800).
 #define KENO_TEST_MAIN_ON_DESKTOP_SCREEN(TestClass) \
-int main(int argc, char **argv) \
-{ \
-    const QJsonObject screen{{"name", ""}, {"x", 0}, {"y", 0}, {"width", 1920}, {"height", 1080}, \
-                             {"logicalDpi", 96}, {"logicalBaseDpi", 96}, {"dpr", 1.0}}; \
-    const QByteArray config = QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson(); \
-    std::optional<QTemporaryDir> dir(std::in_place); \
-    if (QDir::current().relativeFilePath(dir->path()).contains(QLatin1Char(':'))) \
-        dir.emplace(QDir::current().filePath(QStringLiteral("screen-XXXXXX"))); \
-    const QString name = QDir::current().relativeFilePath(dir->filePath(QStringLiteral("screen.json"))); \
-    QFile file(dir->filePath(QStringLiteral("screen.json"))); \
-    QByteArray platform; \
-    if (dir->isValid() && !name.contains(QLatin1Char(':')) && file.open(QIODevice::WriteOnly) && file.write(config) == config.size()) { \
-        file.close(); \
-        platform = "offscreen:configfile=" + QFile::encodeName(name); \
-    } \
-    std::vector<char *> args(argv, argv + argc); \
-    bool named = false; \
-    for (std::size_t i = 1; i + 1 < args.size() && !platform.isEmpty(); ++i) \
-        if (std::strcmp(args[i], "-platform") == 0 && std::strcmp(args[i + 1], "offscreen") == 0) { \
-            args[i + 1] = platform.data(); \
-            named = true; \
-        } \
-    if (!named && !platform.isEmpty() && qgetenv("QT_QPA_PLATFORM") == "offscreen") \
-        qputenv("QT_QPA_PLATFORM", platform); \
-    args.push_back(nullptr); \
-    int count = argc; \
-    QApplication app(count, args.data()); \
-    app.setAttribute(Qt::AA_Use96Dpi, true); \
-    TestClass tests; \
-    return QTest::qExec(&tests, count, args.data()); \
-}
+int main(int argc, char **argv) { return runTestsOnScreen<TestClass>(argc, argv, 1920, 1080, 1.0); }

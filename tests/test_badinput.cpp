@@ -8,6 +8,8 @@
 #include "windowdriver.h"
 
 #include <QRandomGenerator>
+#include <QTableView>
+#include <QToolTip>
 
 #include <cstdio>
 #if defined(Q_OS_LINUX)
@@ -64,6 +66,7 @@ private slots:
     void namesInOtherCase();
     void oversizeKeyFile();
     void keyFileBeyondMemory();
+    void handTypedRowsMarked();
 };
 
 void BadInput::files_data()
@@ -340,6 +343,84 @@ void BadInput::memoryThereIs()
     const std::uint64_t available = platform::availableMemoryBytes();
     QVERIFY(available > (std::uint64_t{16} << 20));
     QVERIFY(available < UINT64_MAX);
+}
+
+// Rows typed by hand read other numbers than their text shows. The reading, the rows' texts, their
+// order and the count stay as they are, and Betölt says nothing; List1 and the overview's
+// Kombináció column mark each such row, and its tooltip tells how it reads and how to write it.
+void BadInput::handTypedRowsMarked()
+{
+    AppFolder folder;
+    folder.write("dkulcs8.txt", "1 5 12 23 34 45 56 67\r\n01 05 12 23 34 45 56 67\r\n01 05 12 23 34 45 56 99\r\n"
+                                "01 05 12 23 34 45 56\r\n01 02 03 04 05 06 07 08 kedvenc\r\n");
+    folder.write("KENO.OLD", record(1, oneToTwenty));
+    hatos w(folder.path());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    chooseSize(w, 8);
+    BoxCatcher boxes;
+    click(Command3D2(w));
+    QCOMPARE(rowsOf(List1(w)), (QStringList{"01 02 03 04 05 06 07 08 kedvenc", "01 05 12 23 34 45 56", "01 05 12 23 34 45 56 67",
+                                            "01 05 12 23 34 45 56 99", "1 5 12 23 34 45 56 67"}));
+    QCOMPARE(List1(w)->toolTip(), QString(" 5"));
+    const QString handTyped = "Így olvasva: 01 01 02 03 04 05 06 00 – írja két jegyű számokkal: 01 05 12 23 34 45 56 67";
+    const auto anyRow = QString("írjon 8 különböző számot 1 és 80 között, két jegyű számokkal: 01 05 12 …");
+    const QStringList tips = {QString(), "Így olvasva: 01 05 12 23 34 45 56 00 – 7 szám áll benne, 8 kell; " + anyRow, QString(),
+                              "Így olvasva: 01 05 12 23 34 45 56 99 – nem 1 és 80 közötti szám áll benne: 99; " + anyRow, handTyped};
+    const QAbstractItemModel *rows = List1(w)->model();
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        const QModelIndex index = rows->index(r, 0);
+        QCOMPARE(index.data(Qt::ToolTipRole).toString(), tips[r]);
+        QCOMPARE(index.data(Qt::BackgroundRole).isValid(), !tips[r].isEmpty());
+    }
+    // The mark is seen beside the row's text, and its tooltip is the row's; elsewhere the list's count.
+    const QImage shown = List1(w)->viewport()->grab().toImage();
+    QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+    QVERIFY(w.grab().save(QStringLiteral(KENO_SCREENSHOTS "/hatos-jelolt-sorok.png")));
+    const auto colourAt = [&](int row) {
+        const QRect place = List1(w)->visualRect(rows->index(row, 0));
+        return shown.pixelColor(QPoint(place.right() - 4, place.center().y()) * shown.devicePixelRatio());
+    };
+    QCOMPARE(colourAt(4).rgb(), QColor(255, 214, 140).rgb());
+    QVERIFY(colourAt(2).rgb() != QColor(255, 214, 140).rgb());
+    const auto tipOver = [&](int row) {
+        QToolTip::hideText();
+        const QPoint at = List1(w)->visualRect(rows->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, List1(w)->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(List1(w)->viewport(), &help);
+        return QToolTip::text();
+    };
+    QCOMPARE(tipOver(4), handTyped);
+    QCOMPARE(tipOver(2), QString(" 5"));
+    QToolTip::hideText();
+    QVERIFY(boxes.seen.empty());
+
+    // The scan reads the row as before: its fixed columns.
+    clickRow(List1(w), 4);
+    click(SSCommand1(w));
+    QCOMPARE(rowsOf(List4(w)), QStringList{"*  0   1"});
+
+    // Another game size chosen, the rows read by it: an eight-number row is one number short for 9.
+    chooseSize(w, 9);
+    QVERIFY(rows->index(0, 0).data(Qt::BackgroundRole).isValid());
+    QVERIFY(rows->index(2, 0).data(Qt::ToolTipRole).toString().contains("8 szám áll benne, 9 kell"));
+    chooseSize(w, 8);
+    QVERIFY(!rows->index(0, 0).data(Qt::BackgroundRole).isValid());
+
+    // The overview counts the numbers as read, and marks the same rows in its Kombináció column
+    // (the column that stays in place is a view of the same lines).
+    click(Command3D6(w));
+    QTRY_VERIFY_WITH_TIMEOUT(Command3D6(w)->isEnabled() && w.findChild<QWidget *>("osszesito"), 20000);
+    auto *table = control<QTableView>(*w.findChild<QWidget *>("osszesito"), "Table");
+    const QAbstractItemModel *lines = table->model();
+    QCOMPARE(lines->rowCount(), 5);
+    for (int r = 0; r < lines->rowCount(); ++r) {
+        QCOMPARE(lines->index(r, 0).data().toString(), rowsOf(List1(w))[r]);
+        QCOMPARE(lines->index(r, 0).data(Qt::ToolTipRole).toString(), tips[r]);
+        QCOMPARE(lines->index(r, 0).data(Qt::BackgroundRole).isValid(), !tips[r].isEmpty());
+        QVERIFY(!lines->index(r, 1).data(Qt::BackgroundRole).isValid());
+    }
+    QVERIFY(boxes.seen.empty());
 }
 
 QTEST_MAIN(BadInput)

@@ -258,7 +258,11 @@ void Frissites::throughTheButton()
     }
     const BoxCatcher::Box again = updateBox(w);
     QCOMPARE(again.icon, QMessageBox::Information);
-    QCOMPARE(again.text, "Nincs új húzás a fileban: " + QDir::toNativeSeparators(downloads.file()) + " !");
+    // The box says which draw the history already ends with, and when to come back.
+    QVERIFY2(again.text.startsWith("Nincs új húzás a fileban: " + QDir::toNativeSeparators(downloads.file())
+                                   + " !\nA KENO.OLD már tartalmazza a file utolsó húzását (10000. húzás"),
+             qPrintable(again.text));
+    QVERIFY(again.text.endsWith("). A következő sorsolás után töltse le újra."));
     QCOMPARE(folder.read("KENO.OLD"), updated);
     QCOMPARE(folder.read("KENO.BAK"), history);
 }
@@ -416,25 +420,32 @@ void Frissites::refusedFiles()
     const QByteArray line3 = csvLine("2025;35;3;2025.08.27.", d3), line2 = csvLine("2025;35;2;2025.08.26.", d2),
                      line1 = csvLine("2025;35;1;2025.08.25.", d1);
     const QByteArray twoKept = record(9997, d1) + record(9998, d2); // ends at d2, the file's second draw
+    // Every refusal ends with what the player can do.
+    const QString unchanged = "\nA KENO.OLD nem változott. ";
+    const QString again = "Töltse le újra a Keno eredményeit: a Frissítés Letöltés gombjával, vagy a lottózó "
+                          "honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: keno.csv).";
     const struct {
         const char *name;
         QByteArray file;
         QByteArray history;
         QString text; // the path of the file follows each
     } cases[] = {
-        {"no draw", "<html><body>Keno</body></html>\r\n", history, "A fileban nincs Keno húzás: %1 !"},
+        {"no draw", "<html><body>Keno</body></html>\r\n", history, "A fileban nincs Keno húzás: %1 !" + unchanged + again},
         {"a conflict in the overlap", head + line3 + line2 + csvLine("2025;35;1;2025.08.25.", d4), twoKept,
-         "A file 4. sora nem egyezik a KENO.OLD 9997. húzásával: %1 !\nA KENO.OLD nem változott."},
+         "A file 4. sora nem egyezik a KENO.OLD 9997. húzásával: %1 !" + unchanged
+             + "Ha a KENO.OLD-ot kézzel írta vagy javította, nézze meg benne ezt a húzást; ha az jó, " + again},
         {"a doubled line", head + line4 + line3 + line3 + line2 + line1, twoKept,
-         "Kétszer szereplő húzás a fileban (3. sor): %1 !\nA KENO.OLD nem változott."},
+         "Kétszer szereplő húzás a fileban (3. sor): %1 !" + unchanged + again},
         {"dates out of order", head + csvLine("2025;35;4;2025.08.26.", d4) + line3 + line2 + line1, twoKept,
-         "A húzások dátuma nem követi a sorrendjüket (2. sor): %1 !\nA KENO.OLD nem változott."},
+         "A húzások dátuma nem követi a sorrendjüket (2. sor): %1 !" + unchanged + again},
         {"a cut last line", line1 + line2 + line3 + line4.chopped(2), twoKept,
-         "A file csonkának látszik (az utolsó sora nem ér véget): %1 !\nA KENO.OLD nem változott."},
+         "A file csonkának látszik (az utolsó sora nem ér véget): %1 !" + unchanged + "A letöltés félbeszakadhatott. " + again},
         {"past draw 99,999", operatorFile, record("99998", d1),
-         "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: %1 !\nA KENO.OLD nem változott."},
+         "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: %1 !" + unchanged
+             + "Nevezze át a KENO.OLD-ot (a régi így megmarad), és a Frissítés a fájl összes húzásából új KENO.OLD-ot ír, "
+               "1-től számozva."},
         {"a line over 4 KB", head + QByteArray(5000, ';') + "\r\n" + line1, history,
-         "Túl hosszú sor a fileban (2. sor, 4 KB fölött): %1 !"},
+         "Túl hosszú sor a fileban (2. sor, 4 KB fölött): %1 !" + unchanged + again},
     };
     for (const auto &c : cases) {
         AppFolder folder;

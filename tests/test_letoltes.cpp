@@ -309,7 +309,9 @@ void Letoltes::failures()
          scratch.file("no-certificate.pem")},
         {"a folder as tanusitvany", server_->url("good", file),
          "A tanúsítványfile nem olvasható, vagy nincs benne tanúsítvány: " + scratch.path(), scratch.path()},
-        {"a web page", server_->url("good", "/html"), "=A fileban nincs Keno húzás: %1 !"},
+        {"a web page", server_->url("good", "/html"),
+         "=A fileban nincs Keno húzás: %1 !\nA KENO.OLD nem változott. Töltse le újra a Keno eredményeit: a Frissítés "
+         "Letöltés gombjával, vagy a lottózó honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: keno.csv)."},
     };
     for (const auto &c : cases) {
         settings().clear();

@@ -192,6 +192,7 @@ private slots:
     void withoutPaytable_data();
     void withoutPaytable();
     void dialogWritesAndRecomputes();
+    void dialogOverBadLines();
     void noCountedDraw();
     void frissitesKeepsLine();
     void passOverMemoryBound();
@@ -305,19 +306,24 @@ private slots:
         QCOMPARE(folder.read(QStringLiteral("NYEREMENY.TXT")),
                  QByteArray("# saj\xC3\xA1t\r\ntét 300\r\n10 10 100000 # top\r\n10 5 2\r\n10 0 3\r\n9 9 5\r\n"));
 
-        // A file with a bad line is not replaced: the box says which line, the dialog stays open.
+        // A file with a bad line: a box says it stays as a comment, then the file is written.
         folder.write(QStringLiteral("NYEREMENY.TXT"), "10 10 1\r\nx\r\n");
         PaytableDialog second(data, 10, read.table);
         second.show();
         BoxCatcher boxes;
+        QByteArray underTheBox;
+        boxes.onBox = [&] { underTheBox = folder.read(QStringLiteral("NYEREMENY.TXT")); };
         second.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(boxes.seen.size(), std::size_t{1});
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
         // The name as found: on Windows, whose names have no case, the one asked for.
-        QVERIFY2(boxes.seen[0].text.contains(QStringLiteral("Hibás sor a nyereménytáblában (NYEREMENY.TXT, 2. sor)."),
-                                             Qt::CaseInsensitive),
+        QVERIFY2(boxes.seen[0].text.startsWith(QStringLiteral("A NYEREMENY.TXT hibás sorai megjegyzésként maradnak meg a "
+                                                              "fileban:\n# hibás sor: x\n"), Qt::CaseInsensitive),
                  qPrintable(boxes.seen[0].text));
-        QVERIFY(second.isVisible());
-        QCOMPARE(folder.read(QStringLiteral("NYEREMENY.TXT")), QByteArray("10 10 1\r\nx\r\n"));
+        QCOMPARE(underTheBox, QByteArray("10 10 1\r\nx\r\n"));
+        QCOMPARE(second.result(), int(QDialog::Accepted));
+        QCOMPARE(folder.read(QStringLiteral("NYEREMENY.TXT")),
+                 QByteArray("tét 200\r\n10 10 100000\r\n# hibás sor: x\r\n"));
     }
 
     // A Frissítés (or another save) holding the folder: the box says so, the dialog stays open and
@@ -452,7 +458,9 @@ void Nyeremeny::withoutPaytable_data()
                             "pl. „8 8 100000”; a tét: „tét 200”.";
     QTest::newRow("no file") << QByteArray() << missing;
     QTest::newRow("only other game sizes") << QByteArray("tét 5\n10 10 100\n") << missing;
-    QTest::newRow("a bad line") << QByteArray("# mine\n8 8 1000\n8 9 1\n") << "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor).";
+    QTest::newRow("a bad line") << QByteArray("# mine\n8 8 1000\n8 9 1\n")
+                                << "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor: „8 9 1”): a találat 0 és a játszott "
+                                   "számok száma közötti.\nEgy sor lehet: K H M: három egész szám";
     QTest::newRow("a folder in its place") << QByteArray("folder")
                                            << QString("Nem olvasható file: %1") + QDir::separator() + "nyeremeny.txt !";
     // Refused by its size before it is read: the window never waits for a huge file.
@@ -542,6 +550,72 @@ void Nyeremeny::dialogWritesAndRecomputes()
     QCOMPARE(tab.table->horizontalHeader()->sortIndicatorSection(), 2);
     // 01..08 at 20 a draw: 8 hits pay 20,000, 7 nothing, 5 hits 80.
     QVERIFY(tab.balance({19980, 19960, 20020}));
+}
+
+// A line with a thousands blank, as Hungarians write: the tab quotes it and says what a line may
+// hold; the dialog shows the bad lines and starts from the others' figures; OK keeps each bad line
+// as a comment, after a box that says so, and the figures come.
+void Nyeremeny::dialogOverBadLines()
+{
+    AppFolder folder;
+    folder.write("dkulcs8.txt", keyFile);
+    folder.write("KENO.OLD", history);
+    const QByteArray bad = "tét 10\n8 8 1000\n8 5 4\n8 0 000 3\n8 4 x\n";
+    folder.write("nyeremeny.txt", bad);
+    hatos w(folder.path());
+    PayoutWindow tab(w);
+    QTRY_VERIFY(tab.text->isVisible());
+    QVERIFY2(tab.text->text().startsWith("Hibás sor a nyereménytáblában (nyeremeny.txt, 4. sor: „8 0 000 3”): 4 mező áll benne, "
+                                         "három kell.\nEgy sor lehet: K H M: három egész szám, a szám szóköz nélkül"),
+             qPrintable(tab.text->text()));
+
+    QString shown;
+    int stake = 0, top = 0, five = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<PaytableDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer.stop();
+        if (auto *lines = dialog->findChild<QLabel *>("BadLines"))
+            shown = lines->text();
+        stake = dialog->stakeBox()->value();
+        top = dialog->levelBox(8)->value();
+        five = dialog->levelBox(5)->value();
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    timer.start(5);
+    BoxCatcher boxes;
+    QByteArray underTheBox;
+    boxes.onBox = [&] { underTheBox = folder.read("nyeremeny.txt"); };
+    click(tab.button);
+    QCOMPARE(shown, QString("A nyeremeny.txt hibás sorai (az OK megjegyzésként hagyja meg őket a fileban):\n"
+                            "4. sor: „8 0 000 3”: 4 mező áll benne, három kell.\n5. sor: „8 4 x”: nem egész szám: „x”."));
+    QCOMPARE(stake, 10);
+    QCOMPARE(top, 1000);
+    QCOMPARE(five, 4);
+    QCOMPARE(boxes.seen.size(), std::size_t{1});
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes.seen[0].text, QString("A nyeremeny.txt hibás sorai megjegyzésként maradnak meg a fileban:\n"
+                                         "# hibás sor: 8 0 000 3\n# hibás sor: 8 4 x\nJavítsa ki őket kézzel, ha másképp gondolta."));
+    QCOMPARE(underTheBox, bad);
+    QCOMPARE(folder.read("nyeremeny.txt"), QByteArray("tét 10\n8 8 1000\n8 5 4\n# hibás sor: 8 0 000 3\n# hibás sor: 8 4 x\n"));
+    QVERIFY(tab.shown(3));
+
+    // A file of other bytes: the dialog and its box name the first ten bad lines, and how many more.
+    QByteArray noise;
+    for (int i = 0; i < 25; ++i)
+        noise += "<p>" + QByteArray::number(i) + "</p>\n";
+    folder.write("nyeremeny.txt", noise);
+    const keno::PaytableRead read = DataFolder(folder.path()).readPaytable();
+    QCOMPARE(read.badLines.size(), std::size_t{25});
+    const QStringList listed = DataFolder::paytableBadLinesShown(read).split('\n');
+    QCOMPARE(listed.size(), 12);
+    QCOMPARE(listed.last(), QString("… és még 15 hibás sor."));
+    const QStringList kept = DataFolder::paytableBadLinesKept(read).split('\n');
+    QCOMPARE(kept.size(), 13);
+    QCOMPARE(kept[10], QString("# hibás sor: <p>9</p>"));
+    QCOMPARE(kept[11], QString("… és még 15 hibás sor."));
 }
 
 // No counted draw: the figures are all 0 and the line Várható is empty, as under Kombinációk.

@@ -6,6 +6,7 @@
 #include "windowdriver.h"
 
 #include "app/backgroundrun.h"
+#include "app/overview/elidingheader.h"
 #include "app/overview/overviewmodel.h"
 #include "app/charts/numberschart.h"
 #include "app/charts/trackchart.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QThread>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +144,9 @@ private slots:
     void chartWidthRemembered();
     void numbersTableWhole();
     void drawsTab();
+    void narrowedHeaderKeepsItsBeginning();
+    void sortAfterTabSwitch();
+    void cutTextInTooltip();
 };
 
 void Osszesito::tableThroughWindow()
@@ -1260,6 +1265,130 @@ void Osszesito::drawsTab()
     const QByteArray saved = folder.read("huzasok003.csv");
     QVERIFY(saved.contains("\r\n12;" + a8Csv + ";8;2;0;0;0;0;20020\r\n"));
     QVERIFY(saved.endsWith("\r\n14;41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60;7;0;1;0;0;0;40\r\n"));
+}
+
+// A column without figures is narrowed to the beginning of its name ("Utol…"), as the header shows
+// it while a line is selected (in bold): nothing of the name runs into the section's margins, as a
+// name cut at both ends ("olsó telitalá") does.
+void Osszesito::narrowedHeaderKeepsItsBeginning()
+{
+    AppFolder folder;
+    tenNumberFolder(folder, 200);
+    hatos w(folder.path());
+    overviewShown(w, 10);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView *view = tableOf(w);
+    clickRowOf(view, 0);
+    auto *header = static_cast<ElidingHeader *>(view->horizontalHeader());
+    for (int c : {2, 4}) {
+        const QString name = view->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(c) < header->fontMetrics().horizontalAdvance(name), qPrintable(name));
+        QCOMPARE(header->shownText(c), name.left(4) + QChar(0x2026));
+        QCOMPARE(view->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(), name);
+    }
+    if (!realFonts())
+        return;
+    // The margins at both ends of a narrowed section look as those of a section whose name has
+    // room (Azóta's): the background alone.
+    const QImage shown = header->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const auto band = [&](int section, int x) {
+        QList<QRgb> pixels;
+        const int left = header->sectionViewportPosition(section);
+        const int at = x < 0 ? left + header->sectionSize(section) + x : left + x;
+        for (int y = 2; y < header->height() - 2; ++y)
+            pixels << shown.pixel(QPoint(at, y) * ratio);
+        return pixels;
+    };
+    for (int c : {2, 4})
+        for (int x : {1, 2}) {
+            QVERIFY2(band(c, x) == band(3, x), qPrintable(QString("%1 at %2").arg(c).arg(x)));
+            QVERIFY2(band(c, -1 - x) == band(3, -1 - x), qPrintable(QString("%1 at %2").arg(c).arg(-1 - x)));
+        }
+}
+
+// In every tab, reached with Ctrl+Tab from another: a line selected, sorted by each column, the
+// tabs switched round and back; the line stays selected and in view all along.
+void Osszesito::sortAfterTabSwitch()
+{
+    AppFolder folder;
+    {
+        keno::sample::Random random(13);
+        std::vector<keno::sample::Draw> draws;
+        folder.write("KENO.OLD", QByteArray::fromStdString(keno::sample::makeHistory(random, 800, draws)));
+        folder.write("dkulcs10.txt", QByteArray::fromStdString(keno::sample::makeKeyFile(random, 5000, 10, draws)));
+    }
+    folder.write("nyeremeny.txt", "t\xC3\xA9t 100\n10 10 100000\n10 6 8\n10 5 2\n10 0 3\n");
+    hatos w(folder.path());
+    overviewShown(w, 10);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *tabs = window->findChild<QTabWidget *>("Tabs");
+    const QStringList names = {"Table", "Szamok", "Nyeremeny", "Huzasok"};
+    QCOMPARE(tabs->count(), int(names.size()));
+    const int count = tabs->count();
+    const auto inView = [](QTableView *view) {
+        return view->currentIndex().isValid() && view->selectionModel()->isRowSelected(view->currentIndex().row(), {})
+            && view->viewport()->rect().contains(view->visualRect(view->currentIndex()));
+    };
+    const auto switchTo = [&](int tab) {
+        while (tabs->currentIndex() != tab)
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::qWait(10);
+    };
+    std::vector<QString> selected(static_cast<std::size_t>(count));
+    for (int tab = 0; tab < count; ++tab) {
+        switchTo((tab + 1) % count);
+        switchTo(tab);
+        auto *view = control<QTableView>(*window, names[tab]);
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->model()->rowCount() > 0, 20000);
+        clickRowOf(view, 2);
+        selected[static_cast<std::size_t>(tab)] = view->currentIndex().siblingAtColumn(0).data().toString();
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            clickHeader(view, c);
+            QVERIFY2(inView(view), qPrintable(names[tab] + " " + QString::number(c)));
+            // Round the other tabs and back: the line is where it was left.
+            for (int step = 1; step <= count; ++step) {
+                const int other = (tab + step) % count;
+                switchTo(other);
+                auto *shown = control<QTableView>(*window, names[other]);
+                if (!selected[static_cast<std::size_t>(other)].isEmpty()) {
+                    QCOMPARE(shown->currentIndex().siblingAtColumn(0).data().toString(), selected[static_cast<std::size_t>(other)]);
+                    QVERIFY2(inView(shown), qPrintable(names[tab] + " " + QString::number(c) + " in " + names[other]));
+                }
+            }
+        }
+    }
+}
+
+// A column made narrower than its texts shows them cut with "…" and the whole in the tooltip, in
+// the column that stays in place too; a figure that fits has no tooltip of its own.
+void Osszesito::cutTextInTooltip()
+{
+    AppFolder folder;
+    prepared(folder);
+    hatos w(folder.path());
+    overviewShown(w);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableView *view = tableOf(w);
+    view->horizontalHeader()->resizeSection(0, 50);
+    QTest::qWait(20);
+    const auto tipAt = [](QTableView *table, const QModelIndex &index) {
+        QToolTip::hideText();
+        const QPoint at = table->visualRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &help);
+        return QToolTip::text();
+    };
+    const QModelIndex row = view->model()->index(1, 0);
+    QCOMPARE(tipAt(view, row), row.data().toString());
+    auto *frozen = view->findChild<QTableView *>("FrozenColumn");
+    if (frozen->isVisible())
+        QCOMPARE(tipAt(frozen, row), row.data().toString());
+    tipAt(view, view->model()->index(1, 1));
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Osszesito)

@@ -138,11 +138,72 @@ TEST(Paytable, FileFoundAndRead)
     dir.write("nyeremeny.txt", "8 8 1\n\n8 8 2\n");
     read = readPaytable(dir.path());
     EXPECT_EQ(read.outcome, PaytableRead::Outcome::BadLine);
-    EXPECT_EQ(paytableProblem(read, 8, dir.path()).value_or(""), "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor).");
+    EXPECT_EQ(paytableProblem(read, 8, dir.path()).value_or(""),
+              "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor: „8 8 2”): ez a játszott szám és találat másodszor áll "
+              "benne (először: 1. sor).\n" + std::string(text::paytableRule));
+    // The lines that keep the rules are read all the same, for the dialog.
+    EXPECT_EQ(read.usable.of(8)[8], 1);
+    ASSERT_EQ(read.badLines.size(), 1u);
+    EXPECT_EQ(read.badLines[0].number, 3u);
 
     std::filesystem::remove(dir.file("nyeremeny.txt"));
     std::filesystem::create_directory(dir.file("nyeremeny.txt"));
     EXPECT_EQ(readPaytable(dir.path()).outcome, PaytableRead::Outcome::Unreadable);
+}
+
+// A bad line's message quotes it, says what is wrong and what a line may hold; the dialog keeps it
+// in the file as a comment.
+TEST(Paytable, BadLines)
+{
+    struct Case {
+        std::string line;
+        std::string quoted;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"10 9 8 000", "10 9 8 000", "4 mező áll benne, három kell"},
+        {"10\t9", "10 9", "2 mező áll benne, három kell"},
+        {"nyeremeny", "nyeremeny", "1 mező áll benne, három kell"},
+        {"8 8 1,5 # fél", "8 8 1,5 # fél", "nem egész szám: „1,5”"},
+        {"8 8 -1", "8 8 -1", "nem egész szám: „-1”"},
+        {"11 0 1", "11 0 1", "a játszott számok száma 1 és 10 közötti"},
+        {"8 9 1", "8 9 1", "a találat 0 és a játszott számok száma közötti"},
+        {"8 8 100000001", "8 8 100000001", "a szorzó legfeljebb 100000000"},
+        {"tét 1 2", "tét 1 2", "a tét egy egész szám, 1 és 1000000 között"},
+        {"t\xE9t 0", "tét 0", "a tét egy egész szám, 1 és 1000000 között"}, // Windows-1250, quoted in UTF-8
+        {std::string("8 7\0 1", 6), "8 7\xEF\xBF\xBD 1", "nem egész szám: „7\xEF\xBF\xBD”"}, // a NUL byte
+        {std::string(70, 'x'), std::string(60, 'x') + "…", "1 mező áll benne, három kell"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::vector<PaytableBadLine> bad = paytableBadLines("# eleje\n" + c.line + "\n8 8 5\n");
+        ASSERT_EQ(bad.size(), 1u);
+        EXPECT_EQ(bad[0].number, 2u);
+        EXPECT_EQ(bad[0].text, c.line);
+        EXPECT_EQ(paytableFaultText(bad[0]), c.why);
+        EXPECT_EQ(paytableBadLineText("nyeremeny.txt", bad[0]),
+                  "Hibás sor a nyereménytáblában (nyeremeny.txt, 2. sor: „" + c.quoted + "”): " + c.why + ".\n"
+                      + "Egy sor lehet: K H M: három egész szám, a szám szóköz nélkül (K: játszott számok, 1–10; H: "
+                        "találat, 0–K; M: szorzó, 0–100000000); tét N: a tét forintban, 1–1000000; # után megjegyzés.");
+    }
+    // Every bad line, the second of a pair or a stake among them.
+    const std::vector<PaytableBadLine> all = paytableBadLines("tét 5\n10 9 8 000\n8 8 1\ntet 6\n8 8 2\nx\n");
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].number, 2u);
+    EXPECT_EQ(paytableFaultText(all[1]), "a tét másodszor áll benne (először: 1. sor)");
+    EXPECT_EQ(paytableFaultText(all[2]), "ez a játszott szám és találat másodszor áll benne (először: 3. sor)");
+    EXPECT_EQ(all[3].number, 6u);
+
+    // Written back, each is a comment; the first of a pair keeps its place and gets the new figure.
+    Multipliers eight{};
+    eight[8] = 1000;
+    const std::string after = paytableWithLevels("tét 5\n10 9 8 000\n8 8 1 # top\ntet 6\n8 8 2\nx", 8, 20, eight);
+    EXPECT_EQ(after, "tét 20\n# hibás sor: 10 9 8 000\n8 8 1000 # top\n# hibás sor: tet 6\n# hibás sor: 8 8 2\n"
+                     "# hibás sor: x");
+    EXPECT_TRUE(paytableBadLines(after).empty());
+    EXPECT_EQ(tableOf(after).of(8), eight);
+    // In a Windows-1250 text the comment's á is Windows-1250's too.
+    EXPECT_EQ(paytableWithLevels("# j\xE1t\xE9k\nxx\n", 8, 20, eight), "# j\xE1t\xE9k\n# hib\xE1s sor: xx\nt\xE9t 20\n8 8 1000\n");
 }
 
 // What the tab says of the file, decided in one place: nothing for a file with a line of the game
@@ -158,7 +219,8 @@ TEST(Paytable, WhatTheTabSays)
     EXPECT_FALSE(paytableProblem(readPaytable(dir.path()), 10, dir.path()));
     dir.write("nyeremeny.txt", "10 10 5\nrossz\n");
     EXPECT_EQ(paytableProblem(readPaytable(dir.path()), 10, dir.path()).value_or(""),
-              "Hibás sor a nyereménytáblában (nyeremeny.txt, 2. sor).");
+              "Hibás sor a nyereménytáblában (nyeremeny.txt, 2. sor: „rossz”): 1 mező áll benne, három kell.\n"
+                  + std::string(text::paytableRule));
     std::filesystem::remove(dir.file("nyeremeny.txt"));
     std::filesystem::create_directory(dir.file("NYEREMENY.TXT"));
     const PaytableRead read = readPaytable(dir.path());
@@ -210,11 +272,10 @@ TEST(Paytable, Written)
     ten[5] = 0;
     ASSERT_TRUE(savePaytable(dir.path(), 10, 7, ten, error)) << error.reason;
     EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), "tét 7\n8 8 1\n10 10 5000\n");
-    // A file that breaks a rule is not replaced: the player mends it first.
+    // A line that breaks a rule is kept, as a comment.
     dir.write("nyeremeny.txt", "8 8 1\nxx\n");
-    EXPECT_FALSE(savePaytable(dir.path(), 10, 7, ten, error));
-    EXPECT_EQ(error.reason, "Hibás sor a nyereménytáblában (nyeremeny.txt, 2. sor).");
-    EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), "8 8 1\nxx\n");
+    ASSERT_TRUE(savePaytable(dir.path(), 10, 7, ten, error)) << error.reason;
+    EXPECT_EQ(readBytes(dir.file("nyeremeny.txt")), "tét 7\n8 8 1\n# hibás sor: xx\n10 10 5000\n");
     std::size_t files = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
         files += entry.is_regular_file();

@@ -148,11 +148,13 @@ TEST_P(ScanPaths, Records)
         }
         const auto file = dir.write("KENO.OLD", c.history);
         for (int again = 0; again < 2; ++again) { // a second scan gives the same rows
-            ScanResult fromFile;
-            FileError error;
-            ASSERT_TRUE(scanHistoryFile(file, c.keyRow, c.gameSize, c.keptDraw, fromFile, error, path()));
-            EXPECT_EQ(fromFile.rows.toStrings(), c.rows);
-            EXPECT_EQ(fromFile.drawNumber, c.drawNumber);
+            for (const HistoryReading reading : {HistoryReading::mapped, HistoryReading::blocks}) {
+                ScanResult fromFile;
+                FileError error;
+                ASSERT_TRUE(scanHistoryFile(file, c.keyRow, c.gameSize, c.keptDraw, fromFile, error, path(), reading));
+                EXPECT_EQ(fromFile.rows.toStrings(), c.rows);
+                EXPECT_EQ(fromFile.drawNumber, c.drawNumber);
+            }
         }
     }
 }
@@ -201,12 +203,15 @@ TEST_P(ScanPaths, SameAsPlain)
             std::string row;
             for (int k = 0; k < gameSize - (r == 5 ? 6 : 0); ++k)
                 row += std::to_string(10 + bounded(r == 4 ? 80 : spread - 9)) + ' ';
-            ScanResult plain, here;
+            ScanResult plain, here, hereInBlocks;
             FileError error;
-            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, plain, error, CpuPath::plain));
-            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, here, error, path()));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, plain, error, CpuPath::plain, HistoryReading::blocks));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, here, error, path(), HistoryReading::mapped));
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, hereInBlocks, error, path(), HistoryReading::blocks));
             EXPECT_EQ(here.rows.toStrings(), plain.rows.toStrings()) << row;
             EXPECT_EQ(here.drawNumber, plain.drawNumber);
+            EXPECT_EQ(hereInBlocks.rows.toStrings(), plain.rows.toStrings()) << row;
+            EXPECT_EQ(hereInBlocks.drawNumber, plain.drawNumber);
             EXPECT_EQ(scanHistory(history, row, gameSize, 0, path()).rows.toStrings(), plain.rows.toStrings()) << row;
         }
     }
@@ -277,6 +282,53 @@ TEST(Scan, KeyNumbersOfRow)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
         EXPECT_EQ(keyNumbers(c.row, c.gameSize), c.numbers);
+    }
+}
+
+// A row typed by hand reads other numbers than its text shows; the reading stays, the row is told.
+TEST(KeyFile, RowReadAgainstItsText)
+{
+    using Fault = RowCheck::Fault;
+    struct Case {
+        int gameSize;
+        std::string row;
+        Fault fault;
+        std::string tip;
+    };
+    const std::string anyRow = "írjon 8 különböző számot 1 és 80 között, két jegyű számokkal: 01 05 12 …";
+    const Case cases[] = {
+        {10, "01 05 12 23 34 45 56 67 70 80", Fault::None, ""},
+        {8, "01 02 03 04 05 06 07 08 kedvenc", Fault::None, ""}, // a note after the row
+        {8, " 1 05 12 23 34 45 56 67", Fault::None, ""},          // blank-padded reads right
+        {8, "01\t05\t12\t23\t34\t45\t56\t67", Fault::None, ""},  // so does a tab between
+        {8, "1 5 12 23 34 45 56 67", Fault::Columns,
+         "Így olvasva: 01 01 02 03 04 05 06 00 – írja két jegyű számokkal: 01 05 12 23 34 45 56 67"},
+        {8, "01  05 12 23 34 45 56 67", Fault::Columns,
+         "Így olvasva: 01 00 01 02 03 04 05 06 – írja két jegyű számokkal: 01 05 12 23 34 45 56 67"},
+        {8, "1 5 12 23 34 45 56 67 70", Fault::Count, "Így olvasva: 01 01 02 03 04 05 06 07 – 9 szám áll benne, 8 kell; " + anyRow},
+        {9, "01 05 12 23 34 45 56 67", Fault::Count,
+         "Így olvasva: 01 05 12 23 34 45 56 67 00 – 8 szám áll benne, 9 kell; írjon 9 különböző számot 1 és 80 között, két "
+         "jegyű számokkal: 01 05 12 …"},
+        {8, "01 02 03 04 05 06 07 08 09", Fault::Count, "Így olvasva: 01 02 03 04 05 06 07 08 – 9 szám áll benne, 8 kell; " + anyRow},
+        {8, "", Fault::Count, "Így olvasva: 00 00 00 00 00 00 00 00 – 0 szám áll benne, 8 kell; " + anyRow},
+        {10, "01 05 12 23 34 45 56 67 70 99", Fault::Range,
+         "Így olvasva: 01 05 12 23 34 45 56 67 70 99 – nem 1 és 80 közötti szám áll benne: 99; írjon 10 különböző számot 1 "
+         "és 80 között, két jegyű számokkal: 01 05 12 …"},
+        {8, "00 05 12 23 34 45 56 67", Fault::Range,
+         "Így olvasva: 00 05 12 23 34 45 56 67 – nem 1 és 80 közötti szám áll benne: 00; " + anyRow},
+        {8, "01 02 03 04 05 06 07 0812345678901", Fault::Range,
+         "Így olvasva: 01 02 03 04 05 06 07 08 – nem 1 és 80 közötti szám áll benne: 0812345678901; " + anyRow},
+        {8, "01 05 12 12 34 45 56 67", Fault::Twice,
+         "Így olvasva: 01 05 12 12 34 45 56 67 – kétszer áll benne: 12; " + anyRow},
+        {8, "01 02 03 x4 05 06 07 08", Fault::Count, "Így olvasva: 01 02 03 00 05 06 07 08 – 3 szám áll benne, 8 kell; " + anyRow},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        const RowCheck check = checkRow(c.row, c.gameSize);
+        EXPECT_EQ(check.fault, c.fault);
+        EXPECT_EQ(rowFault(c.row, c.gameSize), c.fault);
+        EXPECT_EQ(check.read, keyNumbers(c.row, c.gameSize));
+        EXPECT_EQ(rowCheckTip(check, c.gameSize), c.tip);
     }
 }
 
@@ -364,6 +416,44 @@ TEST(KeyFile, EverySliceCount)
             expected.push_back(text.substr(start, end - start));
         }
         std::sort(expected.begin(), expected.end());
+        sortRows(rows, parts);
+        EXPECT_EQ(rows.toStrings(), expected) << parts << " slices";
+    }
+}
+
+// Enough rows to be sorted in buckets of their first two bytes, in runs of buckets of at most a
+// quarter of the rows: one bucket of more than that (a run of its own), many small ones, empty rows and rows of one byte or of NUL
+// bytes that share a bucket with longer ones; the order is still that of std::sort on the bytes.
+TEST(KeyFile, ManyRowsInBuckets)
+{
+    std::string text;
+    std::uint64_t state = 7;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::string row;
+        switch ((state >> 33) % 7) {
+        case 0:
+        case 1: row = "01 02 0"; break; // the large bucket, over a quarter of the rows
+        case 2: row = std::string(1, static_cast<char>((state >> 40) % 256)); break;
+        case 3: row = std::string((state >> 40) % 3, '\0'); break;
+        default: row = std::string(1, static_cast<char>('0' + (state >> 40) % 9)) + std::string(1, static_cast<char>((state >> 44) % 256)); break;
+        }
+        for (unsigned n = (state >> 58) % 6; n > 0; --n)
+            row += "0 1\xF5"[(state >> (n * 4)) % 4];
+        text += row + "\n";
+    }
+    std::vector<std::string> expected;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        spans.emplace_back(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start));
+        expected.push_back(text.substr(start, end - start));
+    }
+    std::sort(expected.begin(), expected.end());
+    for (std::size_t parts : {0, 1, 3, 16}) {
+        RowBuffer rows{std::string(text)};
+        for (const auto &[offset, length] : spans)
+            rows.addSpan(offset, length);
         sortRows(rows, parts);
         EXPECT_EQ(rows.toStrings(), expected) << parts << " slices";
     }

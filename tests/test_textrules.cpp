@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <thread>
@@ -40,11 +43,13 @@ std::vector<std::string> itemsInMemory(std::string_view bytes)
     return items;
 }
 
+// block 0: the file read through a mapping.
 std::vector<std::string> itemHeads(const std::filesystem::path &file, std::size_t headMax, std::size_t block)
 {
     std::vector<std::string> heads;
     FileError error;
-    ItemStream stream(block);
+    ItemStream stream(block ? block : 1);
+    stream.readMapped(block == 0);
     EXPECT_TRUE(stream.forEachItemHead(file, headMax, [&](std::string_view item) { heads.emplace_back(item); }, error));
     return heads;
 }
@@ -145,7 +150,7 @@ TEST(TextRules, Items)
             std::vector<std::string> heads;
             for (const std::string &item : items)
                 heads.push_back(item.substr(0, headMax));
-            for (std::size_t block : {1, 2, 3, 7, 17, 18, 64, 1 << 20})
+            for (std::size_t block : {0, 1, 2, 3, 7, 17, 18, 64, 1 << 20})
                 EXPECT_EQ(itemHeads(file, headMax, block), heads) << "block " << block << ", head " << headMax;
         }
     }
@@ -174,11 +179,12 @@ TEST(TextRules, ItemsTakenWhole)
     std::vector<std::string> want;
     for (const std::string &item : items)
         want.push_back(item.substr(0, 16));
-    for (std::size_t block : {1, 5, 16, 17, 18, 19, 33, 64, 1 << 16}) {
+    for (std::size_t block : {0, 1, 5, 16, 17, 18, 19, 33, 64, 1 << 16}) { // 0: mapped
         std::vector<std::string> got;
         int taken = 0;
         FileError error;
-        ItemStream stream(block);
+        ItemStream stream(block ? block : 1);
+        stream.readMapped(block == 0);
         ASSERT_TRUE(stream.forEachItemHead(file, 16, [&](std::string_view head) { got.emplace_back(head); }, error,
                                            [&](const char *p) {
                                                for (int i = 0; i < 16; ++i)
@@ -189,7 +195,7 @@ TEST(TextRules, ItemsTakenWhole)
                                                return true;
                                            }, 16));
         EXPECT_EQ(got, want) << "block " << block;
-        if (block == (1 << 16)) {
+        if (block == (1 << 16) || block == 0) {
             EXPECT_GT(taken, 20);
         }
     }
@@ -232,13 +238,67 @@ TEST(TextRules, ByteOrderMarks)
     for (const auto &[bytes, want] : cases) {
         SCOPED_TRACE(bytes);
         const auto file = dir.write("marked.txt", bytes);
-        for (std::size_t block : {1, 2, 3, 5, 64})
+        for (std::size_t block : {0, 1, 2, 3, 5, 64}) // 0: mapped, where a UTF-16 file is read in blocks
             EXPECT_EQ(itemHeads(file, 100, block), want) << "block " << block;
         std::string whole;
         FileError error;
         ASSERT_TRUE(readWholeFile(file, whole, error));
         EXPECT_EQ(itemsInMemory(whole), want);
     }
+}
+
+// A mapped file that another program cuts short, replaces or grows while it is read: never a fault
+// (SIGBUS), and the stream says when what it handed over is not the file. The file is changed from
+// inside the reading, at its first item, so that the rest of the mapping is read afterwards.
+TEST(TextRules, MappedFileChangedWhileRead)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows reads the history in blocks, without a mapping: not tested there";
+#else
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; bytes.size() < 1'000'000; ++i)
+        bytes += "line " + std::to_string(i) + " of the file and longer than its head\r\n";
+    const auto file = dir.write("mapped.txt", bytes);
+    const std::string replacement = "new\r\n";
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        bool changed; // the stream reports it
+    };
+    const Case cases[] = {
+        {"cut short to 100 bytes", [&] { std::filesystem::resize_file(file, 100); }, true},
+        {"cut to nothing", [&] { std::filesystem::resize_file(file, 0); }, true},
+        {"grown", [&] { std::ofstream(file, std::ios::binary | std::ios::app) << "more\r\n"; }, true},
+        // Renamed over: the mapping keeps the file it was made of, read whole.
+        {"replaced", [&] { std::filesystem::rename(dir.write("other.txt", replacement), file); }, false},
+        {"unchanged", [] {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("mapped.txt", bytes);
+        std::size_t items = 0, length = 0;
+        FileError error;
+        ItemStream stream;
+        stream.readMapped(true);
+        const bool read = stream.forEachItemHead(file, 1000, [&](std::string_view head) {
+            if (items++ == 0)
+                c.change();
+            length += head.size() + 2;
+        }, error);
+        EXPECT_EQ(read, !c.changed);
+        EXPECT_EQ(stream.changedWhileMapped(), c.changed);
+        if (!c.changed) {
+            EXPECT_EQ(length, bytes.size()); // the whole of the file as it was mapped
+        }
+    }
+    // The scan reads a history cut short once more in blocks; here it is only read whole.
+    ItemStream stream;
+    stream.readMapped(true);
+    FileError error;
+    EXPECT_TRUE(stream.forEachItemHead(file, 10, [](std::string_view) {}, error));
+    EXPECT_FALSE(stream.changedWhileMapped());
+#endif
 }
 
 TEST(TextRules, UnreadableFiles)

@@ -358,6 +358,10 @@ TEST(Update, ReportOfEachOutcome)
     const std::string shown = "mappa/keno.csv";
 #endif
     using Box = Report::Box;
+    // Every refusal ends with what the player can do.
+    const std::string unchanged = "\nA KENO.OLD nem változott. ";
+    const std::string again = "Töltse le újra a Keno eredményeit: a Frissítés Letöltés gombjával, vagy a lottózó "
+                              "honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: keno.csv).";
     const struct {
         Outcome outcome;
         Box box;
@@ -365,13 +369,28 @@ TEST(Update, ReportOfEachOutcome)
     } cases[] = {
         {Outcome::Written, Box::Information, "2 új húzás: 5–6 (utolsó: 2025.08.29.)"},
         {Outcome::Cancelled, Box::None, ""},
-        {Outcome::NothingNew, Box::Information, "Nincs új húzás a fileban: " + shown + " !"},
+        {Outcome::NothingNew, Box::Information,
+         "Nincs új húzás a fileban: " + shown + " !\nA KENO.OLD már tartalmazza a file utolsó húzását (6. húzás, "
+         "2025.08.29.). A következő sorsolás után töltse le újra."},
         {Outcome::Unreadable, Box::Error, "Nem olvasható file: " + shown + " !\nnincs elég hely a lemezen"},
-        {Outcome::BadLine, Box::Error, "Hibás sor a fileban (3. sor): " + shown + " !"},
+        {Outcome::BadLine, Box::Error, "Hibás sor a fileban (3. sor): " + shown + " !" + unchanged + again},
+        {Outcome::NoDraws, Box::Error, "A fileban nincs Keno húzás: " + shown + " !" + unchanged + again},
+        {Outcome::LastDrawMissing, Box::Error,
+         "A KENO.OLD utolsó húzása nincs a fileban: " + shown + " !" + unchanged
+             + "A fájl nem ér vissza a KENO.OLD utolsó húzásáig, vagy más játéké: töltse le a Keno összes eredményét (a "
+               "Frissítés Letöltés gombjával, vagy a lottózó honlapjáról: szerencsejatek.hu, Keno, nyerőszámok: keno.csv)."},
+        {Outcome::CutShort, Box::Error,
+         "A file csonkának látszik (az utolsó sora nem ér véget): " + shown + " !" + unchanged
+             + "A letöltés félbeszakadhatott. " + again},
+        {Outcome::PastLastNumber, Box::Error,
+         "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: " + shown + " !" + unchanged
+             + "Nevezze át a KENO.OLD-ot (a régi így megmarad), és a Frissítés a fájl összes húzásából új KENO.OLD-ot ír, "
+               "1-től számozva."},
         {Outcome::SaveFailed, Box::Error, "A mentés nem sikerült: " + shown + " !\nnincs elég hely a lemezen"},
-        {Outcome::LineTooLong, Box::Error, "Túl hosszú sor a fileban (7. sor, 4 KB fölött): " + shown + " !"},
+        {Outcome::LineTooLong, Box::Error, "Túl hosszú sor a fileban (7. sor, 4 KB fölött): " + shown + " !" + unchanged + again},
         {Outcome::OverlapConflict, Box::Error,
-         "A file 7. sora nem egyezik a KENO.OLD 42. húzásával: " + shown + " !\nA KENO.OLD nem változott."},
+         "A file 7. sora nem egyezik a KENO.OLD 42. húzásával: " + shown + " !" + unchanged
+             + "Ha a KENO.OLD-ot kézzel írta vagy javította, nézze meg benne ezt a húzást; ha az jó, " + again},
         {Outcome::Busy, Box::Error,
          "Ebben a mappában már fut egy Frissítés: " + shown + " !\nVárja meg a végét, és próbálja újra."},
         {Outcome::DanglingLink, Box::Error, "A KENO.OLD egy nem elérhető helyre mutat: " + shown + " !"},

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QStringDecoder>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace {
 
@@ -54,6 +55,7 @@ private slots:
     void scanListsHitsInFileOrder();
     void drawNumberSurvivesLoadAndScans();
     void sizeChangedWithoutReload();
+    void keysAndTooltips(); // before exitEndsProgram, after which no box opens in this process
     void exitEndsProgram();
     void closeEndsProgram();
     void screenshot();
@@ -83,8 +85,9 @@ void Window::initialState()
     QCOMPARE(Command3D2(w)->text(), QString("Betölt"));
     QCOMPARE(SSCommand1(w)->text(), QString("Életút"));
     QCOMPARE(Command3D5(w)->text(), QString("Kilép"));
-    QCOMPARE(control<QPushButton>(w, "Command3D6")->text(), QString("Összesítő"));
-    QCOMPARE(control<QPushButton>(w, "Command3D7")->text(), QString("Frissítés"));
+    // The program's own buttons with a mnemonic: "Összesítő" and "Frissítés" as shown.
+    QCOMPARE(control<QPushButton>(w, "Command3D6")->text().remove('&'), QString("Összesítő"));
+    QCOMPARE(control<QPushButton>(w, "Command3D7")->text().remove('&'), QString("Frissítés"));
     QCOMPARE(Option1(w)[0]->text(), QString("10"));
     QCOMPARE(Option1(w)[1]->text(), QString("9"));
     QCOMPARE(Option1(w)[2]->text(), QString("8"));
@@ -661,4 +664,56 @@ void Window::sampleMarked()
 }
 
 QTEST_MAIN(Window)
+// The program's own buttons answer Alt and their underlined letter and say in a tooltip what they
+// do; the original three keep their captions, with neither. The data folder's tooltip shows on the
+// window's background and on Label1, not on every control.
+void Window::keysAndTooltips()
+{
+    AppFolder folder;
+    hatos w(folder.path());
+    w.setToolTip("Az adatok mappája: " + QDir::toNativeSeparators(folder.path())); // as main.cpp does
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QPushButton *original : {Command3D2(w), SSCommand1(w), Command3D5(w)}) {
+        QVERIFY(!original->text().contains('&'));
+        QVERIFY(original->shortcut().isEmpty());
+        QCOMPARE(original->toolTip(), QString());
+    }
+    QPushButton *update = control<QPushButton>(w, "Command3D7");
+    QCOMPARE(update->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F));
+    QCOMPARE(Command3D6(w)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+    QVERIFY(update->toolTip().contains("keno.csv"));
+    QVERIFY(Command3D6(w)->toolTip().contains("Alt+S"));
+    QPushButton *kulcs = control<QPushButton>(w, "Command3D8");
+    QCOMPARE(kulcs->shortcut(), QKeySequence(Qt::ALT | Qt::Key_K));
+    QVERIFY(kulcs->toolTip().contains("Alt+K"));
+    {
+        // Alt+S is Összesítő: with nothing loaded, its box.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        BoxCatcher boxes;
+        QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, QString("Nincs betöltött kombináció !"));
+    }
+
+    const auto tipAt = [&](QWidget *widget, QPoint at) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &help);
+        return QToolTip::text();
+    };
+    const QString folderTip = w.toolTip();
+    QCOMPARE(tipAt(Command3D2(w), QPoint(5, 5)), QString());
+    QCOMPARE(tipAt(Command3D5(w), QPoint(5, 5)), QString());
+    QCOMPARE(tipAt(Option1(w)[1], QPoint(3, 3)), QString());
+    QCOMPARE(tipAt(update, QPoint(5, 5)), update->toolTip());
+    QCOMPARE(tipAt(Label1(w), QPoint(3, 3)), folderTip);
+    // The background: below the buttons, right of the lists.
+    const QPoint background(Command3D2(w)->geometry().left() - 4, Command3D5(w)->geometry().top() - 4);
+    QVERIFY(!w.childAt(background));
+    QCOMPARE(tipAt(&w, background), folderTip);
+    QToolTip::hideText();
+}
+
 #include "test_window.moc"

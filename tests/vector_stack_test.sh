@@ -21,5 +21,5 @@ for object in "$@"; do
     fi
     [ "$moves" -gt 0 ] || { echo "FAIL: no vector moves read from $(basename "$object")"; exit 1; }
 done
-[ "$checked" -eq 5 ] || { echo "FAIL: expected 5 vector objects, found $checked"; exit 1; }
+[ "$checked" -eq 6 ] || { echo "FAIL: expected 6 vector objects, found $checked"; exit 1; }
 echo "vector stack moves: 1 passed, 0 failed"

@@ -54,6 +54,14 @@ public:
     explicit ItemStream(std::size_t blockSize = defaultBlockSize)
         : block_(std::max<std::size_t>(blockSize, 1)) {}
 
+    // Whether forEachItemHead reads an 8-bit file through a read-only mapping (MappedFile) where
+    // the system allows one, instead of copying it in blocks. Off unless asked for.
+    void readMapped(bool mapped) { mapped_ = mapped; }
+    // After forEachItemHead returned false: the file was mapped and changed its size (or was cut
+    // short) while it was read, so what was handed over is not the file. error is not set: the
+    // caller starts again, reading the usual way.
+    bool changedWhileMapped() const { return changed_; }
+
     // Calls onItem(std::string_view head) for every item of the file in order, where head is the
     // item's first headMax bytes (or the whole item when shorter). False when the file cannot be
     // opened or a read fails; the items before a failed read have been handed over.
@@ -87,6 +95,8 @@ public:
 
 private:
     std::vector<char> block_;
+    bool mapped_ = false;
+    bool changed_ = false;
 };
 
 template <class OnItem, class TakeWhole, class TakeRun>
@@ -95,8 +105,22 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
                                  TakeRun &&takeRun)
 {
     InputFile in;
+    changed_ = false;
     if (!in.open(path, error))
         return false;
+
+    // A mapped file is one block from its start to its end, read where it lies. Its marks as the
+    // decoder reads them: a UTF-8 one skipped, a UTF-16 file decoded in blocks instead.
+    MappedFile mapping;
+    const char *mappedBegin = nullptr;
+    if (mapped_ && mapping.map(in)) {
+        const auto byte = [&mapping](std::size_t i) { return static_cast<unsigned char>(mapping.data()[i]); };
+        const std::size_t n = mapping.size();
+        if (n >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+            mapping.unmap();
+        else
+            mappedBegin = mapping.data() + (n >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF ? 3 : 0);
+    }
 
     std::string carry; // head of an item that runs across a block boundary
     carry.reserve(headMax);
@@ -117,12 +141,20 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
     };
 
     TextDecoder text(in);
-    for (;;) {
-        const std::size_t got = text.read(block_.data(), block_.size());
-        if (got == 0)
-            break;
-        const char *p = block_.data();
-        const char *end = p + got;
+    for (bool first = true;; first = false) {
+        const char *p, *end;
+        if (mappedBegin) {
+            if (!first || mappedBegin == mapping.data() + mapping.size())
+                break;
+            p = mappedBegin;
+            end = mapping.data() + mapping.size();
+        } else {
+            const std::size_t got = text.read(block_.data(), block_.size());
+            if (got == 0)
+                break;
+            p = block_.data();
+            end = p + got;
+        }
         if (skipLineFeed) {
             skipLineFeed = false;
             if (*p == '\n')
@@ -186,7 +218,13 @@ bool ItemStream::forEachItemHead(const std::filesystem::path &path, std::size_t 
             passEnd(stop, p, end);
         }
     }
-    if (text.bad()) {
+    if (mappedBegin) {
+        std::uint64_t size = 0;
+        if (mapping.cut() || !in.sizeNow(size) || size != in.size()) {
+            changed_ = true;
+            return false;
+        }
+    } else if (text.bad()) {
         error = {path, in.reason()};
         return false;
     }

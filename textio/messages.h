@@ -18,12 +18,23 @@ inline constexpr const char *option8 = "8";
 inline constexpr const char *loadButton = "Betölt";
 inline constexpr const char *scanButton = "Életút";
 inline constexpr const char *exitButton = "Kilép";
-inline constexpr const char *overviewButton = "Összesítő";
-inline constexpr const char *updateButton = "Frissítés";
+// The program's own buttons carry a mnemonic (Alt and the underlined letter) and a tooltip; the
+// original window's three keep their captions as they were.
+inline constexpr const char *overviewButton = "Ö&sszesítő";
+inline constexpr const char *overviewButtonTip =
+    "A betöltött lista minden kombinációja egy ablakban: telitalálatok, szünetek, találatok, a számok és a nyeremények "
+    "(Alt+S).";
+inline constexpr const char *updateButton = "&Frissítés";
+inline constexpr const char *updateButtonTip =
+    "A KENO.OLD kiegészítése a lottózó Keno eredményeivel: letöltve, vagy egy letöltött keno.csv fájlból (a fájlt az "
+    "ablakra is húzhatja) (Alt+F).";
 inline constexpr const char *updateDialogTitle = "A lottózó Keno eredményei (keno.csv)";
 inline constexpr const char *updateDialogFilter = "Keno eredmények (*.csv)";
 inline constexpr const char *updateWorking = "A KENO.OLD frissül…";
-inline constexpr const char *overviewSaveButton = "Mentés";
+inline constexpr const char *overviewSaveButton = "&Mentés";
+inline constexpr const char *overviewSaveButtonTip =
+    "A látható fül táblázatának mentése a következő szabad számú fájlba, ahogy most rendezve van; a táblázatban az L "
+    "billentyű is ment (Alt+M).";
 inline constexpr const char *overviewCancel = "Mégse";
 inline constexpr const char *overviewWorking = "Összesítő készül…";
 inline constexpr const char *resultListTip = " Click a listára, majd  L  vagy  l  megnyomására ment.  ";
@@ -44,6 +55,26 @@ inline constexpr const char *dataFolderTip = "Az adatok mappája: ";
 inline std::string dataFolderNotMade(const std::string &folder, const std::string &reason)
 {
     return "Az adatok mappája nem hozható létre: " + folder + " !\n" + reason;
+}
+
+// A key row whose numbers, as the program reads them (two columns each), are not what its text
+// says: the tooltip of its mark in List1 and in the overview's Kombináció column.
+// "Így olvasva: 01 01 02 03 04 05 06 07 – írja két jegyű számokkal: 01 05 12 23 34 45 56 67"
+inline std::string rowNumberOutOfRange(const std::string &number) { return "nem 1 és 80 közötti szám áll benne: " + number; }
+inline std::string rowNumberTwice(const std::string &number) { return "kétszer áll benne: " + number; }
+inline std::string rowNumberCount(std::size_t count, int gameSize)
+{
+    return std::to_string(count) + " szám áll benne, " + std::to_string(gameSize) + " kell";
+}
+inline std::string misreadRowTip(const std::string &read, const std::string &problem, const std::string &rewritten,
+                                 int gameSize)
+{
+    std::string text = "Így olvasva: " + read + " – ";
+    if (!problem.empty())
+        text += problem + "; ";
+    if (!rewritten.empty())
+        return text + "írja két jegyű számokkal: " + rewritten;
+    return text + "írjon " + std::to_string(gameSize) + " különböző számot 1 és 80 között, két jegyű számokkal: 01 05 12 …";
 }
 
 inline constexpr const char *noSelection = "Nincs listasor kijelölve !";
@@ -148,49 +179,73 @@ inline std::string saveFailed(const std::string &fullPath, const std::string &re
 {
     return "A mentés nem sikerült: " + fullPath + " !\n" + reason;
 }
+// What the player can do after a refused Frissítés: the last line of its box.
+inline constexpr const char *downloadAgain =
+    "Töltse le újra a Keno eredményeit: a Frissítés Letöltés gombjával, vagy a lottózó honlapjáról (szerencsejatek.hu, "
+    "Keno, nyerőszámok: keno.csv).";
+inline constexpr const char *historyUnchanged = "\nA KENO.OLD nem változott. ";
 inline std::string badLine(std::size_t line, const std::string &fullPath)
 {
-    return "Hibás sor a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !";
+    return "Hibás sor a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !" + historyUnchanged + downloadAgain;
 }
-inline std::string nothingNew(const std::string &fullPath) { return "Nincs új húzás a fileban: " + fullPath + " !"; }
+// The history already ends with the file's last draw: its number, and its date where the file has one.
+inline std::string nothingNew(const std::string &fullPath, long long lastDraw, const int *lastDate = nullptr)
+{
+    std::string draw = std::to_string(lastDraw) + ". húzás";
+    if (lastDate) {
+        char date[32];
+        std::snprintf(date, sizeof date, ", %04d.%02d.%02d.", lastDate[0], lastDate[1], lastDate[2]);
+        draw += date;
+    }
+    return "Nincs új húzás a fileban: " + fullPath + " !\nA KENO.OLD már tartalmazza a file utolsó húzását (" + draw
+         + "). A következő sorsolás után töltse le újra.";
+}
 inline std::string lastDrawMissing(const std::string &fullPath)
 {
-    return "A KENO.OLD utolsó húzása nincs a fileban: " + fullPath + " !";
+    return "A KENO.OLD utolsó húzása nincs a fileban: " + fullPath + " !" + historyUnchanged
+         + "A fájl nem ér vissza a KENO.OLD utolsó húzásáig, vagy más játéké: töltse le a Keno összes eredményét (a "
+           "Frissítés Letöltés gombjával, vagy a lottózó honlapjáról: szerencsejatek.hu, Keno, nyerőszámok: keno.csv).";
 }
 inline std::string noDraws(const std::string &fullPath)
 {
-    return "A fileban nincs Keno húzás: " + fullPath + " !";
+    return "A fileban nincs Keno húzás: " + fullPath + " !" + historyUnchanged + downloadAgain;
 }
 inline std::string operatorFileTooLarge(const std::string &fullPath)
 {
-    return "A file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei: " + fullPath + " !";
+    return "A file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei: " + fullPath + " !" + historyUnchanged
+         + downloadAgain;
 }
 inline std::string lineTooLong(std::size_t line, const std::string &fullPath)
 {
-    return "Túl hosszú sor a fileban (" + std::to_string(line) + ". sor, 4 KB fölött): " + fullPath + " !";
+    return "Túl hosszú sor a fileban (" + std::to_string(line) + ". sor, 4 KB fölött): " + fullPath + " !" + historyUnchanged
+         + downloadAgain;
 }
 inline std::string overlapConflict(std::size_t line, long long drawNumber, const std::string &fullPath)
 {
     return "A file " + std::to_string(line) + ". sora nem egyezik a KENO.OLD " + std::to_string(drawNumber)
-         + ". húzásával: " + fullPath + " !\nA KENO.OLD nem változott.";
+         + ". húzásával: " + fullPath + " !" + historyUnchanged
+         + "Ha a KENO.OLD-ot kézzel írta vagy javította, nézze meg benne ezt a húzást; ha az jó, " + downloadAgain;
 }
 inline std::string doubledLine(std::size_t line, const std::string &fullPath)
 {
-    return "Kétszer szereplő húzás a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !\nA KENO.OLD nem változott.";
+    return "Kétszer szereplő húzás a fileban (" + std::to_string(line) + ". sor): " + fullPath + " !" + historyUnchanged
+         + downloadAgain;
 }
 inline std::string datesOutOfOrder(std::size_t line, const std::string &fullPath)
 {
-    return "A húzások dátuma nem követi a sorrendjüket (" + std::to_string(line) + ". sor): " + fullPath
-         + " !\nA KENO.OLD nem változott.";
+    return "A húzások dátuma nem követi a sorrendjüket (" + std::to_string(line) + ". sor): " + fullPath + " !"
+         + historyUnchanged + downloadAgain;
 }
 inline std::string cutShort(const std::string &fullPath)
 {
-    return "A file csonkának látszik (az utolsó sora nem ér véget): " + fullPath + " !\nA KENO.OLD nem változott.";
+    return "A file csonkának látszik (az utolsó sora nem ér véget): " + fullPath + " !" + historyUnchanged
+         + "A letöltés félbeszakadhatott. " + downloadAgain;
 }
 inline std::string pastLastDrawNumber(const std::string &fullPath)
 {
-    return "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: " + fullPath
-         + " !\nA KENO.OLD nem változott.";
+    return "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: " + fullPath + " !" + historyUnchanged
+         + "Nevezze át a KENO.OLD-ot (a régi így megmarad), és a Frissítés a fájl összes húzásából új KENO.OLD-ot ír, "
+           "1-től számozva.";
 }
 inline std::string updateBusy(const std::string &folder)
 {
@@ -278,13 +333,58 @@ inline constexpr const char *payoutColumns[] = {"Kombináció", "Tét", "Nyerem�
                                                 "Nyertes húzás", "Legnagyobb nyeremény",
                                                 "Leghosszabb nyeretlen sorozat"};
 inline constexpr const char *totalRow = "Összesen";
-inline constexpr const char *paytableButton = "Nyereménytábla…";
+inline constexpr const char *paytableButton = "&Nyereménytábla…";
+inline constexpr const char *paytableButtonTip =
+    "A tét és a találatok szorzói ehhez a játékhoz, a nyeremeny.txt fájlban (Alt+N).";
 inline constexpr const char *paytableDialogTitle = "Nyereménytábla";
 inline constexpr const char *paytableStakeLabel = "Tét (Ft):";
 inline std::string paytableLevelLabel(int hits) { return std::to_string(hits) + " találat (szorzó):"; }
-inline std::string paytableBadLine(const std::string &fileName, std::size_t line)
+// A line of nyeremeny.txt that breaks a rule: the line quoted, what is wrong with it, and what a line
+// may hold. "Hibás sor a nyereménytáblában (nyeremeny.txt, 3. sor: „10 9 8 000”): 4 mező áll benne."
+inline constexpr const char *paytableRule =
+    "Egy sor lehet: K H M: három egész szám, a szám szóköz nélkül (K: játszott számok, 1–10; H: találat, 0–K; "
+    "M: szorzó, 0–100000000); tét N: a tét forintban, 1–1000000; # után megjegyzés.";
+inline std::string paytableBadLine(const std::string &fileName, std::size_t line, const std::string &quoted,
+                                   const std::string &why)
 {
-    return "Hibás sor a nyereménytáblában (" + fileName + ", " + std::to_string(line) + ". sor).";
+    return "Hibás sor a nyereménytáblában (" + fileName + ", " + std::to_string(line) + ". sor: „" + quoted + "”): " + why
+         + ".\n" + paytableRule;
+}
+inline std::string paytableFieldCount(std::size_t fields)
+{
+    return std::to_string(fields) + " mező áll benne, három kell";
+}
+inline std::string paytableNotNumber(const std::string &word) { return "nem egész szám: „" + word + "”"; }
+inline constexpr const char *paytableGameSizeRange = "a játszott számok száma 1 és 10 közötti";
+inline constexpr const char *paytableHitsRange = "a találat 0 és a játszott számok száma közötti";
+inline constexpr const char *paytableMultiplierRange = "a szorzó legfeljebb 100000000";
+inline constexpr const char *paytableStakeRange = "a tét egy egész szám, 1 és 1000000 között";
+inline std::string paytableStakeTwice(std::size_t first)
+{
+    return "a tét másodszor áll benne (először: " + std::to_string(first) + ". sor)";
+}
+inline std::string paytableLevelTwice(std::size_t first)
+{
+    return "ez a játszott szám és találat másodszor áll benne (először: " + std::to_string(first) + ". sor)";
+}
+// A bad line in the file the dialog writes: kept, as a comment.
+inline constexpr const char *paytableBadLineComment = "# hibás sor: ";
+// The dialog opened over a file with bad lines: they are listed above the figures, and OK tells
+// first that they stay in the file as comments.
+inline std::string paytableBadLinesShown(const std::string &fileName)
+{
+    return "A " + fileName + " hibás sorai (az OK megjegyzésként hagyja meg őket a fileban):";
+}
+inline std::string paytableBadLineShort(std::size_t line, const std::string &quoted, const std::string &why)
+{
+    return std::to_string(line) + ". sor: „" + quoted + "”: " + why + ".";
+}
+// After the first few bad lines of a long list.
+inline std::string paytableMoreBadLines(std::size_t more) { return "… és még " + std::to_string(more) + " hibás sor."; }
+inline std::string paytableBadLinesKept(const std::string &fileName, const std::string &comments)
+{
+    return "A " + fileName + " hibás sorai megjegyzésként maradnak meg a fileban:\n" + comments
+         + "\nJavítsa ki őket kézzel, ha másképp gondolta.";
 }
 inline std::string paytableMissing(int gameSize, const std::string &folder)
 {
@@ -331,6 +431,86 @@ inline std::string newDrawsBest(int hits, std::size_t rows, long long draw)
          + std::to_string(rows) + " sor, " + std::to_string(draw) + ". húzás).";
 }
 inline std::string newDrawsWon(const std::string &amount) { return "Nyeremény az új húzásokban: " + amount + " Ft"; }
+
+// The key's dialog (Kulcs…).
+inline constexpr const char *kulcsButton = "&Kulcs…";
+inline constexpr const char *kulcsButtonTip =
+    "Kulcsfájl a saját számaiból: minden kombináció, vagy kevés sor egy igazolt garanciával; a dkulcs fájl helyére "
+    "kerül, a régi .bak néven megmarad (Alt+K).";
+inline std::string kulcsTitle(int gameSize) { return "Kulcs készítése – " + std::to_string(gameSize) + " szám"; }
+inline constexpr const char *kulcsNumbersLabel = "Számaid:";
+inline std::string kulcsCount(std::size_t n) { return std::to_string(n) + " szám"; }
+inline constexpr const char *kulcsHitsLabel = "Találat (T):";
+inline constexpr const char *kulcsDrawnLabel = "ha kihúzva (P):";
+inline constexpr const char *kulcsFull = "Teljes kulcs";
+inline constexpr const char *kulcsMake = "Készít";
+inline constexpr const char *kulcsStop = "Kész";
+inline constexpr const char *kulcsSave = "Mentés";
+inline constexpr const char *kulcsCancel = "Mégse";
+inline std::string kulcsGuarantee(int t, int p)
+{
+    return "Ha a számaid közül legalább " + std::to_string(p) + "-t kihúzzák, legalább egy sorban legalább "
+         + std::to_string(t) + " találatod lesz.";
+}
+// odds: "3 127", grouped.
+inline std::string kulcsChance(const std::string &odds) { return "Esélye egy húzásban: 1 : " + odds; }
+inline constexpr const char *kulcsNever = "Esélye egy húzásban: nincs (egy húzás 20 számot hoz)";
+inline std::string kulcsResult(const std::string &rows, const std::string &bound)
+{
+    return rows + " sor · garancia igazolva · alsó korlát " + bound;
+}
+inline std::string kulcsSearching(const std::string &best, const std::string &bound, long long seconds)
+{
+    return "Keresés: " + (best.empty() ? std::string("még nincs kulcs") : "legjobb igazolt " + best + " sor")
+         + " · alsó korlát " + bound + " · " + std::to_string(seconds) + " s";
+}
+inline constexpr const char *kulcsNone = "Nincs kulcs: a keresés leállt, mielőtt találhatott volna.";
+inline std::string kulcsNotANumber(const std::string &item) { return "Nem szám: „" + item + "” !"; }
+inline std::string kulcsOutOfRange(const std::string &item) { return "A(z) " + item + " nem 1 és 80 közötti szám !"; }
+inline std::string kulcsTwice(int number) { return "A(z) " + std::to_string(number) + " kétszer szerepel !"; }
+inline std::string kulcsTooFew(int gameSize, std::size_t n)
+{
+    return "Legalább " + std::to_string(gameSize + 1) + " különböző szám kell (most " + std::to_string(n) + ") !";
+}
+inline std::string kulcsTooMany(std::size_t n) { return "Legfeljebb 30 különböző szám lehet (most " + std::to_string(n) + ") !"; }
+inline std::string kulcsTOutOfRange(int gameSize)
+{
+    return "A találat (T) 1 és " + std::to_string(gameSize) + " között lehet !";
+}
+inline constexpr const char *kulcsPBelowT = "A kihúzott számok száma (P) nem lehet kisebb a találatnál (T) !";
+inline std::string kulcsPOverN(std::size_t n)
+{
+    return "A kihúzott számok száma (P) legfeljebb " + std::to_string(n) + " lehet: ennyi számod van !";
+}
+inline std::string kulcsTooManySubsets(std::size_t n, int p, const std::string &count)
+{
+    return "Túl sok részhalmazt kellene igazolni: C(" + std::to_string(n) + ", " + std::to_string(p) + ") = " + count
+         + ", legfeljebb 50 000 000 lehet !";
+}
+inline std::string kulcsFullTooLarge(const std::string &rows)
+{
+    return "A teljes kulcs " + rows + " sor lenne, legfeljebb 1 000 000 lehet !";
+}
+inline std::string kulcsSearchTooLarge(const std::string &bound)
+{
+    return "A kulcs legalább " + bound + " sor lenne; a keresés legfeljebb 65 535 soros kulcsot készít !";
+}
+inline constexpr const char *kulcsGaveUp = "A kulcs több mint 65 535 sor lenne; a keresés ennél nagyobbat nem készít !";
+inline std::string kulcsNotProven(const std::string &subset)
+{
+    return "A program hibája: a kulcs garanciája nem igazolható, a(z) " + subset
+         + " számokat egyik sor sem tartalmazza elég találattal. A kulcs nem menthető.";
+}
+inline constexpr const char *yesButton = "Igen";
+inline constexpr const char *noButton = "Nem";
+inline std::string kulcsReplace(const std::string &file, const std::string &backup)
+{
+    return "A " + file + " helyére kerül; a mostani " + backup + " néven megmarad. Folytatja?";
+}
+inline std::string kulcsSaveFailed(const std::string &file, const std::string &reason)
+{
+    return "A kulcs nem menthető (" + file + "): " + reason + "\nA régi kulcs a helyén maradt.";
+}
 } // namespace text
 
 } // namespace keno

@@ -80,4 +80,16 @@ std::optional<std::int32_t> toInteger(std::string_view text)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+std::string groupedDecimal(std::uint64_t n)
+{
+    const std::string plain = std::to_string(n);
+    std::string text;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (i && (plain.size() - i) % 3 == 0)
+            text += "\xE2\x80\x89"; // U+2009 THIN SPACE
+        text += plain[i];
+    }
+    return text;
+}
+
 } // namespace keno

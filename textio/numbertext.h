@@ -11,6 +11,10 @@ namespace keno {
 // One blank before a non-negative value, a minus sign before a negative one: 0 -> " 0", -5 -> "-5".
 std::string NumberText(std::int64_t n);
 
+// Digits in groups of three with a thin space (U+2009) between, as the windows show counts:
+// 3127 -> "3 127".
+std::string groupedDecimal(std::uint64_t n);
+
 // Digits only, a minus sign for a negative value: 42 -> "42".
 std::string plainDecimal(std::int64_t n);
 

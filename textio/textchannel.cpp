@@ -4,14 +4,20 @@
 #include "textio/reasons.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <system_error>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <csignal>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -133,6 +139,21 @@ std::size_t InputFile::readAt(std::uint64_t offset, char *out, std::size_t n)
     return readFull(static_cast<HANDLE>(handle_), &offset, out, n, failed_, reason_);
 }
 
+bool InputFile::sizeNow(std::uint64_t &size) const
+{
+    LARGE_INTEGER now{};
+    if (!handle_ || !GetFileSizeEx(static_cast<HANDLE>(handle_), &now))
+        return false;
+    size = static_cast<std::uint64_t>(now.QuadPart);
+    return true;
+}
+
+// Windows reads the history the usual way: a mapping there would be safe from a file cut short
+// (the system refuses to shrink a mapped file), but the read is what its tests cover.
+bool MappedFile::map(const InputFile &) { return false; }
+void MappedFile::unmap() {}
+bool MappedFile::cut() const { return false; }
+
 #else
 
 InputFile::~InputFile() { close(); }
@@ -241,6 +262,124 @@ std::size_t InputFile::readAt(std::uint64_t offset, char *out, std::size_t n)
         return ::pread(fd_, out + at, count, static_cast<off_t>(offset + at));
     });
 }
+
+
+bool InputFile::sizeNow(std::uint64_t &size) const
+{
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+        return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+namespace {
+
+// The mappings the fault handler knows: a read of a page that lies past the end of a file cut
+// short under its mapping raises SIGBUS. The handler fills such a mapping from that page on with
+// zero pages (a fresh anonymous mapping over it, the one system call it makes) and marks it cut;
+// the read then goes on, and its reader, seeing cut(), reads the file again. A fault anywhere else
+// is handed to what handled SIGBUS before.
+struct FaultSlot {
+    std::atomic<char *> start{nullptr};
+    std::atomic<std::size_t> length{0};
+    std::atomic<bool> cut{false};
+};
+constexpr int faultSlots = 64;
+FaultSlot slots[faultSlots];
+struct sigaction previousBus {};
+std::size_t pageSize = 4096;
+std::atomic<bool> handlerInstalled{false};
+
+void onBus(int signal, siginfo_t *info, void *context)
+{
+    char *at = static_cast<char *>(info->si_addr);
+    for (FaultSlot &slot : slots) {
+        char *start = slot.start.load(std::memory_order_acquire);
+        if (!start)
+            continue;
+        const std::size_t length = slot.length.load(std::memory_order_relaxed);
+        if (at < start || at >= start + length)
+            continue;
+        char *page = start + (static_cast<std::size_t>(at - start) / pageSize) * pageSize;
+        const std::size_t rest = static_cast<std::size_t>(start + length - page);
+        if (::mmap(page, rest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            slot.cut.store(true, std::memory_order_relaxed);
+            return;
+        }
+        break;
+    }
+    // Not a mapping of ours: SIGBUS as it was before, raised again by the same instruction.
+    if (previousBus.sa_flags & SA_SIGINFO) {
+        previousBus.sa_sigaction(signal, info, context);
+        return;
+    }
+    ::sigaction(SIGBUS, &previousBus, nullptr);
+}
+
+bool installFaultHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const long size = ::sysconf(_SC_PAGESIZE);
+        if (size > 0)
+            pageSize = static_cast<std::size_t>(size);
+        struct sigaction action {};
+        action.sa_sigaction = onBus;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        handlerInstalled = ::sigaction(SIGBUS, &action, &previousBus) == 0;
+    });
+    return handlerInstalled;
+}
+
+} // namespace
+
+bool MappedFile::map(const InputFile &in)
+{
+    unmap();
+    if (in.fd_ < 0 || in.size_ == 0 || in.size_ > std::numeric_limits<std::size_t>::max() / 2 || !installFaultHandler())
+        return false;
+    const std::size_t size = static_cast<std::size_t>(in.size_);
+    const std::size_t length = (size + pageSize - 1) / pageSize * pageSize;
+    int slot = -1;
+    for (int i = 0; i < faultSlots && slot < 0; ++i) {
+        char *none = nullptr;
+        // Taken with a placeholder address that no fault can lie at, until the mapping is made.
+        if (slots[i].start.compare_exchange_strong(none, reinterpret_cast<char *>(1)))
+            slot = i;
+    }
+    if (slot < 0)
+        return false;
+    void *at = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, in.fd_, 0);
+    if (at == MAP_FAILED) {
+        slots[slot].start.store(nullptr, std::memory_order_release);
+        return false;
+    }
+    // Read once from start to end: the system may read ahead and drop behind.
+    ::madvise(at, length, MADV_SEQUENTIAL);
+    slots[slot].cut.store(false, std::memory_order_relaxed);
+    slots[slot].length.store(length, std::memory_order_relaxed);
+    slots[slot].start.store(static_cast<char *>(at), std::memory_order_release);
+    data_ = static_cast<char *>(at);
+    size_ = size;
+    length_ = length;
+    slot_ = slot;
+    return true;
+}
+
+void MappedFile::unmap()
+{
+    if (!data_)
+        return;
+    slots[slot_].start.store(nullptr, std::memory_order_release);
+    ::munmap(data_, length_);
+    data_ = nullptr;
+    size_ = length_ = 0;
+    slot_ = -1;
+}
+
+bool MappedFile::cut() const { return slot_ >= 0 && slots[slot_].cut.load(std::memory_order_relaxed); }
 
 #endif
 

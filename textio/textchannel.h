@@ -60,8 +60,11 @@ public:
     // Reading goes on from the start again.
     bool rewind();
     void close();
+    // The size the file has now (false when it cannot be looked at).
+    bool sizeNow(std::uint64_t &size) const;
 
 private:
+    friend class MappedFile;
 #if defined(_WIN32)
     void *handle_ = nullptr;
 #else
@@ -72,6 +75,36 @@ private:
     unsigned mode_ = 0;
     bool failed_ = false;
     std::string reason_;
+};
+
+// The bytes of an open file, mapped read-only as they are when it is mapped, so that they are read
+// without being copied. Another program may still cut the file short or write into it meanwhile:
+// the pages past a new end then read as zeros (a fault there is caught and the pages filled, never
+// a crash), cut() says so, and whoever reads a mapping checks cut() and the file's size afterwards
+// and, where either changed, reads the file again the usual way. Where a mapping is refused (an
+// empty file, a file system without them, Windows, which the program reads the usual way), map()
+// is false and nothing is mapped.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile() { unmap(); }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    // The whole of the file, as large as it was opened.
+    bool map(const InputFile &in);
+    void unmap();
+    const char *data() const { return data_; }
+    std::size_t size() const { return size_; }
+    // Whether a page of the mapping lay past the file's end when it was read (the file was cut
+    // short meanwhile): it read as zeros.
+    bool cut() const;
+
+private:
+    char *data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t length_ = 0; // of the mapping, whole pages
+    int slot_ = -1;          // its place among the mappings the fault handler knows
 };
 
 // The whole content of a regular file, as text (see above). The buffer holds what the text needs

@@ -3,6 +3,7 @@
 #include "analysis/chance.h"
 #include "app/backgroundrun.h"
 #include "app/datafolder.h"
+#include "app/overview/elidingheader.h"
 #include "app/overview/fixedlines.h"
 #include "app/overview/frozencolumntable.h"
 #include "app/window/module1.h"
@@ -36,7 +37,7 @@ CombinationsTab::CombinationsTab(const TabPieces &pieces, QWidget *parent)
 {
     model_ = new OverviewModel(this);
 
-    Table = new FrozenColumnTable(this);
+    Table = new FrozenColumnTable(this, new ElidingHeader(nullptr));
     Table->setObjectName(QStringLiteral("Table"));
     setUpTable(Table, model_);
     // A column without figures is narrowed, its header cut short; its tooltip has the whole name.
@@ -175,8 +176,10 @@ void CombinationsTab::fitColumns(bool placeSplit)
         remembered = Chart->sizeHint().width();
     const int chart = std::clamp(remembered, smallest, std::max(smallest, available / 2));
     const int wanted = total + margins + chart + split_->handleWidth();
+    // The borders of the window, where it has been shown; the window mends the rest once shown.
+    const int borders = frame->frameGeometry().width() - frame->width();
     if (!frame->isVisible())
-        frame->resize(std::min(wanted, available), frame->height());
+        frame->resize(std::min(wanted, available - borders), frame->height());
     // The splitter gives what it has more or less than these to the table (see its stretch).
     if (placeSplit)
         split_->setSizes({total + margins, chart});

@@ -53,7 +53,7 @@ void ExpectedRow::paintEvent(QPaintEvent *)
     }
 }
 
-FixedLinesView::FixedLinesView(QTableView *table, QWidget *parent) : QTableView(parent), table_(table)
+FixedLinesView::FixedLinesView(QTableView *table, QWidget *parent) : FrozenColumnTable(parent), table_(table)
 {
     setObjectName(QStringLiteral("NyeremenyOsszesen"));
     setFocusPolicy(Qt::NoFocus);
@@ -101,12 +101,12 @@ bool FixedLinesView::eventFilter(QObject *watched, QEvent *event)
         right_ = std::max(0, cells_->parentWidget()->width() - 2 * tableFrame_ - static_cast<QResizeEvent *>(event)->size().width());
         updateGeometries();
     }
-    return QTableView::eventFilter(watched, event);
+    return FrozenColumnTable::eventFilter(watched, event);
 }
 
 void FixedLinesView::updateGeometries()
 {
-    QTableView::updateGeometries();
+    FrozenColumnTable::updateGeometries();
     if (!inUpdate_ && viewportMargins().right() != right_) {
         inUpdate_ = true;
         setViewportMargins(0, 0, right_, 0);

@@ -2,11 +2,11 @@
 // Lines fixed under a tab's table, apart from its sort and its scrolling down, each figure under its
 // column wherever the columns stand and however the table is scrolled sideways.
 
+#include "app/overview/frozencolumntable.h"
+
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
-
-class FrozenColumnTable;
 
 // The line "Várható" under the Kombinációk table: painted under the columns of a table whose first
 // column stays in place (FrozenColumnTable), the first figure with it. The texts are also in its
@@ -30,8 +30,9 @@ private:
 };
 
 // The lines Összesen and Várható under the Nyeremény table: a table of their own in the table's
-// columns, which follows its column widths and its sideways scrolling; it never takes the focus.
-class FixedLinesView : public QTableView {
+// columns, which follows its column widths and its sideways scrolling, its first column in place
+// as the table's is; it never takes the focus.
+class FixedLinesView : public FrozenColumnTable {
 public:
     FixedLinesView(QTableView *table, QWidget *parent);
 

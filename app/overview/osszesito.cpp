@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@ osszesito::osszesito(Module1 &saves, QWidget *parent) : QWidget(parent, Qt::Wind
 
     Mentes = new QPushButton(qtconvert::text(keno::text::overviewSaveButton), this);
     Mentes->setObjectName(QStringLiteral("Mentes"));
+    Mentes->setToolTip(qtconvert::text(keno::text::overviewSaveButtonTip));
     connect(Mentes, &QPushButton::clicked, this, &osszesito::saveTabInView);
 
     auto *buttons = new QHBoxLayout;
@@ -100,6 +102,26 @@ void osszesito::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     focusTable();
+    // The borders are known once the window is on the screen.
+    QMetaObject::invokeMethod(this, &osszesito::keepWithinScreen, Qt::QueuedConnection);
+}
+
+void osszesito::keepWithinScreen()
+{
+    const QScreen *shown = screen();
+    if (!shown || !isVisible())
+        return;
+    const QRect room = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize edges = frame.size() - size();
+    const QSize fitted = size().boundedTo(room.size() - edges).expandedTo(minimumSize());
+    if (fitted != size())
+        resize(fitted);
+    const QSize outside = fitted + edges;
+    const QPoint at(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - outside.width())),
+                    std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outside.height())));
+    if (at != frame.topLeft())
+        move(at);
 }
 
 void osszesito::keyPressEvent(QKeyEvent *event)

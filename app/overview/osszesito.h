@@ -59,6 +59,9 @@ private:
     void addTab(OverviewTab *tab, const QString &title);
     OverviewTab *tabInView() const;
     void saveTabInView();
+    // The window with its title bar and borders within the screen's room: as narrow and as low
+    // as that needs, moved in from an edge it would pass.
+    void keepWithinScreen();
 
     QTabWidget *Tabs;
     MarkedNumbers *marked_;

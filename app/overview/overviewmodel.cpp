@@ -4,6 +4,7 @@
 #include "app/datafolder.h"
 #include "textio/messages.h"
 #include "app/qtconvert.h"
+#include "app/rowmark.h"
 
 #include <algorithm>
 #include <numeric>
@@ -70,6 +71,8 @@ QVariant OverviewModel::data(const QModelIndex &index, int role) const
     const std::size_t row = rowOfLine(index.row());
     if (role == Qt::TextAlignmentRole)
         return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (index.column() == 0 && role != Qt::DisplayRole)
+        return rowMark(rows_->row(row), overview_->gameSize, role);
     if (role != Qt::DisplayRole)
         return {};
     if (index.column() == 0)

@@ -72,9 +72,17 @@ int OverviewTab::fitColumns(QTableView *table, const std::vector<QStringList> &l
     QFont bold = table->font();
     bold.setBold(true);
     const QFontMetrics cells(bold);
-    const QFontMetrics heads(header->font());
+    // The header's labels are bold too while a line is selected (the style draws the labels of
+    // the columns a selection crosses so).
+    QFont boldHead = header->font();
+    boldHead.setBold(true);
+    const QFontMetrics heads(boldHead);
     const int padding = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 12;
-    const int arrow = 14;
+    // A label has the header's margins at both ends and the sort mark beside it (see
+    // ElidingHeader), and a pixel or two more for the parts of a pixel the metrics round away.
+    const int headMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int arrow =
+        std::max(0, 3 * headMargin + header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 2 - padding);
     int total = 0;
     for (int c = 0; c < header->count(); ++c) {
         int widest = headerWidth(c, heads) + arrow;

@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/window/module1.h"
 #include "app/overview/fixedlines.h"
+#include "app/overview/frozencolumntable.h"
 #include "app/overview/paytabledialog.h"
 #include "app/overview/payoutmodel.h"
 #include "app/overview/twolineheader.h"
@@ -35,9 +36,9 @@ PayoutTab::PayoutTab(const TabPieces &pieces, QWidget *parent)
     model_ = new PayoutModel(this);
     footer_ = new PayoutFooterModel(model_, this);
 
-    Nyeremeny = new QTableView(this);
+    // The row's text stays in place while the figures scroll sideways, as under Kombinációk.
+    Nyeremeny = new FrozenColumnTable(this, new TwoLineHeader(nullptr));
     Nyeremeny->setObjectName(QStringLiteral("Nyeremeny"));
-    Nyeremeny->setHorizontalHeader(new TwoLineHeader(Nyeremeny));
     setUpTable(Nyeremeny, model_);
     Nyeremeny->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     Nyeremeny->horizontalHeader()->setTextElideMode(Qt::ElideNone);
@@ -66,6 +67,7 @@ PayoutTab::PayoutTab(const TabPieces &pieces, QWidget *parent)
 
     Nyeremenytabla = new QPushButton(qtconvert::text(keno::text::paytableButton), this);
     Nyeremenytabla->setObjectName(QStringLiteral("Nyeremenytabla"));
+    Nyeremenytabla->setToolTip(qtconvert::text(keno::text::paytableButtonTip));
     connect(Nyeremenytabla, &QPushButton::clicked, this, &PayoutTab::editPaytable);
 
     passRun_ = new BackgroundRun(this);
@@ -167,6 +169,9 @@ void PayoutTab::compute(std::optional<std::size_t> keptRow)
 
     const keno::PaytableRead read = folder_.readPaytable();
     paytable_ = read.outcome == keno::PaytableRead::Outcome::Read ? read.table : keno::Paytable{};
+    // The dialog starts from the figures of the lines that keep the rules, also in a file with
+    // lines that break one.
+    dialogTable_ = read.usable;
     if (const std::optional<std::string> problem = keno::paytableProblem(read, gameSize_, folder_.folderPath()))
         return showText(State::Unusable, qtconvert::text(*problem));
 
@@ -264,7 +269,7 @@ void PayoutTab::save()
 
 void PayoutTab::editPaytable()
 {
-    PaytableDialog dialog(folder_, gameSize_, paytable_, window());
+    PaytableDialog dialog(folder_, gameSize_, dialogTable_, window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The file is written; only the pass is computed again, on the overview shown.

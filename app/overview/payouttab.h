@@ -78,7 +78,8 @@ private:
     std::shared_ptr<const keno::Overview> overview_;
     std::shared_ptr<const keno::RowBuffer> rows_;
     int gameSize_ = 10;
-    keno::Paytable paytable_; // as read last, for the dialog
+    keno::Paytable paytable_;    // as read last, for the pass
+    keno::Paytable dialogTable_; // the figures of its lines that keep the rules, for the dialog
     State state_ = State::Empty;
     std::optional<std::size_t> keptRow_; // the row of the selected line when the table went
     bool splitPlaced_ = false;

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFormLayout>
+#include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -18,6 +19,18 @@ PaytableDialog::PaytableDialog(const DataFolder &folder, int gameSize, const ken
     setObjectName(QStringLiteral("PaytableDialog"));
     setWindowTitle(qtconvert::text(keno::text::paytableDialogTitle) + QStringLiteral(" – ")
                    + QString::number(gameSize_));
+    // The lines of the file that break a rule: the figures below are those of the other lines,
+    // and OK keeps these as comments.
+    const QString bad = DataFolder::paytableBadLinesShown(folder.readPaytable());
+    auto *layout = new QVBoxLayout(this);
+    if (!bad.isEmpty()) {
+        auto *lines = new QLabel(bad, this);
+        lines->setObjectName(QStringLiteral("BadLines"));
+        lines->setWordWrap(true);
+        lines->setTextFormat(Qt::PlainText);
+        lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(lines);
+    }
     auto *form = new QFormLayout;
     stake_ = new QSpinBox(this);
     stake_->setObjectName(QStringLiteral("Stake"));
@@ -38,9 +51,15 @@ PaytableDialog::PaytableDialog(const DataFolder &folder, int gameSize, const ken
     buttons->button(QDialogButtonBox::Cancel)->setText(qtconvert::text(keno::text::overviewCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    // Wide enough for the whole title beside the title bar's icon and buttons (about a dozen
+    // letters' worth), in the bold a title bar is mostly drawn in.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    setMinimumWidth(std::max(sizeHint().width(),
+                             metrics.horizontalAdvance(windowTitle()) + metrics.horizontalAdvance(QString(12, QLatin1Char('M')))));
 }
 
 std::int64_t PaytableDialog::stake() const { return stake_->value(); }
@@ -55,6 +74,10 @@ keno::Multipliers PaytableDialog::levels() const
 
 void PaytableDialog::accept()
 {
+    // Lines that break a rule stay in the file, as comments: the box says so first.
+    const QString kept = DataFolder::paytableBadLinesKept(folder_.readPaytable());
+    if (!kept.isEmpty())
+        showMessage(this, BoxIcon::Information, kept);
     keno::FileError error;
     if (!folder_.savePaytable(gameSize_, stake(), levels(), error)) {
         showReport(this, keno::saveFailedReport(error));

@@ -6,6 +6,7 @@
 #include "app/backgroundrun.h"
 #include "app/download.h"
 #include "app/qtconvert.h"
+#include "app/window/kulcsdialog.h"
 #include "app/window/rowlistmodel.h"
 #include "app/window/rowlistview.h"
 #include "app/settings.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -113,6 +115,7 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     setAutoFillBackground(true);
 
     List1Rows = new RowListModel(this);
+    List1Rows->setGameSize(10);
     List4Rows = new RowListModel(this);
     List1 = createList(List1Rows, "List1", 225, 3690);
     List4 = createList(List4Rows, "List4", 4155, 1920);
@@ -142,13 +145,20 @@ hatos::hatos(const QString &appFolder, QWidget *parent)
     Command3D2 = createButton(keno::text::loadButton, "Command3D2", 1395);
     SSCommand1 = createButton(keno::text::scanButton, "SSCommand1", 1935);
     Command3D6 = createButton(keno::text::overviewButton, "Command3D6", 2475);
+    // Kulcs… in the free place between Összesítő and Kilép, centred about (476, 204), and between
+    // them in the Tab order.
+    Command3D8 = createButton(keno::text::kulcsButton, "Command3D8", 2880);
     Command3D5 = createButton(keno::text::exitButton, "Command3D5", 3300);
     Command3D7 = createButton(keno::text::updateButton, "Command3D7", 540);
+    Command3D6->setToolTip(qtconvert::text(keno::text::overviewButtonTip));
+    Command3D7->setToolTip(qtconvert::text(keno::text::updateButtonTip));
+    Command3D8->setToolTip(qtconvert::text(keno::text::kulcsButtonTip));
     connect(Command3D2, &QPushButton::clicked, this, &hatos::Command3D2_Click);
     connect(SSCommand1, &QPushButton::clicked, this, &hatos::SSCommand1_Click);
     connect(Command3D6, &QPushButton::clicked, this, &hatos::Command3D6_Click);
     connect(Command3D5, &QPushButton::clicked, this, &hatos::Command3D5_Click);
     connect(Command3D7, &QPushButton::clicked, this, &hatos::Command3D7_Click);
+    connect(Command3D8, &QPushButton::clicked, this, &hatos::Command3D8_Click);
     // A .csv dropped onto the window does what Frissítés does with it.
     setAcceptDrops(true);
     // The Számok tab shows the numbers of the row chosen here.
@@ -199,6 +209,11 @@ void hatos::createOption1()
         // The style paints a button face of its own behind an option button that fills its
         // background; left unfilled, the form's grey shows through as on the original form.
         option->setAutoFillBackground(false);
+        // The rows in List1 are marked as the chosen game size reads them.
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                List1Rows->setGameSize(gameSize());
+        });
         group->addButton(option, i);
         Option1[static_cast<std::size_t>(i)] = option;
     }
@@ -418,6 +433,14 @@ void hatos::Command3D7_Click()
         startUpdate(chosen);
 }
 
+void hatos::Command3D8_Click()
+{
+    // The key is made for the game size chosen; once saved, List1 shows it as after Betölt.
+    KulcsDialog dialog(dataFolder_, gameSize(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        Command3D2_Click();
+}
+
 // With rows in List1, an update also tells what they did in the new draws.
 std::shared_ptr<const keno::RowBuffer> hatos::listRows() const
 {
@@ -633,6 +656,21 @@ void hatos::closeEvent(QCloseEvent *event)
     // The title bar's close ends the program, an open overview window or not.
     event->accept();
     Command3D5_Click();
+}
+
+bool hatos::event(QEvent *event)
+{
+    // The window's tooltip (the data folder in use) belongs to its background and to Label1; a
+    // control without a tooltip of its own shows none rather than the folder's.
+    if (event->type() == QEvent::ToolTip) {
+        QWidget *under = childAt(static_cast<QHelpEvent *>(event)->pos());
+        if (under && under != Label1) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 bool hatos::eventFilter(QObject *watched, QEvent *event)

@@ -53,6 +53,7 @@ signals:
     void historyChanged(const keno::UpdateResult &update);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -64,6 +65,7 @@ private slots:
     void Command3D5_Click();
     void Command3D6_Click();
     void Command3D7_Click();
+    void Command3D8_Click();
 
 private:
     // Computes the overview of rows on a run of its own; keepLines: the same rows again on a
@@ -107,6 +109,7 @@ private:
     QPushButton *Command3D5;
     QPushButton *Command3D6;
     QPushButton *Command3D7;
+    QPushButton *Command3D8;
     RowListModel *List1Rows;
     RowListModel *List4Rows;
     QFocusFrame *focusFrame_; // around the list that has the keyboard focus

@@ -1,6 +1,7 @@
 #include "app/window/rowlistmodel.h"
 
 #include "app/qtconvert.h"
+#include "app/rowmark.h"
 
 #include <limits>
 
@@ -13,9 +14,20 @@ int RowListModel::rowCount(const QModelIndex &parent) const
 
 QVariant RowListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    return qtconvert::rowText(rowBytes(index.row()));
+    if (role == Qt::DisplayRole)
+        return qtconvert::rowText(rowBytes(index.row()));
+    return rowMark(rowBytes(index.row()), gameSize_, role);
+}
+
+void RowListModel::setGameSize(int gameSize)
+{
+    if (gameSize == gameSize_)
+        return;
+    gameSize_ = gameSize;
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 void RowListModel::setRows(keno::RowBuffer rows)

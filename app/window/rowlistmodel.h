@@ -20,6 +20,9 @@ public:
     // Replaces every row.
     void setRows(keno::RowBuffer rows);
     void clear();
+    // Rows of a key file, read as combinations of gameSize numbers: a row that reads other numbers
+    // than its text shows is marked (see rowmark.h). 0: rows of no game (List4's), never marked.
+    void setGameSize(int gameSize);
 
     const keno::RowBuffer &rows() const { return *rows_; }
     std::shared_ptr<const keno::RowBuffer> sharedRows() const { return rows_; }
@@ -27,4 +30,5 @@ public:
 
 private:
     std::shared_ptr<const keno::RowBuffer> rows_ = std::make_shared<keno::RowBuffer>();
+    int gameSize_ = 0;
 };

@@ -1,0 +1,896 @@
+#include "analysis/kulcs.h"
+
+#include "analysis/chance.h"
+#include "analysis/kernels.h"
+#include "analysis/keyfile.h"
+#include "analysis/kernelentries.h"
+#include "textio/cores.h"
+#include "textio/messages.h"
+#include "textio/outputfile.h"
+#include "textio/textchannel.h"
+#include "textio/parallel.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace keno::kulcs {
+
+namespace {
+
+constexpr std::uint64_t saturated = std::numeric_limits<std::uint64_t>::max();
+
+// Pascal's triangle to row 64, saturating where an entry passes 64 bits.
+const std::array<std::array<std::uint64_t, 65>, 65> &pascal()
+{
+    static const auto table = [] {
+        std::array<std::array<std::uint64_t, 65>, 65> c{};
+        for (std::size_t n = 0; n <= 64; ++n) {
+            c[n][0] = 1;
+            for (std::size_t k = 1; k <= n; ++k) {
+                const std::uint64_t a = c[n - 1][k - 1], b = c[n - 1][k];
+                c[n][k] = a > saturated - b ? saturated : a + b;
+            }
+        }
+        return c;
+    }();
+    return table;
+}
+
+std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b)
+{
+    if (a == 0 || b == 0)
+        return 0;
+    return a > saturated / b ? saturated : a * b;
+}
+
+// The bits of a row, without the processor's population count (which the plain path may not
+// assume): the usual sums of bits in pairs, nibbles and bytes.
+inline int bits(RowMask m)
+{
+    m = m - ((m >> 1) & 0x55555555u);
+    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+    m = (m + (m >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((m * 0x01010101u) >> 24);
+}
+
+RowMask allOf(int n) { return n >= 32 ? ~RowMask{0} : (RowMask{1} << n) - 1; }
+
+// The next bit set of as many bits in colex order (Gosper's step).
+inline RowMask nextSubset(RowMask x)
+{
+    const RowMask lowest = x & (0u - x);
+    const RowMask ripple = x + lowest;
+    return ripple | (((x ^ ripple) >> 2) >> std::countr_zero(lowest));
+}
+
+// The colex rank of a bit set: sum of C(c_i, i) over its bits c_1 < c_2 < ... (i from 1).
+inline std::uint64_t rankOf(RowMask s)
+{
+    const auto &c = pascal();
+    std::uint64_t r = 0;
+    for (std::size_t i = 1; s; ++i, s &= s - 1)
+        r += c[static_cast<std::size_t>(std::countr_zero(s))][i];
+    return r;
+}
+
+// The p-bit set of that colex rank.
+RowMask subsetOfRank(std::uint64_t rank, int p)
+{
+    const auto &c = pascal();
+    RowMask s = 0;
+    int top = 31;
+    for (int i = p; i >= 1; --i) {
+        int pos = i - 1;
+        for (int q = top; q >= i - 1; --q)
+            if (c[static_cast<std::size_t>(q)][static_cast<std::size_t>(i)] <= rank) {
+                pos = q;
+                break;
+            }
+        rank -= c[static_cast<std::size_t>(pos)][static_cast<std::size_t>(i)];
+        s |= RowMask{1} << pos;
+        top = pos - 1;
+    }
+    return s;
+}
+
+// The bit of `from` whose place among its bits is `which` (from 0).
+RowMask nthBit(RowMask from, int which)
+{
+    for (; which > 0; --which)
+        from &= from - 1;
+    return from & (0u - from);
+}
+
+// Calls f(subset) for every r-element subset of `of`.
+template <class F>
+void forEachSubsetOf(RowMask of, int r, F &&f)
+{
+    const int m = bits(of);
+    if (r < 0 || r > m)
+        return;
+    if (r == 0) {
+        f(RowMask{0});
+        return;
+    }
+    std::array<RowMask, 32> place{};
+    int i = 0;
+    for (RowMask s = of; s; s &= s - 1)
+        place[static_cast<std::size_t>(i++)] = s & (0u - s);
+    const RowMask end = m >= 32 ? 0 : RowMask{1} << m;
+    for (RowMask c = (RowMask{1} << r) - 1;;) {
+        RowMask real = 0;
+        for (RowMask b = c; b; b &= b - 1)
+            real |= place[static_cast<std::size_t>(std::countr_zero(b))];
+        f(real);
+        const RowMask next = nextSubset(c);
+        if (next >= end || next <= c)
+            break;
+        c = next;
+    }
+}
+
+} // namespace
+
+} // namespace keno::kulcs
+
+namespace keno::plain {
+
+std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded, int t, std::uint32_t first, std::uint64_t count)
+{
+    using namespace keno::kulcs;
+    std::size_t last = 0;
+    RowMask s = first;
+    for (std::uint64_t left = count; left > 0; --left, s = nextSubset(s)) {
+        if (bits(s & rows[last]) >= t)
+            continue;
+        bool covered = false;
+        for (std::size_t i = 0; i < padded; ++i)
+            if (bits(s & rows[i]) >= t) {
+                last = i;
+                covered = true;
+                break;
+            }
+        if (!covered)
+            return s;
+    }
+    return 0;
+}
+
+} // namespace keno::plain
+
+namespace keno::kulcs {
+
+std::uint64_t choose(int n, int k)
+{
+    if (n < 0 || k < 0 || k > n || n > 64)
+        return 0;
+    return pascal()[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
+}
+
+ParsedNumbers parseNumbers(std::string_view text)
+{
+    ParsedNumbers out;
+    std::array<bool, 81> seen{};
+    std::size_t i = 0;
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r' || c == '\n'; };
+    while (i < text.size()) {
+        if (separator(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && !separator(text[j]))
+            ++j;
+        const std::string_view item = text.substr(i, j - i);
+        i = j;
+        long value = 0;
+        for (char c : item) {
+            if (c < '0' || c > '9') {
+                out.fault = ParsedNumbers::Fault::NotANumber;
+                out.item = std::string(item);
+                return out;
+            }
+            value = std::min<long>(value * 10 + (c - '0'), 1000);
+        }
+        if (value < 1 || value > 80) {
+            out.fault = ParsedNumbers::Fault::OutOfRange;
+            out.item = std::string(item);
+            return out;
+        }
+        if (seen[static_cast<std::size_t>(value)]) {
+            out.fault = ParsedNumbers::Fault::Twice;
+            out.number = static_cast<int>(value);
+            return out;
+        }
+        seen[static_cast<std::size_t>(value)] = true;
+        out.numbers.push_back(static_cast<int>(value));
+    }
+    std::sort(out.numbers.begin(), out.numbers.end());
+    return out;
+}
+
+Limit checkLimits(int n, int k, Guarantee g, bool full)
+{
+    if (n < k + 1)
+        return Limit::TooFewNumbers;
+    if (n > maxNumbers)
+        return Limit::TooManyNumbers;
+    if (full)
+        return choose(n, k) > maxFullRows ? Limit::FullTooLarge : Limit::None;
+    if (g.t < 1 || g.t > k)
+        return Limit::TOutOfRange;
+    if (g.p < g.t)
+        return Limit::PBelowT;
+    if (g.p > n)
+        return Limit::POverN;
+    if (choose(n, g.p) > maxSubsets)
+        return Limit::TooManySubsets;
+    if (lowerBound(n, k, g) > maxSearchRows)
+        return Limit::SearchTooLarge;
+    return Limit::None;
+}
+
+std::uint64_t subsetsCoveredByRow(int n, int k, Guarantee g)
+{
+    std::uint64_t sum = 0;
+    for (int j = g.t; j <= std::min(k, g.p); ++j) {
+        const std::uint64_t term = saturatingProduct(choose(k, j), choose(n - k, g.p - j));
+        sum = term > saturated - sum ? saturated : sum + term;
+    }
+    return sum;
+}
+
+namespace {
+
+std::uint64_t schonheim(int n, int k, int t)
+{
+    if (t <= 0)
+        return 1;
+    const std::uint64_t inner = t == 1 ? 1 : schonheim(n - 1, k - 1, t - 1);
+    const std::uint64_t top = saturatingProduct(static_cast<std::uint64_t>(n), inner);
+    if (top == saturated)
+        return saturated;
+    return (top + static_cast<std::uint64_t>(k) - 1) / static_cast<std::uint64_t>(k);
+}
+
+} // namespace
+
+std::uint64_t lowerBound(int n, int k, Guarantee g)
+{
+    if (g.t < 1 || g.t > k || g.p < g.t || g.p > n || k < 1 || n < k)
+        return 0;
+    if (g.p == g.t)
+        return schonheim(n, k, g.t);
+    const std::uint64_t all = choose(n, g.p), each = subsetsCoveredByRow(n, k, g);
+    if (each == 0)
+        return saturated;
+    return std::max<std::uint64_t>(1, all / each + (all % each != 0));
+}
+
+std::uint64_t chanceOfAtLeast(int n, int p)
+{
+    std::uint64_t sum = 0;
+    for (int j = std::max(p, 0); j <= std::min(n, 20); ++j)
+        sum += binomial(n, j) * binomial(80 - n, 20 - j);
+    return sum;
+}
+
+std::uint64_t oddsOneIn(int n, int p)
+{
+    const std::uint64_t part = chanceOfAtLeast(n, p);
+    if (part == 0)
+        return 0;
+    const long double odds = static_cast<long double>(chanceDenominator()) / static_cast<long double>(part);
+    return static_cast<std::uint64_t>(std::llround(odds));
+}
+
+Proof prove(const std::vector<RowMask> &rows, int n, Guarantee g, unsigned threads, CpuPath path, const Progress *progress)
+{
+    Proof proof;
+    const std::uint64_t total = choose(n, g.p);
+    if (g.p < 1 || g.p > n || total == 0 || g.t < 1)
+        return proof;
+    std::vector<RowMask> padded(std::max<std::size_t>(16, (rows.size() + 15) / 16 * 16), 0);
+    std::copy(rows.begin(), rows.end(), padded.begin());
+    const KulcsFirstUncoveredFn firstUncovered = kernelsFor(path).kulcsFirstUncovered;
+
+    // Shares of at most 32,768 subsets, at least 1,024, some for every thread.
+    const std::uint64_t chunk =
+        std::clamp<std::uint64_t>(total / (std::uint64_t{8} * (threads ? threads : usableCores())), 1u << 10, 1u << 15);
+    const std::uint64_t chunks = (total + chunk - 1) / chunk;
+    std::mutex found;
+    std::atomic<std::uint64_t> firstBadChunk{saturated};
+    RowMask firstBad = 0;
+    std::atomic<bool> stopped{false};
+    forEachIndex(static_cast<std::size_t>(chunks), threads, [&](std::size_t i) {
+        if (i > firstBadChunk.load(std::memory_order_relaxed) || stopped.load(std::memory_order_relaxed))
+            return;
+        if (progress && progress->cancelled()) {
+            stopped = true;
+            return;
+        }
+        const std::uint64_t from = i * chunk, count = std::min(chunk, total - from);
+        const RowMask start = subsetOfRank(from, g.p);
+        const RowMask bad = firstUncovered(padded.data(), padded.size(), g.t, start, count);
+        if (bad) {
+            std::lock_guard lock(found);
+            if (i < firstBadChunk.load()) {
+                firstBadChunk = i;
+                firstBad = bad;
+            }
+        }
+    });
+    if (stopped) {
+        proof.cancelled = true;
+        return proof;
+    }
+    proof.proven = firstBad == 0;
+    proof.uncovered = firstBad;
+    return proof;
+}
+
+Proof proveReference(const std::vector<RowMask> &rows, int n, Guarantee g)
+{
+    Proof proof;
+    const std::uint64_t end = std::uint64_t{1} << n;
+    for (std::uint64_t m = 0; m < end; ++m) {
+        const auto s = static_cast<RowMask>(m);
+        if (bits(s) != g.p)
+            continue;
+        bool covered = false;
+        for (RowMask r : rows)
+            covered = covered || bits(s & r) >= g.t;
+        if (!covered) {
+            proof.uncovered = s;
+            return proof;
+        }
+    }
+    proof.proven = g.p >= 1 && g.p <= n;
+    return proof;
+}
+
+std::vector<RowMask> fullKey(int n, int k)
+{
+    std::vector<RowMask> rows;
+    rows.reserve(static_cast<std::size_t>(choose(n, k)));
+    forEachSubsetOf(allOf(n), k, [&](RowMask r) { rows.push_back(r); });
+    return rows;
+}
+
+SearchResult fullKeyResult(int n, int k, const SearchOptions &options)
+{
+    SearchResult result;
+    result.rows = fullKey(n, k);
+    result.bound = choose(n, k);
+    result.proof = prove(result.rows, n, {k, k}, options.threads, options.path);
+    return result;
+}
+
+std::filesystem::path keyFilePath(const std::filesystem::path &folder, int gameSize)
+{
+    return findIgnoringCase(folder, keyFileName(gameSize));
+}
+
+std::filesystem::path backupPath(const std::filesystem::path &folder, int gameSize)
+{
+    return findIgnoringCase(folder, "dkulcs" + std::to_string(gameSize) + ".bak");
+}
+
+KeySave saveKeyFile(const std::filesystem::path &folder, int gameSize, std::string_view text)
+{
+    KeySave saved;
+    const std::filesystem::path target = keyFilePath(folder, gameSize), backup = backupPath(folder, gameSize);
+    saved.path = target;
+    try {
+        std::error_code ec;
+        const bool haveKey = std::filesystem::exists(std::filesystem::symlink_status(target, ec));
+        std::string reason;
+        OutputFile out;
+        if (!out.create(folder, reason)) {
+            saved.reason = reason;
+            return saved;
+        }
+        if (!out.write(text) || !out.finish()) {
+            saved.reason = out.reason();
+            return saved;
+        }
+        // As KENO.OLD and KENO.BAK: the old key becomes the backup, then the new one takes its name.
+        if (haveKey && (!replaceable(target, reason) || !replaceable(backup, reason))) {
+            saved.reason = reason;
+            return saved;
+        }
+        if (haveKey && !replaceWithCopyOf(target, backup, reason)) {
+            saved.path = backup;
+            saved.reason = reason;
+            return saved;
+        }
+        if (!out.replace(target)) {
+            saved.reason = out.reason();
+            return saved;
+        }
+        saved.ok = true;
+    } catch (const std::bad_alloc &) {
+        saved.reason = text::reasonNoMemory;
+    }
+    return saved;
+}
+
+std::string keyFileText(const std::vector<int> &numbers, const std::vector<RowMask> &rows)
+{
+    std::vector<std::string> lines;
+    lines.reserve(rows.size());
+    for (RowMask r : rows) {
+        std::string line;
+        for (RowMask b = r; b; b &= b - 1) {
+            const int v = numbers[static_cast<std::size_t>(std::countr_zero(b))];
+            if (!line.empty())
+                line += ' ';
+            line += static_cast<char>('0' + v / 10);
+            line += static_cast<char>('0' + v % 10);
+        }
+        lines.push_back(std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    text.reserve(lines.size() * (lines.empty() ? 0 : lines.front().size() + 2));
+    for (const std::string &line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string subsetText(const std::vector<int> &numbers, RowMask subset)
+{
+    std::string text;
+    for (RowMask b = subset; b; b &= b - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(b));
+        if (i >= numbers.size())
+            break;
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
+// ---- The search ----
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Random {
+    std::uint64_t state;
+    explicit Random(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+    std::uint64_t next()
+    {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return state * 0x2545F4914F6CDD1Dull;
+    }
+    std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>((next() >> 32) * n >> 32); }
+    double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+};
+
+// What the searching threads share: the best proven key and when to stop.
+struct Shared {
+    int n, k;
+    Guarantee g;
+    std::uint64_t bound;
+    const SearchOptions &options;
+    Progress &progress;
+    Clock::time_point start = Clock::now();
+    std::mutex lock;
+    std::vector<RowMask> best;
+    std::atomic<std::size_t> bestCount{std::numeric_limits<std::size_t>::max()};
+    std::atomic<std::int64_t> lastBetter{0}; // nanoseconds from start
+    std::atomic<bool> stop{false};
+    std::atomic<bool> tooLarge{false};
+
+    Shared(int n_, int k_, Guarantee g_, const SearchOptions &o, Progress &p)
+        : n(n_), k(k_), g(g_), bound(lowerBound(n_, k_, g_)), options(o), progress(p)
+    {
+    }
+
+    double elapsed() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+    bool over()
+    {
+        if (stop.load(std::memory_order_relaxed))
+            return true;
+        const double now = elapsed();
+        const double idle = now - static_cast<double>(lastBetter.load(std::memory_order_relaxed)) * 1e-9;
+        if (progress.cancelled() || now >= options.seconds || idle >= options.idleSeconds)
+            stop = true;
+        return stop.load(std::memory_order_relaxed);
+    }
+
+    // The smallest key proven so far, and a smaller one not yet proven (empty when none).
+    std::vector<RowMask> proven;
+    double provenAt = -1;
+
+    // A key without uncovered subsets, as the counters say: kept if it is the smallest yet. The
+    // smallest is proven on this thread at most twice a second (and at the end, on every core),
+    // and only a proven key counts for the progress line and the bound.
+    void offer(const std::vector<RowMask> &rows)
+    {
+        if (rows.size() >= bestCount.load())
+            return;
+        std::vector<RowMask> toProve;
+        {
+            std::lock_guard hold(lock);
+            if (rows.size() >= bestCount.load())
+                return;
+            best = rows;
+            bestCount = rows.size();
+            lastBetter = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+            if (rows.size() > bound && elapsed() - provenAt < 0.5)
+                return;
+            provenAt = elapsed();
+            toProve = best;
+        }
+        provenKey(std::move(toProve));
+    }
+
+    // Proves a key and keeps it when it is smaller than the one proven before.
+    void provenKey(std::vector<RowMask> rows)
+    {
+        if (!prove(rows, n, g, 1, options.path).proven)
+            return; // the counters were wrong: the key is not taken
+        std::lock_guard hold(lock);
+        if (!proven.empty() && proven.size() <= rows.size())
+            return;
+        proven = std::move(rows);
+        progress.done = proven.size();
+        if (options.best)
+            options.best->store(proven.size());
+        if (proven.size() <= bound)
+            stop = true;
+    }
+};
+
+// One thread's search: a fixed number of rows, each P-subset's count of the rows that cover it,
+// and the subsets that none covers.
+class Annealer {
+public:
+    Annealer(Shared &shared, std::uint64_t seed)
+        : s_(shared), n_(shared.n), k_(shared.k), t_(shared.g.t), p_(shared.g.p), all_(allOf(shared.n)),
+          cover_(static_cast<std::size_t>(choose(shared.n, shared.g.p)), 0),
+          pooled_((cover_.size() + 63) / 64, 0), random_(seed)
+    {
+    }
+
+    void run()
+    {
+        if (!greedyStart())
+            return;
+        s_.offer(rows_);
+        if (s_.bestCount.load() <= rows_.size())
+            shrinkTo(s_.bestCount.load() - 1);
+        double temperature = hot;
+        // Steps at this row count; past `stuck` of them the search starts again from the smallest
+        // key found, less another row.
+        std::uint64_t atLevel = 0;
+        const std::uint64_t stuck = std::max<std::uint64_t>(
+            2'000'000, std::uint64_t{40} * rows_.size() * static_cast<std::uint64_t>(k_) * static_cast<std::uint64_t>(n_ - k_));
+        // Where one step goes through many subsets (P > T on many numbers), the time is looked at
+        // after every step.
+        const bool heavy = choose(k_ - 1, t_ - 1) * choose(n_ - k_ - 1, p_ - t_) > 4096;
+        for (std::uint64_t step = 0;; ++step, ++atLevel) {
+            if ((step & 255) == 0 || heavy) {
+                if (s_.over())
+                    return;
+                const std::size_t best = s_.bestCount.load();
+                if (rows_.size() >= best) {
+                    shrinkTo(best - 1);
+                    atLevel = 0;
+                }
+                if (atLevel > stuck && restartFromBest())
+                    atLevel = 0;
+            }
+            if (uncovered_ == 0) {
+                s_.offer(rows_);
+                if (rows_.size() <= 1 || s_.stop.load())
+                    return;
+                shrinkTo(std::min(rows_.size(), s_.bestCount.load()) - 1);
+                atLevel = 0;
+                continue;
+            }
+            anneal(temperature);
+            temperature *= cooling;
+            if (temperature < cold)
+                temperature = hot;
+        }
+    }
+
+private:
+    // The temperature falls from hot to cold over about 200,000 steps, then starts again.
+    static constexpr double hot = 0.4, cold = 0.05, cooling = 0.99999;
+
+    std::size_t index(RowMask subset) const { return static_cast<std::size_t>(rankOf(subset)); }
+
+    // Every P-subset that row covers.
+    template <class F>
+    void forEachCovered(RowMask row, F &&f) const
+    {
+        for (int j = t_; j <= std::min(k_, p_); ++j)
+            forEachSubsetOf(row, j, [&](RowMask inside) {
+                forEachSubsetOf(all_ & ~row, p_ - j, [&](RowMask outside) { f(inside | outside); });
+            });
+    }
+
+    void covered(std::size_t i)
+    {
+        if (cover_[i]++ == 0)
+            --uncovered_;
+    }
+    void uncover(std::size_t i)
+    {
+        if (--cover_[i] == 0) {
+            ++uncovered_;
+            if (!(pooled_[i / 64] >> (i % 64) & 1)) {
+                pooled_[i / 64] |= std::uint64_t{1} << (i % 64);
+                pool_.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+    }
+
+    void addRow(RowMask row)
+    {
+        rows_.push_back(row);
+        forEachCovered(row, [&](RowMask s) { covered(index(s)); });
+    }
+    void removeRow(std::size_t r)
+    {
+        forEachCovered(rows_[r], [&](RowMask s) { uncover(index(s)); });
+        rows_[r] = rows_.back();
+        rows_.pop_back();
+    }
+
+    // Rows while subsets are left, each made around the first uncovered one and filled with the
+    // numbers of the next ones; false when the search has to give up (too many rows, stopped).
+    bool greedyStart()
+    {
+        uncovered_ = cover_.size();
+        RowMask s = subsetOfRank(0, p_);
+        for (std::size_t i = 0; i < cover_.size(); ++i, s = nextSubset(s)) {
+            if (cover_[i] != 0)
+                continue;
+            RowMask row = s;
+            while (bits(row) > k_)
+                row &= row - 1;
+            if (t_ == p_) {
+                // Each number added is the one that brings the most uncovered subsets into the row.
+                while (bits(row) < k_) {
+                    RowMask pick = 0;
+                    long most = -1;
+                    int tied = 0;
+                    for (RowMask free = all_ & ~row; free; free &= free - 1) {
+                        const RowMask e = free & (0u - free);
+                        long gain = 0;
+                        forEachSubsetOf(row, p_ - 1, [&](RowMask a) { gain += cover_[index(a | e)] == 0; });
+                        if (gain > most) {
+                            most = gain;
+                            pick = e;
+                            tied = 1;
+                        } else if (gain == most && random_.below(static_cast<std::uint32_t>(++tied)) == 0) {
+                            pick = e;
+                        }
+                    }
+                    row |= pick;
+                }
+            } else {
+                // The numbers of the next uncovered subsets, as far as they fit.
+                RowMask look = s;
+                for (std::size_t j = i + 1, tries = 0; j < cover_.size() && tries < 64 && bits(row) < k_; ++j, ++tries) {
+                    look = nextSubset(look);
+                    if (cover_[j] != 0)
+                        continue;
+                    for (RowMask extra = look & ~row; extra && bits(row) < k_; extra &= extra - 1)
+                        row |= extra & (0u - extra);
+                }
+            }
+            while (bits(row) < k_) {
+                const RowMask free = all_ & ~row;
+                row |= nthBit(free, static_cast<int>(random_.below(static_cast<std::uint32_t>(bits(free)))));
+            }
+            addRow(row);
+            if (rows_.size() > maxSearchRows) {
+                s_.tooLarge = true;
+                s_.stop = true;
+                return false;
+            }
+            if (s_.over())
+                return false;
+        }
+        // Rows that cover nothing alone go.
+        for (std::size_t r = rows_.size(); r-- > 0;)
+            if (alone(rows_[r]) == 0)
+                removeRow(r);
+        return true;
+    }
+
+    // How many subsets only this row covers.
+    std::uint64_t alone(RowMask row) const
+    {
+        std::uint64_t count = 0;
+        forEachCovered(row, [&](RowMask s) { count += cover_[index(s)] == 1; });
+        return count;
+    }
+
+    // Down to `wanted` rows, each time dropping of a few rows drawn the one that leaves the
+    // fewest subsets uncovered.
+    void shrinkTo(std::size_t wanted)
+    {
+        while (rows_.size() > wanted && rows_.size() > 1) {
+            std::size_t drop = 0;
+            std::uint64_t least = saturated;
+            for (int draw = 0; draw < 8; ++draw) {
+                const std::size_t r = random_.below(static_cast<std::uint32_t>(rows_.size()));
+                const std::uint64_t loss = alone(rows_[r]);
+                if (loss < least || (loss == least && random_.below(2))) {
+                    least = loss;
+                    drop = r;
+                }
+            }
+            removeRow(drop);
+        }
+    }
+
+    // The smallest key found, less one row drawn, in place of this thread's rows; false when there
+    // is none to start from.
+    bool restartFromBest()
+    {
+        std::vector<RowMask> best;
+        {
+            std::lock_guard hold(s_.lock);
+            best = s_.best;
+        }
+        if (best.size() < 2)
+            return false;
+        for (RowMask row : rows_)
+            forEachCovered(row, [&](RowMask x) { uncover(index(x)); });
+        rows_.clear();
+        for (RowMask row : best)
+            addRow(row);
+        removeRow(random_.below(static_cast<std::uint32_t>(rows_.size())));
+        return true;
+    }
+
+    // A subset that no row covers, from the pool (which may still hold subsets covered since).
+    RowMask pickUncovered()
+    {
+        while (!pool_.empty()) {
+            const std::size_t j = random_.below(static_cast<std::uint32_t>(pool_.size()));
+            const std::uint32_t i = pool_[j];
+            if (cover_[i] == 0)
+                return subsetOfRank(i, p_);
+            pool_[j] = pool_.back();
+            pool_.pop_back();
+            pooled_[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+        }
+        return 0;
+    }
+
+    // One step: a row that comes closest to an uncovered subset takes one of its numbers in place
+    // of one of its own, if the change in the uncovered count is accepted at this temperature.
+    void anneal(double temperature)
+    {
+        RowMask target = pickUncovered();
+        if (target == 0) {
+            // The pool lost track (cannot happen while the counters are right): rebuild it.
+            for (std::size_t i = 0; i < cover_.size(); ++i)
+                if (cover_[i] == 0 && !(pooled_[i / 64] >> (i % 64) & 1)) {
+                    pooled_[i / 64] |= std::uint64_t{1} << (i % 64);
+                    pool_.push_back(static_cast<std::uint32_t>(i));
+                }
+            target = pickUncovered();
+            if (target == 0) {
+                uncovered_ = 0;
+                return;
+            }
+        }
+        std::size_t chosen = 0;
+        int most = -1, ties = 0;
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            const int meet = bits(rows_[r] & target);
+            if (meet > most) {
+                most = meet;
+                chosen = r;
+                ties = 1;
+            } else if (meet == most && random_.below(static_cast<std::uint32_t>(++ties)) == 0) {
+                chosen = r;
+            }
+        }
+        const RowMask row = rows_[chosen];
+        const RowMask out = row & ~target, in = target & ~row;
+        const RowMask x = nthBit(out, static_cast<int>(random_.below(static_cast<std::uint32_t>(bits(out)))));
+        const RowMask y = nthBit(in, static_cast<int>(random_.below(static_cast<std::uint32_t>(bits(in)))));
+
+        // The subsets that change when x leaves for y: {x or y} with T - 1 of the row's other
+        // numbers and P - T of the numbers outside both. With x they are covered by the row only
+        // through it, and with y they become covered by it.
+        long delta = 0;
+        const RowMask rest = row & ~x, outside = all_ & ~row & ~y;
+        forEachSubsetOf(rest, t_ - 1, [&](RowMask a) {
+            forEachSubsetOf(outside, p_ - t_, [&](RowMask c) {
+                delta += cover_[index(x | a | c)] == 1;
+                delta -= cover_[index(y | a | c)] == 0;
+            });
+        });
+        if (delta > 0 && random_.unit() >= std::exp(-static_cast<double>(delta) / temperature))
+            return;
+        forEachSubsetOf(rest, t_ - 1, [&](RowMask a) {
+            forEachSubsetOf(outside, p_ - t_, [&](RowMask c) {
+                covered(index(y | a | c));
+                uncover(index(x | a | c));
+            });
+        });
+        rows_[chosen] = (row & ~x) | y;
+    }
+
+    Shared &s_;
+    int n_, k_, t_, p_;
+    RowMask all_;
+    std::vector<RowMask> rows_;
+    std::vector<std::uint16_t> cover_;
+    std::vector<std::uint64_t> pooled_; // a bit for each subset in pool_
+    std::vector<std::uint32_t> pool_;
+    std::uint64_t uncovered_ = 0;
+    Random random_;
+};
+
+} // namespace
+
+SearchResult search(int n, int k, Guarantee g, const SearchOptions &options, Progress &progress)
+{
+    SearchResult result;
+    Shared shared(n, k, g, options, progress);
+    result.bound = shared.bound;
+    if (checkLimits(n, k, g, false) != Limit::None)
+        return result;
+
+    // Each thread holds two bytes and a bit for every subset; no more threads than fit in 512 MiB.
+    const std::uint64_t perThread = choose(n, g.p) * 2 + choose(n, g.p) / 8 + (1u << 20);
+    unsigned threads = options.threads ? options.threads : usableCores();
+    threads = static_cast<unsigned>(std::clamp<std::uint64_t>((std::uint64_t{1} << 29) / perThread, 1, threads));
+    std::atomic<bool> outOfMemory{false};
+    forEachIndex(threads, threads, [&](std::size_t i) {
+        try {
+            Annealer annealer(shared, options.seed * 1000003u + i);
+            annealer.run();
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+        }
+        shared.stop = true; // one ends, all end: the others stop at their next look
+    });
+    if (outOfMemory && shared.best.empty())
+        throw std::bad_alloc();
+    result.tooLarge = shared.tooLarge;
+    // The smallest key, proven on every core; if it is not (a fault of the counters), the smallest
+    // that was.
+    result.rows = std::move(shared.best);
+    if (!result.rows.empty())
+        result.proof = prove(result.rows, n, g, options.threads, options.path);
+    if (!result.proof.proven && !shared.proven.empty() && shared.proven.size() != result.rows.size()) {
+        result.rows = std::move(shared.proven);
+        result.proof = prove(result.rows, n, g, options.threads, options.path);
+    }
+    if (result.proof.proven) {
+        progress.done = result.rows.size();
+        if (options.best)
+            options.best->store(result.rows.size());
+    }
+    return result;
+}
+
+} // namespace keno::kulcs

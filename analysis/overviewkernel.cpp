@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace keno::kernel {
 
@@ -202,19 +203,24 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
 }
 
 // computeBlocks with the Húzások tab's counts: each pass taken a tile of words at a time, and
-// within it a group of rows at a time, so that the group's level masks stay in the first level
-// cache until they are added across the rows into the counters. A row still goes through its
-// tiles in order, so its full hits come in file order as before.
+// within it a group of rows at a time, whose level masks are added across the rows into the
+// counters while they are still in the cache. A row still goes through its tiles in order, so its
+// full hits come in file order as before.
 template <int K>
 void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last,
                             OverviewLine *out, OverviewMasksFn range, DrawCountsAddFn add, const DrawCounters &draws)
 {
     constexpr std::size_t group = 16;   // rows whose masks go through one adder tree
     constexpr std::size_t levels = slicedDrawLevels(K);
-    // Words: a group's masks are 16 KiB for K = 10, 24 for 9, 16 for 8.
-    constexpr std::size_t tile = levels == 4 ? 32 : 64;
     constexpr std::size_t high = highDrawLevels(K);
-    alignas(64) std::uint64_t masks[group * levels * tile];
+    // Words of a tile at most: a real history (some thousands of draws) is one tile, so that a
+    // row's kernel is called once a pass as without the counts (each call costs its sums); a
+    // group's masks are then 40 KiB for K = 10, in the second level cache.
+    constexpr std::size_t maxTile = 192;
+    // A row's masks a cache line further than its levels' words, so that the 16 rows of a group
+    // do not fall into the same sets of the cache.
+    constexpr std::size_t pad = 8;
+    std::vector<std::uint64_t> masks(group * (levels * maxTile + pad));
     RowState states[blockRows];
     const std::uint64_t *bits[blockRows][K]; // the rows' bitsets in the pass
     const std::size_t levelWords = draws.planes * draws.planeWords;
@@ -238,6 +244,10 @@ void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, st
             for (std::size_t r = 0; r < n; ++r)
                 for (int k = 0; k < K; ++k)
                     bits[r][k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p);
+            // Tiles of equal size, multiples of eight words as the words of a pass.
+            const std::size_t tiles = (words + maxTile - 1) / maxTile;
+            const std::size_t tile = ((words + tiles - 1) / tiles + 7) / 8 * 8;
+            const std::size_t rowStride = levels * tile + pad;
             for (std::size_t start = 0; start < words; start += tile) {
                 const std::size_t span = std::min(tile, words - start);
                 std::uint64_t *const at = draws.counts + p * passWords + start;
@@ -250,9 +260,9 @@ void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, st
                         for (int k = 0; k < K; ++k)
                             b[k] = bits[r][k] + start;
                         FullHits hits{&index, p * passWords + start, &out[block + r], &states[r].previous};
-                        range(b, span, states[r].count, &FullHits::take, &hits, masks + (r - g) * levels * tile, highCounters);
+                        range(b, span, states[r].count, &FullHits::take, &hits, masks.data() + (r - g) * rowStride, highCounters);
                     }
-                    add({masks, inGroup, levels * tile, span, levels, slicedCounters});
+                    add({masks.data(), inGroup, rowStride, span, levels, slicedCounters});
                 }
             }
         }

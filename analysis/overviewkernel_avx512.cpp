@@ -116,8 +116,8 @@ template <int K, int L>
 inline void addHighLevels(const DrawLevelCounters &c, std::size_t at, const __m512i *h, __m512i c1, __m512i c0)
 {
     if constexpr (L <= K) {
-        alignas(64) std::uint64_t m[8];
-        _mm512_store_si512(m, levelMask<L>(h, c1, c0));
+        std::uint64_t m[8];
+        _mm512_storeu_si512(m, levelMask<L>(h, c1, c0));
         for (std::size_t i = 0; i < 8; ++i)
             if (m[i])
                 addWord(c, K - L, at + i, m[i]);

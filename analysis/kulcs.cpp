@@ -402,7 +402,12 @@ KeySave saveKeyFile(const std::filesystem::path &folder, int gameSize, std::stri
             return saved;
         }
         // As KENO.OLD and KENO.BAK: the old key becomes the backup, then the new one takes its name.
-        if (haveKey && (!replaceable(target, reason) || !replaceable(backup, reason))) {
+        if (haveKey && !replaceable(target, reason)) {
+            saved.reason = reason;
+            return saved;
+        }
+        if (haveKey && !replaceable(backup, reason)) {
+            saved.path = backup;
             saved.reason = reason;
             return saved;
         }

@@ -231,7 +231,9 @@ void Screens::everyTab()
         photograph(window, data + QLatin1Char('-') + names[tab]);
         // Every fault of every tab is told, not only the first.
         QString cut;
-        if (!withinScreen(window))
+        // Where every letter is drawn as a box (Wine's offscreen platform) the widgets ask for
+        // more room than real letters need: the fit is checked with real fonts only.
+        if (realFonts() && !withinScreen(window))
             faults << names[tab] + QStringLiteral(": the window is larger than the screen: %1×%2 at %3,%4")
                                        .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())
                                        .arg(window->frameGeometry().x()).arg(window->frameGeometry().y());

@@ -195,7 +195,12 @@ TEST(TextRules, ItemsTakenWhole)
                                                return true;
                                            }, 16));
         EXPECT_EQ(got, want) << "block " << block;
-        if (block == (1 << 16) || block == 0) {
+#ifdef _WIN32
+        const bool mapped = false; // there the history is read in blocks
+#else
+        const bool mapped = block == 0;
+#endif
+        if (block == (1 << 16) || mapped) {
             EXPECT_GT(taken, 20);
         }
     }

@@ -107,9 +107,12 @@ void plainMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
 {
     constexpr int highLevels = static_cast<int>(highDrawLevels(K));
     alignas(64) std::uint64_t full[tileWords];
+    // The tile's draws at eight hits and more, added after it (the loop over the words stays
+    // without a branch).
+    std::uint64_t highMasks[highLevels][tileWords];
     for (std::size_t start = 0; start < words; start += tileWords) {
         const std::size_t n = std::min(tileWords, words - start);
-        std::uint64_t fullAny = 0;
+        std::uint64_t fullAny = 0, highAny = 0;
         for (std::size_t w = 0; w < n; ++w) {
             std::uint64_t x[K];
             for (int k = 0; k < K; ++k)
@@ -120,14 +123,20 @@ void plainMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
             const std::uint64_t l[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
             for (int j = firstCountedLevel; j < K; ++j)
                 count[j] += static_cast<std::uint64_t>(std::popcount(h[j >> 2] & l[j & 3]));
-            for (int i = 0; i < highLevels; ++i)
-                if (const std::uint64_t m = h[(K - i) >> 2] & l[(K - i) & 3])
-                    addWord(high, static_cast<std::size_t>(i), start + w, m);
+            for (int i = 0; i < highLevels; ++i) {
+                highMasks[i][w] = h[(K - i) >> 2] & l[(K - i) & 3];
+                highAny |= highMasks[i][w];
+            }
             for (int i = highLevels; i < 5; ++i)
                 masks[static_cast<std::size_t>(i - highLevels) * words + start + w] = h[(K - i) >> 2] & l[(K - i) & 3];
             full[w] = h[K >> 2] & l[K & 3];
             fullAny |= full[w];
         }
+        if (highAny)
+            for (int i = 0; i < highLevels; ++i)
+                for (std::size_t w = 0; w < n; ++w)
+                    if (highMasks[i][w])
+                        addWord(high, static_cast<std::size_t>(i), start + w, highMasks[i][w]);
         if (fullAny)
             onFull(context, start, full, n);
     }

@@ -8,11 +8,11 @@ namespace keno {
 
 namespace plain {
 void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                     std::uint64_t *masks);
+                     std::uint64_t *masks, const DrawLevelCounters &high);
 void drawCountsAdd(const DrawCountsGroup &g);
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
@@ -30,11 +30,11 @@ std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded,
 
 namespace avx2 {
 void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                     std::uint64_t *masks);
+                     std::uint64_t *masks, const DrawLevelCounters &high);
 void drawCountsAdd(const DrawCountsGroup &g);
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
@@ -51,11 +51,11 @@ std::uint32_t kulcsFirstUncovered(const std::uint32_t *rows, std::size_t padded,
 
 namespace avx512 {
 void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks);
+                    std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                     std::uint64_t *masks);
+                     std::uint64_t *masks, const DrawLevelCounters &high);
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);

@@ -33,19 +33,32 @@ using FullHitsFn = void (*)(void *context, std::size_t word, const std::uint64_t
 using OverviewRangeFn = void (*)(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull,
                                  void *context);
 
-// The same, and the row's draws at each of the levels K, K - 1, ..., K - 4 as masks, level i's
-// words at masks[i * words, (i + 1) * words): for the Húzások tab's counts across the rows.
-using OverviewMasksFn = void (*)(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull,
-                                 void *context, std::uint64_t *masks);
-
-// Adds a group of up to 16 rows' level masks (row r's level i at masks[r * rowStride + i * words],
-// words of them, a multiple of four) into bit-sliced counters: level i's binary digit d of word w
-// at counts[(i * planes + d) * planeWords + w], planes at least 8.
-struct DrawCountsGroup {
-    const std::uint64_t *masks;
-    std::size_t rows, rowStride, words;
+// Bit-sliced counters of draws: level i's binary digit d of word w at
+// counts[(i * planes + d) * planeWords + w], planes at least 8 (enough for the rows counted).
+struct DrawLevelCounters {
     std::uint64_t *counts;
     std::size_t planes, planeWords;
+};
+
+// The levels of the Húzások tab (K, K - 1, ..., K - 4) that need eight hits or more: K - 7 of them.
+// A row reaches them in few draws, so a kernel adds them into their counters itself, a word at a
+// time where one is reached; the others (slicedDrawLevels) it hands out as masks.
+constexpr std::size_t highDrawLevels(int gameSize) { return static_cast<std::size_t>(gameSize - 7); }
+constexpr std::size_t slicedDrawLevels(int gameSize) { return 5 - highDrawLevels(gameSize); }
+
+// The same, for the Húzások tab's counts across the rows: the row's draws at each of the levels
+// K - h, ..., K - 4 (h = highDrawLevels(K)) as masks, level K - h - i's words at
+// masks[i * words, (i + 1) * words); its draws at the levels K, ..., K - h + 1 added into high
+// (level K - i's counters, at the kernel's first word).
+using OverviewMasksFn = void (*)(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull,
+                                 void *context, std::uint64_t *masks, const DrawLevelCounters &high);
+
+// Adds a group of up to 16 rows' level masks (row r's level i at masks[r * rowStride + i * words],
+// `levels` levels, words of them, a multiple of four) into the levels' bit-sliced counters.
+struct DrawCountsGroup {
+    const std::uint64_t *masks;
+    std::size_t rows, rowStride, words, levels;
+    DrawLevelCounters counters;
 };
 using DrawCountsAddFn = void (*)(const DrawCountsGroup &g);
 

@@ -103,7 +103,8 @@ private:
 std::uint64_t drawCountersMemory(std::size_t rows, std::size_t words, unsigned threads)
 {
     const std::uint64_t planes = std::max<std::uint64_t>(8, static_cast<std::uint64_t>(std::bit_width(rows)));
-    return std::uint64_t{threads} * drawLevelColumns * planes * words * 8;
+    // And each thread's masks of a group of rows (computeRows in overviewkernel.h), under 128 KiB.
+    return std::uint64_t{threads} * (drawLevelColumns * planes * words * 8 + (std::uint64_t{1} << 17));
 }
 
 bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameSize, Overview &out,

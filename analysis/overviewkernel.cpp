@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace keno::kernel {
 
@@ -87,16 +88,31 @@ void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
     }
 }
 
-// plainRange with the masks of the levels K, K - 1, ..., K - 4 of each word, level i's at
-// masks[i * words + w], for the Húzások tab's counts.
+// Adds the draws of m, word w of the counters' first, to level `level` of the counters.
+void addWord(const DrawLevelCounters &c, std::size_t level, std::size_t w, std::uint64_t m)
+{
+    std::uint64_t *at = c.counts + level * c.planes * c.planeWords + w;
+    for (std::size_t d = 0; m && d < c.planes; ++d, at += c.planeWords) {
+        const std::uint64_t carry = *at & m;
+        *at ^= m;
+        m = carry;
+    }
+}
+
+// plainRange with the Húzások tab's levels (see OverviewMasksFn): the masks of the levels below
+// eight hits of K, K - 1, ..., K - 4, the draws of the others added into high.
 template <int K>
 void plainMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                std::uint64_t *masks)
+                std::uint64_t *masks, const DrawLevelCounters &high)
 {
+    constexpr int highLevels = static_cast<int>(highDrawLevels(K));
     alignas(64) std::uint64_t full[tileWords];
+    // The tile's draws at eight hits and more, added after it (the loop over the words stays
+    // without a branch).
+    std::uint64_t highMasks[highLevels][tileWords];
     for (std::size_t start = 0; start < words; start += tileWords) {
         const std::size_t n = std::min(tileWords, words - start);
-        std::uint64_t fullAny = 0;
+        std::uint64_t fullAny = 0, highAny = 0;
         for (std::size_t w = 0; w < n; ++w) {
             std::uint64_t x[K];
             for (int k = 0; k < K; ++k)
@@ -107,11 +123,20 @@ void plainMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
             const std::uint64_t l[4] = {~c1 & ~c0, ~c1 & c0, c1 & ~c0, c1 & c0};
             for (int j = firstCountedLevel; j < K; ++j)
                 count[j] += static_cast<std::uint64_t>(std::popcount(h[j >> 2] & l[j & 3]));
-            for (int i = 0; i < 5; ++i)
-                masks[static_cast<std::size_t>(i) * words + start + w] = h[(K - i) >> 2] & l[(K - i) & 3];
+            for (int i = 0; i < highLevels; ++i) {
+                highMasks[i][w] = h[(K - i) >> 2] & l[(K - i) & 3];
+                highAny |= highMasks[i][w];
+            }
+            for (int i = highLevels; i < 5; ++i)
+                masks[static_cast<std::size_t>(i - highLevels) * words + start + w] = h[(K - i) >> 2] & l[(K - i) & 3];
             full[w] = h[K >> 2] & l[K & 3];
             fullAny |= full[w];
         }
+        if (highAny)
+            for (int i = 0; i < highLevels; ++i)
+                for (std::size_t w = 0; w < n; ++w)
+                    if (highMasks[i][w])
+                        addWord(high, static_cast<std::size_t>(i), start + w, highMasks[i][w]);
         if (fullAny)
             onFull(context, start, full, n);
     }
@@ -187,19 +212,27 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
 }
 
 // computeBlocks with the Húzások tab's counts: each pass taken a tile of words at a time, and
-// within it a group of rows at a time, so that the group's level masks stay in the first level
-// cache until they are added across the rows into the counters. A row still goes through its
-// tiles in order, so its full hits come in file order as before.
+// within it a group of rows at a time, whose level masks are added across the rows into the
+// counters while they are still in the cache. A row still goes through its tiles in order, so its
+// full hits come in file order as before.
 template <int K>
 void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last,
                             OverviewLine *out, OverviewMasksFn range, DrawCountsAddFn add, const DrawCounters &draws)
 {
-    constexpr std::size_t tile = 32;    // words: a group's masks are 20 KiB
     constexpr std::size_t group = 16;   // rows whose masks go through one adder tree
-    constexpr std::size_t levels = 5;
-    alignas(64) std::uint64_t masks[group * levels * tile];
+    constexpr std::size_t levels = slicedDrawLevels(K);
+    constexpr std::size_t high = highDrawLevels(K);
+    // Words of a tile at most: a real history (some thousands of draws) is one tile, so that a
+    // row's kernel is called once a pass as without the counts (each call costs its sums); a
+    // group's masks are then 40 KiB for K = 10, in the second level cache.
+    constexpr std::size_t maxTile = 192;
+    // A row's masks a cache line further than its levels' words, so that the 16 rows of a group
+    // do not fall into the same sets of the cache.
+    constexpr std::size_t pad = 8;
+    std::vector<std::uint64_t> masks(group * (levels * maxTile + pad));
     RowState states[blockRows];
     const std::uint64_t *bits[blockRows][K]; // the rows' bitsets in the pass
+    const std::size_t levelWords = draws.planes * draws.planeWords;
     for (std::size_t block = first; block < last; block += blockRows) {
         const std::size_t n = std::min(blockRows, last - block);
 #if defined(__GNUC__)
@@ -220,8 +253,15 @@ void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, st
             for (std::size_t r = 0; r < n; ++r)
                 for (int k = 0; k < K; ++k)
                     bits[r][k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p);
+            // Tiles of equal size, multiples of eight words as the words of a pass.
+            const std::size_t tiles = (words + maxTile - 1) / maxTile;
+            const std::size_t tile = ((words + tiles - 1) / tiles + 7) / 8 * 8;
+            const std::size_t rowStride = levels * tile + pad;
             for (std::size_t start = 0; start < words; start += tile) {
                 const std::size_t span = std::min(tile, words - start);
+                std::uint64_t *const at = draws.counts + p * passWords + start;
+                const DrawLevelCounters highCounters{at, draws.planes, draws.planeWords};
+                const DrawLevelCounters slicedCounters{at + high * levelWords, draws.planes, draws.planeWords};
                 for (std::size_t g = 0; g < n; g += group) {
                     const std::size_t inGroup = std::min(group, n - g);
                     for (std::size_t r = g; r < g + inGroup; ++r) {
@@ -229,9 +269,9 @@ void computeBlocksWithDraws(const HistoryIndex &index, const RowBuffer &rows, st
                         for (int k = 0; k < K; ++k)
                             b[k] = bits[r][k] + start;
                         FullHits hits{&index, p * passWords + start, &out[block + r], &states[r].previous};
-                        range(b, span, states[r].count, &FullHits::take, &hits, masks + (r - g) * levels * tile);
+                        range(b, span, states[r].count, &FullHits::take, &hits, masks.data() + (r - g) * rowStride, highCounters);
                     }
-                    add({masks, inGroup, levels * tile, span, draws.counts + p * passWords + start, draws.planes, draws.planeWords});
+                    add({masks.data(), inGroup, rowStride, span, levels, slicedCounters});
                 }
             }
         }
@@ -262,21 +302,21 @@ void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint
 }
 
 void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks)
+                    std::uint64_t *masks, const DrawLevelCounters &high)
 {
-    kernel::plainMasks<8>(b, words, count, onFull, context, masks);
+    kernel::plainMasks<8>(b, words, count, onFull, context, masks, high);
 }
 
 void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks)
+                    std::uint64_t *masks, const DrawLevelCounters &high)
 {
-    kernel::plainMasks<9>(b, words, count, onFull, context, masks);
+    kernel::plainMasks<9>(b, words, count, onFull, context, masks, high);
 }
 
 void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                     std::uint64_t *masks)
+                     std::uint64_t *masks, const DrawLevelCounters &high)
 {
-    kernel::plainMasks<10>(b, words, count, onFull, context, masks);
+    kernel::plainMasks<10>(b, words, count, onFull, context, masks, high);
 }
 
 std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)

@@ -79,7 +79,9 @@ struct DrawCounters {
 
 // Rows [first, last) of rows against the index into out[first, last), in blocks of rows and
 // passes of words, with the kernels of that table; with draws, their top levels counted into it
-// from the same adder trees, a tile of words and a group of rows at a time.
+// from the same adder trees: the levels of eight hits and more by the kernel itself, a word where
+// a row reaches them, the others from the masks it hands out, summed a tile of words and a group
+// of 16 rows at a time (the group's masks, under 128 KiB, are taken once a call).
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
                  OverviewLine *out, const Kernels &kernels, const DrawCounters *draws = nullptr);
 } // namespace kernel

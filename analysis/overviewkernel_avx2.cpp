@@ -69,9 +69,23 @@ inline std::uint64_t sumOf(__m256i v)
 
 // The tile's words with a high plane, one at a time: levels 8 and up, and the full hits, handed
 // over word by word in order.
+// Adds the draws of m, word w of the counters' first, to level `level` of the counters.
+inline void addWord(const DrawLevelCounters &c, std::size_t level, std::size_t w, std::uint64_t m)
+{
+    std::uint64_t *at = c.counts + level * c.planes * c.planeWords + w;
+    for (std::size_t d = 0; m && d < c.planes; ++d, at += c.planeWords) {
+        const std::uint64_t carry = *at & m;
+        *at ^= m;
+        m = carry;
+    }
+}
+
+// With counters (the Húzások tab's), the draws at eight hits and more are added into them too
+// (level K - i's at counters' level i).
 template <int K>
 void highWords(const std::uint64_t *const *b, std::size_t start, std::size_t n, const std::uint64_t *high,
-               std::uint64_t &eights, std::uint64_t &nines, FullHitsFn onFull, void *context)
+               std::uint64_t &eights, std::uint64_t &nines, FullHitsFn onFull, void *context,
+               const DrawLevelCounters *counters = nullptr)
 {
     // Bit w of set: word w of the tile has a high plane.
     std::uint64_t set = 0;
@@ -94,6 +108,14 @@ void highWords(const std::uint64_t *const *b, std::size_t start, std::size_t n, 
             eights += static_cast<std::uint64_t>(bits(eight));
         if constexpr (K == 10)
             nines += static_cast<std::uint64_t>(bits(nine));
+        if (counters) {
+            if (eight)
+                addWord(*counters, K - 8, start + w, eight);
+            if (K >= 9 && nine)
+                addWord(*counters, K - 9, start + w, nine);
+            if (K == 10 && ten)
+                addWord(*counters, 0, start + w, ten);
+        }
         if (full)
             onFull(context, start + w, &full, 1);
     }
@@ -156,34 +178,27 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
         total[9] += nines;
 }
 
-// The draws of a vector that held exactly J numbers, from the planes of their counts.
-template <int J>
-inline __m256i levelMask(__m256i c0, __m256i c1, __m256i c2, __m256i c3)
-{
-    const __m256i ones = _mm256_set1_epi64x(-1);
-    const __m256i h = (J >> 2) == 0 ? _mm256_andnot_si256(_mm256_or_si256(c3, c2), ones)
-                    : (J >> 2) == 1 ? _mm256_andnot_si256(c3, c2)
-                                    : _mm256_andnot_si256(c2, c3);
-    const __m256i x1 = (J & 2) ? c1 : _mm256_xor_si256(c1, ones);
-    const __m256i x0 = (J & 1) ? c0 : _mm256_xor_si256(c0, ones);
-    return _mm256_and_si256(h, _mm256_and_si256(x1, x0));
-}
-
-// The masks of the levels K, K - 1, ..., K - 4, level i's at at[i * words].
+// The masks of the levels 7, 6, ..., K - 4 (those below eight hits of the Húzások tab's), level
+// 7 - i's at at[i * words].
 template <int K>
-inline void storeMasks(std::uint64_t *at, std::size_t words, __m256i c0, __m256i c1, __m256i c2, __m256i c3)
+inline void storeMasks(std::uint64_t *at, std::size_t words, __m256i c0, __m256i c1, __m256i c2)
 {
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), levelMask<K>(c0, c1, c2, c3));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + words), levelMask<K - 1>(c0, c1, c2, c3));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + 2 * words), levelMask<K - 2>(c0, c1, c2, c3));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + 3 * words), levelMask<K - 3>(c0, c1, c2, c3));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + 4 * words), levelMask<K - 4>(c0, c1, c2, c3));
+    // c3 and c2 are never both set (at most ten hits).
+    const __m256i six = _mm256_and_si256(c2, c1); // 6 or 7 hits
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), _mm256_and_si256(six, c0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + words), _mm256_andnot_si256(c0, six));
+    if constexpr (K <= 9) {
+        const __m256i five = _mm256_andnot_si256(c1, c2); // 4 or 5
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + 2 * words), _mm256_and_si256(five, c0));
+        if constexpr (K == 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(at + 3 * words), _mm256_andnot_si256(c0, five));
+    }
 }
 
-// range with the masks of the top five levels, for the Húzások tab's counts (see OverviewMasksFn).
+// range with the Húzások tab's levels (see OverviewMasksFn).
 template <int K>
 void rangeMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t *total, FullHitsFn onFull, void *context,
-                std::uint64_t *masks)
+                std::uint64_t *masks, const DrawLevelCounters &counters)
 {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
@@ -206,7 +221,7 @@ void rangeMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
             __m256i c0, c1, c2, c3;
             addPlanes<Avx2Ops, K>(x, c0, c1, c2, c3);
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(high + w), c3);
-            storeMasks<K>(masks + at, words, c0, c1, c2, c3);
+            storeMasks<K>(masks + at, words, c0, c1, c2);
             highAny = _mm256_or_si256(highAny, c3);
             const __m256i lo0 = _mm256_and_si256(c0, nibble), hi0 = _mm256_and_si256(_mm256_srli_epi16(c0, 4), nibble);
             const __m256i lo1 = _mm256_and_si256(c1, nibble), hi1 = _mm256_and_si256(_mm256_srli_epi16(c1, 4), nibble);
@@ -224,7 +239,7 @@ void rangeMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
         sums[3] = _mm256_add_epi64(sums[3], _mm256_sad_epu8(p3, zero));
         sums[4] = _mm256_add_epi64(sums[4], _mm256_sad_epu8(p4, zero));
         if (!_mm256_testz_si256(highAny, highAny))
-            highWords<K>(b, start, n, high, eights, nines, onFull, context);
+            highWords<K>(b, start, n, high, eights, nines, onFull, context, &counters);
     }
     const std::uint64_t f2 = sumOf(sums[0]), f20 = sumOf(sums[1]), f21 = sumOf(sums[2]), f210 = sumOf(sums[3]),
                         f10 = sumOf(sums[4]);
@@ -247,21 +262,21 @@ void rangeMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
 namespace keno::avx2 {
 
 void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks)
+                    std::uint64_t *masks, const DrawLevelCounters &high)
 {
-    kernel::rangeMasks<8>(b, words, count, onFull, context, masks);
+    kernel::rangeMasks<8>(b, words, count, onFull, context, masks, high);
 }
 
 void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks)
+                    std::uint64_t *masks, const DrawLevelCounters &high)
 {
-    kernel::rangeMasks<9>(b, words, count, onFull, context, masks);
+    kernel::rangeMasks<9>(b, words, count, onFull, context, masks, high);
 }
 
 void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                     std::uint64_t *masks)
+                     std::uint64_t *masks, const DrawLevelCounters &high)
 {
-    kernel::rangeMasks<10>(b, words, count, onFull, context, masks);
+    kernel::rangeMasks<10>(b, words, count, onFull, context, masks, high);
 }
 
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)

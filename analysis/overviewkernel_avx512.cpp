@@ -99,10 +99,37 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
         total[j] += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(count[j]));
 }
 
-// wideRange with the masks of the top five levels, for the Húzások tab's counts (see OverviewMasksFn).
+// Adds the draws of m, word w of the counters' first, to level `level` of the counters.
+inline void addWord(const DrawLevelCounters &c, std::size_t level, std::size_t w, std::uint64_t m)
+{
+    std::uint64_t *at = c.counts + level * c.planes * c.planeWords + w;
+    for (std::size_t d = 0; m && d < c.planes; ++d, at += c.planeWords) {
+        const std::uint64_t carry = *at & m;
+        *at ^= m;
+        m = carry;
+    }
+}
+
+// The draws of a vector (words [at, at + 8) of the counters' first) at the levels from L to K,
+// each of eight hits or more, added into their counters (level K - L's at counters' level K - L).
+template <int K, int L>
+inline void addHighLevels(const DrawLevelCounters &c, std::size_t at, const __m512i *h, __m512i c1, __m512i c0)
+{
+    if constexpr (L <= K) {
+        std::uint64_t m[8];
+        _mm512_storeu_si512(m, levelMask<L>(h, c1, c0));
+        for (std::size_t i = 0; i < 8; ++i)
+            if (m[i])
+                addWord(c, K - L, at + i, m[i]);
+        addHighLevels<K, L + 1>(c, at, h, c1, c0);
+    }
+}
+
+// wideRange with the Húzások tab's levels (see OverviewMasksFn): the masks of those below eight
+// hits, 7 down to K - 4, and the draws at eight hits and more added into their counters.
 template <int K>
 void wideMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t *total, FullHitsFn onFull, void *context,
-               std::uint64_t *masks)
+               std::uint64_t *masks, const DrawLevelCounters &high)
 {
     constexpr int neither = logicTable([](int a, int b, int) { return (a == 0) & (b == 0); });
     constexpr int onlySecond = logicTable([](int a, int b, int) { return (a == 0) & b; });
@@ -124,11 +151,14 @@ void wideMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t *
             addPlanes<WideOps, K>(x, c0, c1, c2, c3);
             const __m512i h[3] = {logic<neither>(c3, c2, c2), logic<onlySecond>(c3, c2, c2), logic<onlyFirst>(c3, c2, c2)};
             countLevels<firstCountedLevel, K>(count, h, c1, c0);
-            _mm512_storeu_si512(masks + at, levelMask<K>(h, c1, c0));
-            _mm512_storeu_si512(masks + words + at, levelMask<K - 1>(h, c1, c0));
-            _mm512_storeu_si512(masks + 2 * words + at, levelMask<K - 2>(h, c1, c0));
-            _mm512_storeu_si512(masks + 3 * words + at, levelMask<K - 3>(h, c1, c0));
-            _mm512_storeu_si512(masks + 4 * words + at, levelMask<K - 4>(h, c1, c0));
+            _mm512_storeu_si512(masks + at, levelMask<7>(h, c1, c0));
+            _mm512_storeu_si512(masks + words + at, levelMask<6>(h, c1, c0));
+            if constexpr (K <= 9)
+                _mm512_storeu_si512(masks + 2 * words + at, levelMask<5>(h, c1, c0));
+            if constexpr (K == 8)
+                _mm512_storeu_si512(masks + 3 * words + at, levelMask<4>(h, c1, c0));
+            if (_mm512_test_epi64_mask(c3, c3))
+                addHighLevels<K, 8>(high, at, h, c1, c0);
             const __m512i fullHere = levelMask<K>(h, c1, c0);
             _mm512_store_si512(full + w, fullHere);
             fullAny = _mm512_or_si512(fullAny, fullHere);
@@ -147,21 +177,21 @@ void wideMasks(const std::uint64_t *const *b, std::size_t words, std::uint64_t *
 namespace keno::avx512 {
 
 void overviewMasks8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks)
+                    std::uint64_t *masks, const DrawLevelCounters &high)
 {
-    kernel::wideMasks<8>(b, words, count, onFull, context, masks);
+    kernel::wideMasks<8>(b, words, count, onFull, context, masks, high);
 }
 
 void overviewMasks9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                    std::uint64_t *masks)
+                    std::uint64_t *masks, const DrawLevelCounters &high)
 {
-    kernel::wideMasks<9>(b, words, count, onFull, context, masks);
+    kernel::wideMasks<9>(b, words, count, onFull, context, masks, high);
 }
 
 void overviewMasks10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context,
-                     std::uint64_t *masks)
+                     std::uint64_t *masks, const DrawLevelCounters &high)
 {
-    kernel::wideMasks<10>(b, words, count, onFull, context, masks);
+    kernel::wideMasks<10>(b, words, count, onFull, context, masks, high);
 }
 
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)

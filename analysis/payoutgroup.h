@@ -167,39 +167,33 @@ inline void addIntoDeep(std::uint64_t *a, std::size_t stride, std::size_t planes
     }
 }
 
-// The Húzások tab's counts: a group's masks of the top five levels (see DrawCountsGroup in
-// kernels.h) added across the rows by the same tree into each level's bit-sliced counters.
+// The Húzások tab's counts: a group's masks of its levels (see DrawCountsGroup in kernels.h) added
+// across the rows by the same tree into each level's bit-sliced counters.
 template <class Ops>
 void drawCountsAdd(const DrawCountsGroup &g)
 {
     using Word = typename Ops::Word;
-    constexpr std::size_t levels = 5;
     const bool whole = g.rows == groupRows;
+    const DrawLevelCounters &c = g.counters;
     for (std::size_t w = 0; w < g.words; w += Ops::lanes)
-        for (std::size_t l = 0; l < levels; ++l) {
+        for (std::size_t l = 0; l < g.levels; ++l) {
+            // No test for a level that none of the rows reached: these levels (below eight hits)
+            // are reached by some of 16 rows in nearly every word of draws.
             Word m[groupRows];
-            Word seen{};
             const std::uint64_t *at = g.masks + l * g.words + w;
             if (whole) {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 16
 #endif
-                for (std::size_t r = 0; r < groupRows; ++r) {
+                for (std::size_t r = 0; r < groupRows; ++r)
                     m[r] = Ops::load(at + r * g.rowStride);
-                    seen |= m[r];
-                }
             } else {
-                for (std::size_t r = 0; r < groupRows; ++r) {
+                for (std::size_t r = 0; r < groupRows; ++r)
                     m[r] = r < g.rows ? Ops::load(at + r * g.rowStride) : Word{};
-                    seen |= m[r];
-                }
             }
-            // The highest levels are rare: a level none of the group's rows reached adds nothing.
-            if (!Ops::any(seen))
-                continue;
             Word o[5];
             sum16<Ops>(m, o);
-            addIntoDeep<Ops>(g.counts + l * g.planes * g.planeWords + w, g.planeWords, g.planes, o);
+            addIntoDeep<Ops>(c.counts + l * c.planes * c.planeWords + w, c.planeWords, c.planes, o);
         }
 }
 

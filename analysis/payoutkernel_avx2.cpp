@@ -40,11 +40,19 @@ struct QuadOps {
 
 // The same words for the Húzások tab's counts, whose test for a word with any bit set is the
 // vector's own (it runs for every level of every group of rows).
+// Its full adder takes four steps where QuadOps' takes five: with t = a ^ c and u = b ^ c, the
+// sum is t ^ b and the carry (t & u) ^ c (the majority: a & b where c is clear, a | b where set).
 struct DrawOps : QuadOps {
     static bool any(Word w)
     {
         const __m256i v = reinterpret_cast<__m256i>(w);
         return !_mm256_testz_si256(v, v);
+    }
+    static void full(Word a, Word b, Word c, Word &s, Word &k)
+    {
+        const Word t = a ^ c, u = b ^ c;
+        s = t ^ b;
+        k = (t & u) ^ c;
     }
 };
 

@@ -75,7 +75,7 @@ inline Record shiftDown(const Record &x)
 }
 
 // Whether the fields of a record so read, of the usual shape, are 20 different numbers from 1 to 80.
-inline bool twentyDifferent(const Record &x)
+__attribute__((noinline)) bool twentyDifferent(const Record &x)
 {
     const __m128i zero = _mm_set1_epi8('0');
     Record d, v;
@@ -122,15 +122,42 @@ inline bool twentyDifferent(const Record &x)
     return true;
 }
 
+// Whether the fields of a five-digit record, read one column right from r and of the usual shape,
+// are 20 different numbers from 1 to 80. v: the 64 bytes at r as usualShape reads them; the 64
+// bytes at r + 3 must be readable.
+inline bool fiveFieldsDifferent(const char *r, const Record &v)
+{
+    // Most histories list a draw's numbers in ascending order: then each field is below the next,
+    // its tens and units compared as they stand, the tens first; and they lie from 1 to 80 when
+    // the first and the last do. The next field is its bytes three on, read as they stand: a blank
+    // tens there (a number below 10 after another one) is below every digit and takes the long way.
+    __m128i greater[4], same[4];
+    for (int k = 0; k < 4; ++k) {
+        const __m128i n = load16(r + 3 + 16 * k);
+        greater[k] = _mm_cmpgt_epi8(n, v.part[k]);
+        same[k] = _mm_cmpeq_epi8(n, v.part[k]);
+    }
+    const Mask above = maskOf(greater[0], greater[1], greater[2], greater[3]);
+    const Mask equal = maskOf(same[0], same[1], same[2], same[3]);
+    if (((above | (equal & (above >> 1))) & pairColumns) == pairColumns) {
+        // The first above 0 (a blank tens reads as a '0'), the last at most "80".
+        const unsigned firstTens = static_cast<unsigned char>(r[5]) | 0x10u, firstUnits = static_cast<unsigned char>(r[6]);
+        const unsigned last = static_cast<unsigned>(static_cast<unsigned char>(r[62])) << 8 | static_cast<unsigned char>(r[63]);
+        return (static_cast<int>(firstTens != '0') | static_cast<int>(firstUnits != '0')) & static_cast<int>(last <= ('8' << 8 | '0'));
+    }
+    return twentyDifferent(v);
+}
+
 // Whether the 64 bytes at r have the usual shape: every field a blank and two digits (a blank
 // tens read as a '0'), the draw number blanks and then one to four digits. v: the bytes so read
 // (the draw number's blanks as '0' too).
-inline bool usualShape(const char *r, const __m128i *low, const __m128i *width, const __m128i *blankToZero, Record &v)
+inline bool usualShape(const char *r, const __m128i *low, const __m128i *width, const __m128i *blankToZero, Record &v,
+                       unsigned &leading)
 {
     const __m128i blank = _mm_set1_epi8(' ');
     // A byte lies in its range when its distance from the low end, less the width, saturates at 0.
     __m128i over = _mm_setzero_si128();
-    unsigned leading = 0;
+    leading = 0;
     for (int k = 0; k < 4; ++k) {
         const __m128i raw = load16(r + 16 * k);
         const __m128i blanks = _mm_cmpeq_epi8(raw, blank);
@@ -193,29 +220,36 @@ const char *plain::usualRecords(const UsualRecordRow &row, const char *p, const 
         const unsigned char *const first = row.patterns[0];
         const unsigned char *const second = row.patterns[row.count > 1 ? 1 : 0];
         while (end - p >= 67) {
-            // A five-digit draw number: one column further right, the record has the usual shape.
+            // A five-digit draw number: one column further right, the record has the usual shape,
+            // with four digits where the draw number stands.
             const bool five = isDigit(p[4]);
-            if (five && !(isDigit(p[0]) && isDigit(p[1]) && isDigit(p[2]) && isDigit(p[3]) && p[5] == ' '))
+            if (five && (end - p < 68 || !isDigit(p[0])))
                 break;
             const char *r = p + (five ? 1 : 0);
             Record v;
-            if (!usualShape(r, low, width, blankToZero, v))
+            unsigned leading;
+            if (!usualShape(r, low, width, blankToZero, v, leading) || (five && leading != 0))
                 break;
-            // Where the item ends: most often right after the 64 bytes read, else further on.
-            const char *stop = r + 64;
-            if (*stop != '\n' && *stop != '\r') {
-                stop = findItemEnd(p + 64, end);
-                if (stop == end)
-                    break;
+            // Where the item ends: most often a CR LF right after the 64 bytes read, else further on.
+            const char *next;
+            if (static_cast<unsigned char>(r[64]) == '\r' && static_cast<unsigned char>(r[65]) == '\n') {
+                next = r + 66;
+            } else {
+                const char *stop = r + 64;
+                if (*stop != '\n' && *stop != '\r') {
+                    stop = findItemEnd(p + 64, end);
+                    if (stop == end)
+                        break;
+                }
+                next = stop + 1;
+                if (*stop == '\r') {
+                    if (next == end)
+                        break;
+                    if (*next == '\n')
+                        ++next;
+                }
             }
-            const char *next = stop + 1;
-            if (*stop == '\r') {
-                if (next == end)
-                    break;
-                if (*next == '\n')
-                    ++next;
-            }
-            if (five && !twentyDifferent(v))
+            if (five && !fiveFieldsDifferent(r, v))
                 break;
             // Most records lack one of the first two numbers already; both are looked at without
             // a branch between them.

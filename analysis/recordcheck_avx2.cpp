@@ -1,6 +1,6 @@
 // The scan's record kernels for processors with AVX2: the proof that a five-digit record's fields
 // are 20 different numbers from 1 to 80, and the way through runs of records of the usual shape,
-// many records a call, each checked, split and matched 32 bytes at a time. This file alone is
+// many records a call, each checked and matched as four lanes of five fields. This file alone is
 // compiled for them and is reached only through the kernel table (analysis/kernels.h), which
 // holds its kernels only where the processor has AVX2; so, as overviewkernel_avx512.cpp, it holds
 // intrinsics and code of internal linkage only, apart from its two kernels, and calls no standard
@@ -64,7 +64,7 @@ inline void readRecord(const char *r, __m256i tens0, __m256i tens1, __m256i &v0,
 }
 
 // Whether the fields of a record so read, of the usual shape, are 20 different numbers from 1 to 80.
-inline bool twentyDifferent(__m256i x0, __m256i x1)
+__attribute__((noinline)) bool twentyDifferent(__m256i x0, __m256i x1)
 {
     const __m256i zero = _mm256_set1_epi8('0');
     const __m256i d0 = _mm256_sub_epi8(x0, zero), d1 = _mm256_sub_epi8(x1, zero);
@@ -109,53 +109,106 @@ inline bool twentyDifferent(__m256i x0, __m256i x1)
 
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// The usual shape, byte by byte, as a range each byte of a record read so (with a blank in a tens
-// column or in the draw number's as a '0') must lie in: a blank at a field's start, a digit
-// elsewhere.
-struct ShapeRanges {
-    unsigned char low[64];
-    unsigned char width[64];
-    unsigned char blankToZero[64]; // '0' ^ ' ' at the tens columns and the draw number's
-    constexpr ShapeRanges() : low(), width(), blankToZero()
+// A record of the usual shape as runs take it: its 20 fields in four 16-byte lanes of five fields
+// each (bytes 4, 19, 34 and 49 on), every lane the same columns: the blanks at 0, 3, 6, 9 and 12,
+// the tens and units after them, byte 15 not looked at (it opens the next lane, or is the line
+// end). The lanes go [1-5 | 11-15] and [6-10 | 16-20], so that each field's value lands in one
+// byte of one vector: fields 1 to 10 at bytes 3 to 12, 11 to 20 at bytes 19 to 28, 0 elsewhere.
+struct LaneColumns {
+    alignas(32) unsigned char low[32];         // ' ' at a field's blank, '0' at its digits, 0 at byte 15
+    alignas(32) unsigned char width[32];       // what a byte may lie above low: 0, 9, any at byte 15
+    alignas(32) unsigned char blankToZero[32]; // '0' ^ ' ' at the tens: a blank there reads as a '0'
+    alignas(32) unsigned char gather[2][32];   // each field's tens and units into one 16-bit word
+    alignas(32) unsigned char weights[32];     // 10 for the tens, 1 for the units
+    alignas(32) unsigned char tenToEleven[32]; // all ones at byte 12 (field 10 and the next)
+    alignas(32) unsigned char above20[32];     // 81 at byte 28: what follows field 20
+    constexpr LaneColumns() : low(), width(), blankToZero(), gather(), weights(), tenToEleven(), above20()
     {
-        for (int j = 0; j < 64; ++j) {
-            const bool opens = j >= 4 && j % 3 == 1;
-            low[j] = opens ? ' ' : '0';
-            width[j] = opens ? 0 : 9;
-            blankToZero[j] = j < 4 || (j >= 4 && j % 3 == 2) ? '0' ^ ' ' : 0;
+        for (int j = 0; j < 32; ++j) {
+            const int c = j % 16;
+            low[j] = c == 15 ? 0 : c % 3 == 0 ? ' ' : '0';
+            width[j] = c == 15 ? 255 : c % 3 == 0 ? 0 : 9;
+            blankToZero[j] = c != 15 && c % 3 == 1 ? '0' ^ ' ' : 0;
+            weights[j] = j % 2 == 0 ? 10 : 1;
+            // Of the first vector at words 3 to 7 (bytes 3-7 once packed), of the second at
+            // words 0 to 4 (bytes 8-12); -1 gives 0.
+            const int w = c / 2, first = w - 3, second = w;
+            gather[0][j] = first >= 0 && first < 5 ? static_cast<unsigned char>(3 * first + 1 + c % 2) : 0x80;
+            gather[1][j] = second < 5 ? static_cast<unsigned char>(3 * second + 1 + c % 2) : 0x80;
         }
+        tenToEleven[12] = 0xFF;
+        above20[28] = 81;
     }
 };
-constexpr ShapeRanges shape;
+constexpr LaneColumns lanes;
 
-// Whether the 64 bytes at r have the usual shape: every field a blank and two digits (a blank
-// tens read as a '0'), the draw number blanks and then one to four digits. v0, v1: the bytes so
-// read (the draw number's blanks as '0' too).
-inline bool usualShape(const char *r, const __m256i *ranges, __m256i &v0, __m256i &v1)
+inline __m256i load32(const void *p) { return _mm256_load_si256(static_cast<const __m256i *>(p)); }
+inline __m256i lanePair(const char *low, const char *high)
 {
-    const __m256i blank = _mm256_set1_epi8(' ');
-    const __m256i raw0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
-    const __m256i raw1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
-    const __m256i blanks0 = _mm256_cmpeq_epi8(raw0, blank);
-    v0 = _mm256_or_si256(raw0, _mm256_and_si256(blanks0, ranges[4]));
-    v1 = _mm256_or_si256(raw1, _mm256_and_si256(_mm256_cmpeq_epi8(raw1, blank), ranges[5]));
-    const __m256i d0 = _mm256_sub_epi8(v0, ranges[0]), d1 = _mm256_sub_epi8(v1, ranges[1]);
-    const __m256i in = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(d0, ranges[2]), d0),
-                                        _mm256_cmpeq_epi8(_mm256_min_epu8(d1, ranges[3]), d1));
-    if (_mm256_movemask_epi8(in) != -1)
-        return false;
-    // The draw number's blanks, if any, stand before its digits: 0, 1, 3 or 7 of its four bytes.
-    const unsigned leading = static_cast<unsigned>(_mm256_movemask_epi8(blanks0)) & 0xF;
-    return (leading & (leading + 1)) == 0 && leading != 0xF;
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(low))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(high)), 1);
 }
 
-// Whether a field of the record so read is the number of the pattern: the blank before it is
-// known, so its tens and units are compared.
-inline bool holds(__m256i v0, __m256i v1, const unsigned char *pattern)
+// Whether the draw number's four bytes at r are blanks and then one to four digits (every byte a
+// digit when allDigits is asked for).
+inline bool drawNumberShape(const char *r, bool &allDigits)
 {
-    const Mask same = maskOf(_mm256_cmpeq_epi8(v0, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pattern))),
-                             _mm256_cmpeq_epi8(v1, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pattern + 32))));
-    return (same & (same >> 1) & tensColumns) != 0;
+    unsigned w;
+    __builtin_memcpy(&w, r, 4);
+    const auto digits = [](unsigned x) { return (x & 0xF0F0F0F0u) == 0x30303030u && ((x + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u; };
+    allDigits = digits(w);
+    if (allDigits)
+        return true;
+    // 0x80 in each blank byte; the blanks stand before the digits (the low bytes), not all four.
+    const unsigned x = w ^ 0x20202020u;
+    const unsigned blanks = ~(((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x | 0x7F7F7F7Fu);
+    return ((blanks >> 8) & ~blanks) == 0 && blanks != 0x80808080u && digits(w | (blanks >> 3));
+}
+
+// Whether the 60 field bytes at r + 4 have the usual shape (a blank and two digits each, a blank
+// tens read as a '0'); values: the fields' values, as LaneColumns places them.
+inline bool fieldsShape(const char *r, __m256i &values)
+{
+    const __m256i x0 = lanePair(r + 4, r + 34), x1 = lanePair(r + 19, r + 49);
+    const __m256i blank = _mm256_set1_epi8(' '), blankToZero = load32(lanes.blankToZero), low = load32(lanes.low);
+    const __m256i d0 = _mm256_sub_epi8(_mm256_or_si256(x0, _mm256_and_si256(_mm256_cmpeq_epi8(x0, blank), blankToZero)), low);
+    const __m256i d1 = _mm256_sub_epi8(_mm256_or_si256(x1, _mm256_and_si256(_mm256_cmpeq_epi8(x1, blank), blankToZero)), low);
+    // A byte lies in its range when its distance from the low end, less the width, saturates at 0.
+    const __m256i width = load32(lanes.width);
+    const __m256i over = _mm256_or_si256(_mm256_subs_epu8(d0, width), _mm256_subs_epu8(d1, width));
+    if (!_mm256_testz_si256(over, over))
+        return false;
+    const __m256i weights = load32(lanes.weights);
+    values = _mm256_packus_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(d0, load32(lanes.gather[0])), weights),
+                                 _mm256_maddubs_epi16(_mm256_shuffle_epi8(d1, load32(lanes.gather[1])), weights));
+    return true;
+}
+
+// The field bytes of values, as a mask of its 32 bytes.
+constexpr unsigned fieldBytes = 0x1FF8u << 0 | 0x1FF8u << 16;
+
+// Whether the values so placed rise from field to field, from above 0 to at most 80: then they
+// are 20 different numbers from 1 to 80 (most histories list a draw's numbers so).
+inline bool ascending(__m256i values)
+{
+    const __m256i next = _mm256_or_si256(
+        _mm256_or_si256(_mm256_srli_si256(values, 1), load32(lanes.above20)),
+        _mm256_and_si256(_mm256_alignr_epi8(_mm256_permute2x128_si256(values, values, 0x81), values, 7), load32(lanes.tenToEleven)));
+    // Byte 2 holds 0 before field 1; field 20 is followed by 81.
+    constexpr unsigned rising = 0x1FFCu | 0x1FF8u << 16;
+    return (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(next, values))) & rising) == rising;
+}
+
+// The number a pattern of the row stands for, or 255 (no field's value) when it is none of 0 to 99.
+inline int patternNumber(const unsigned char *pattern)
+{
+    const int tens = pattern[2] - '0', units = pattern[3] - '0';
+    return tens >= 0 && tens <= 9 && units >= 0 && units <= 9 ? tens * 10 + units : 255;
+}
+
+inline bool holds(__m256i values, __m256i number)
+{
+    return (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(values, number))) & fieldBytes) != 0;
 }
 
 inline int drawNumberOf(const char *r)
@@ -216,46 +269,45 @@ const char *usualRecords(const UsualRecordRow &row, const char *p, const char *e
         Hit hits[hitsAtOnce];
         int found = 0;
         more = false;
-        const __m256i ranges[6] = {
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.low)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.low + 32)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.width)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.width + 32)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.blankToZero)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shape.blankToZero + 32)),
-        };
-        const unsigned char *const first = row.patterns[0];
-        const unsigned char *const second = row.patterns[row.count > 1 ? 1 : 0];
+        const __m256i first = _mm256_set1_epi8(static_cast<char>(row.count > 0 ? patternNumber(row.patterns[0]) : 0));
+        const __m256i second = _mm256_set1_epi8(static_cast<char>(patternNumber(row.patterns[row.count > 1 ? 1 : 0])));
         while (end - p >= 67) {
-            // A five-digit draw number: one column further right, the record has the usual shape.
+            // A five-digit draw number: one column further right, the record has the usual shape,
+            // with four digits where the draw number stands.
             const bool five = isDigit(p[4]);
-            if (five && !(isDigit(p[0]) && isDigit(p[1]) && isDigit(p[2]) && isDigit(p[3]) && p[5] == ' '))
+            if (five && (end - p < 68 || !isDigit(p[0])))
                 break;
             const char *r = p + (five ? 1 : 0);
-            __m256i v0, v1;
-            if (!usualShape(r, ranges, v0, v1))
+            bool allDigits;
+            __m256i values;
+            if (!drawNumberShape(r, allDigits) || (five && !allDigits) || !fieldsShape(r, values))
                 break;
-            // Where the item ends: most often right after the 64 bytes read, else further on.
-            const char *stop = r + 64;
-            if (*stop != '\n' && *stop != '\r') {
-                stop = itemEnd(p + 64, end);
-                if (stop == end)
-                    break;
+            // Where the item ends: most often a CR LF right after the 64 bytes read, else further on.
+            const char *next;
+            if (r[64] == '\r' && r[65] == '\n') {
+                next = r + 66;
+            } else {
+                const char *stop = r + 64;
+                if (*stop != '\n' && *stop != '\r') {
+                    stop = itemEnd(p + 64, end);
+                    if (stop == end)
+                        break;
+                }
+                next = stop + 1;
+                if (*stop == '\r') {
+                    if (next == end)
+                        break;
+                    if (*next == '\n')
+                        ++next;
+                }
             }
-            const char *next = stop + 1;
-            if (*stop == '\r') {
-                if (next == end)
-                    break;
-                if (*next == '\n')
-                    ++next;
-            }
-            if (five && !twentyDifferent(v0, v1))
+            if (five && !ascending(values) && !fieldsTwentyDifferent(r))
                 break;
             // Most records lack one of the first two numbers already; both are looked at without
             // a branch between them.
-            bool hit = row.count == 0 || (static_cast<int>(holds(v0, v1, first)) & static_cast<int>(holds(v0, v1, second))) != 0;
+            bool hit = row.count == 0 || (static_cast<int>(holds(values, first)) & static_cast<int>(holds(values, second))) != 0;
             for (int k = 2; hit && k < row.count; ++k)
-                hit = holds(v0, v1, row.patterns[k]);
+                hit = holds(values, _mm256_set1_epi8(static_cast<char>(patternNumber(row.patterns[k]))));
             last = p;
             lastFive = five;
             p = next;

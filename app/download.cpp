@@ -59,17 +59,19 @@ void Download::start(const DownloadRequest &request)
     sslErrors_.clear();
     redirects_ = 0;
     timeoutMs_ = request.timeoutMs;
-    const auto refuse = [this](const QString &reason) {
+    using Step = DownloadResult::Step;
+    const auto refuse = [this](const QString &reason, Step step) {
         DownloadResult r;
         r.outcome = DownloadResult::Outcome::Failed;
         r.reason = reason;
+        r.step = step;
         // After the caller's start returns, as every other end.
         QTimer::singleShot(0, this, [this, r] { emit finished(r); });
     };
     if (!haveTls())
-        return refuse(text(keno::text::downloadNoTls));
+        return refuse(text(keno::text::downloadNoTls), Step::Program);
     if (!request.address.isValid() || request.address.scheme() != QLatin1String("https"))
-        return refuse(text(keno::text::downloadNotHttps));
+        return refuse(text(keno::text::downloadNotHttps), Step::Address);
 
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     if (!request.certificates.isEmpty()) {
@@ -79,7 +81,7 @@ void Download::start(const DownloadRequest &request)
                                                  ? QSslCertificate::fromPath(request.certificates, QSsl::Pem)
                                                  : QList<QSslCertificate>();
         if (extra.isEmpty())
-            return refuse(text(keno::text::downloadCertificates(qtconvert::utf8(request.certificates))));
+            return refuse(text(keno::text::downloadCertificates(qtconvert::utf8(request.certificates))), Step::Certificate);
         tls.addCaCertificates(extra);
     }
 
@@ -108,12 +110,12 @@ void Download::send(const QUrl &url)
         if (redirectStatus(reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) {
             skipped_ += static_cast<std::uint64_t>(reply_->readAll().size()); // the page of a redirect
             if (skipped_ > keno::operatorFileLimit)
-                fail(text(keno::text::downloadTooLarge));
+                fail(text(keno::text::downloadTooLarge), DownloadResult::Step::Address);
             return;
         }
         const QByteArray more = reply_->readAll();
         if (static_cast<std::uint64_t>(body_.size()) + static_cast<std::uint64_t>(more.size()) > keno::operatorFileLimit)
-            return fail(text(keno::text::downloadTooLarge));
+            return fail(text(keno::text::downloadTooLarge), DownloadResult::Step::Address);
         body_ += more;
         emit received(body_.size());
     });
@@ -123,7 +125,7 @@ void Download::send(const QUrl &url)
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 200 && length.isValid() && length.toULongLong() > keno::operatorFileLimit)
-            fail(text(keno::text::downloadTooLarge));
+            fail(text(keno::text::downloadTooLarge), DownloadResult::Step::Address);
     });
     connect(reply_, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {
         for (const QSslError &e : errors)
@@ -140,11 +142,12 @@ void Download::cancel()
     reply_->abort();
 }
 
-void Download::fail(const QString &reason)
+void Download::fail(const QString &reason, DownloadResult::Step step)
 {
     if (!reply_ || !failure_.isEmpty() || cancelled_)
         return;
     failure_ = reason;
+    failureStep_ = step;
     reply_->abort();
 }
 
@@ -162,12 +165,14 @@ void Download::replyFinished()
     r.outcome = DownloadResult::Outcome::Failed;
     if (!failure_.isEmpty()) {
         r.reason = failure_;
+        r.step = failureStep_;
         return end(std::move(r));
     }
     if (reply->error() == QNetworkReply::NoError) {
         const QByteArray rest = reply->readAll();
         if (static_cast<std::uint64_t>(body_.size()) + static_cast<std::uint64_t>(rest.size()) > keno::operatorFileLimit) {
             r.reason = text(keno::text::downloadTooLarge);
+            r.step = DownloadResult::Step::Address;
             return end(std::move(r));
         }
         body_ += rest;
@@ -178,10 +183,12 @@ void Download::replyFinished()
         const QUrl next = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
         if (++redirects_ > maxRedirects) {
             r.reason = text(keno::text::downloadTooManyRedirects);
+            r.step = DownloadResult::Step::Address;
             return end(std::move(r));
         }
         if (!next.isValid() || next.scheme() != QLatin1String("https")) {
             r.reason = text(keno::text::downloadInsecureRedirect(qtconvert::utf8(next.toDisplayString())));
+            r.step = DownloadResult::Step::Address;
             return end(std::move(r));
         }
         return send(next);
@@ -192,6 +199,9 @@ void Download::replyFinished()
     }
     if ((status < 200 || status >= 300) && status != 304 && status != 0) {
         r.reason = text(keno::text::downloadHttpStatus(status));
+        // The address is wrong (404, 410, 403...); a server's own fault (5xx) passes.
+        if (status >= 400 && status < 500)
+            r.step = DownloadResult::Step::Address;
         return end(std::move(r));
     }
     using E = QNetworkReply::NetworkError;
@@ -214,9 +224,11 @@ void Download::replyFinished()
         return end(std::move(r));
     case E::TooManyRedirectsError:
         r.reason = text(keno::text::downloadTooManyRedirects);
+        r.step = DownloadResult::Step::Address;
         return end(std::move(r));
     case E::InsecureRedirectError:
         r.reason = text(keno::text::downloadInsecureRedirect(qtconvert::utf8(reply->url().toDisplayString())));
+        r.step = DownloadResult::Step::Address;
         return end(std::move(r));
     case E::SslHandshakeFailedError: {
         const auto has = [this](QSslError::SslError e) { return sslErrors_.contains(static_cast<int>(e)); };
@@ -228,6 +240,7 @@ void Download::replyFinished()
             r.reason = text(keno::text::downloadUntrusted);
         else
             r.reason = text(keno::text::downloadTlsFailed);
+        r.step = DownloadResult::Step::Certificate;
         return end(std::move(r));
     }
     case E::TimeoutError:

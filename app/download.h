@@ -30,6 +30,10 @@ struct DownloadResult {
     Outcome outcome = Outcome::Cancelled;
     QByteArray body;
     QString reason;       // Failed: why, in Hungarian
+    // Failed: what the player can do about it (the box's last line): look at the network, at the
+    // address in the settings file, at the certificates, or install the program again.
+    enum class Step { Network, Address, Certificate, Program };
+    Step step = Step::Network;
     QString etag;         // of the answer, to send next time
     QString lastModified;
 };
@@ -57,7 +61,7 @@ private:
     void send(const QUrl &url);
     void end(DownloadResult result);
     void replyFinished();
-    void fail(const QString &reason);
+    void fail(const QString &reason, DownloadResult::Step step = DownloadResult::Step::Network);
 
     QNetworkAccessManager *network_;
     QNetworkReply *reply_ = nullptr;
@@ -66,6 +70,7 @@ private:
     QByteArray body_;
     std::uint64_t skipped_ = 0; // of a redirect's page, which is read and dropped
     QString failure_;   // set before an abort of our own
+    DownloadResult::Step failureStep_ = DownloadResult::Step::Network;
     bool cancelled_ = false;
     int timeoutMs_ = 30'000;
     int redirects_ = 0;

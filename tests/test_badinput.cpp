@@ -142,13 +142,13 @@ void BadInput::files_data()
         << " 1" << QStringList{"    5  5", "*  1   0"} << "5" << QStringList{};
     QTest::newRow("folder in place of the history")
         << 10 << Kind::Bytes << tenRow << Kind::Folder << QByteArray()
-        << " 1" << QStringList{} << "0" << QStringList{"Nem olvasható file: %1KENO.OLD !\nez egy mappa, nem file"};
+        << " 1" << QStringList{} << "0" << QStringList{"Nem olvasható file: %1KENO.OLD !\nez egy mappa, nem file\nEzen a néven egy közönséges file-nak kell állnia: nevezze át vagy tegye el, ami most ott van, aztán próbálja újra."};
     QTest::newRow("folder in place of the key file")
         << 10 << Kind::Folder << QByteArray() << Kind::Bytes << goodHistory
-        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs10.txt !\nez egy mappa, nem file"};
+        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs10.txt !\nez egy mappa, nem file\nEzen a néven egy közönséges file-nak kell állnia: nevezze át vagy tegye el, ami most ott van, aztán próbálja újra."};
     QTest::newRow("missing key file and history")
         << 9 << Kind::Missing << QByteArray() << Kind::Missing << QByteArray()
-        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs9.txt !\nnincs ilyen file"};
+        << " 0" << QStringList{} << "" << QStringList{"Nem olvasható file: %1dkulcs9.txt !\nnincs ilyen file\nNézze meg, hogy a file ott van-e, ahol a program keresi, és elérhető-e a meghajtója; a dkulcs file-t a Kulcs… gomb elkészíti, a KENO.OLD-ot a Frissítés."};
 }
 
 void BadInput::files()
@@ -264,7 +264,8 @@ void BadInput::namesInOtherCase()
     click(Command3D2(w));
     if (results.isEmpty()) {
         QCOMPARE(boxes.seen.size(), std::size_t(1));
-        QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs10.txt")) + " !\nnincs ilyen file");
+        QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs10.txt")) + " !\nnincs ilyen file\n"
+                                         "Nézze meg, hogy a file ott van-e, ahol a program keresi, és elérhető-e a meghajtója; a dkulcs file-t a Kulcs… gomb elkészíti, a KENO.OLD-ot a Frissítés.");
         return;
     }
     clickRow(List1(w), 0);
@@ -292,7 +293,8 @@ void BadInput::oversizeKeyFile()
         click(Command3D2(w));
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs10.txt")) + " !\nnagyobb, mint 4 GiB");
+        QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs10.txt")) + " !\nnagyobb, mint 4 GiB\n"
+                                         "Ez nem a program fileja: nézze meg, mi áll ezen a néven, és tegye a helyére a jó file-t.");
     }
     QCOMPARE(List1(w)->toolTip(), QString(" 0"));
     folder.write("dkulcs10.txt", tenRow + "\r\n");
@@ -327,7 +329,8 @@ void BadInput::keyFileBeyondMemory()
             texts << box.text;
     }
     QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
-    QCOMPARE(texts, QStringList{"Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs10.txt")) + " !\nnincs elég memória"});
+    QCOMPARE(texts, QStringList{"Nem olvasható file: " + QDir::toNativeSeparators(folder.file("dkulcs10.txt")) + " !\nnincs elég memória\n"
+                                 "Zárjon be más programokat vagy ablakokat, aztán próbálja újra."});
     QCOMPARE(List1(w)->toolTip(), QString(" 0"));
     folder.write("dkulcs10.txt", tenRow + "\r\n");
     click(Command3D2(w));

@@ -6,9 +6,13 @@
 
 #include "analysis/chance.h"
 #include "analysis/historyindex.h"
+#include "analysis/payout.h"
+#include "app/charts/balancechart.h"
 #include "app/charts/numberschart.h"
 #include "app/charts/trackchart.h"
+#include "app/qtconvert.h"
 
+#include <QFontDatabase>
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QImage>
@@ -69,6 +73,8 @@ private slots:
     void stripTooltips();
     void axisLabelsFit_data();
     void axisLabelsFit();
+    void balanceLabelsFit_data();
+    void balanceLabelsFit();
 };
 
 // Each bar stands up or down from the zero line as far as its deviation; the band from -2 to +2
@@ -274,6 +280,54 @@ void Charts::axisLabelsFit()
     QVERIFY2(leftmost <= bars.left() - 4 - widest + 2, qPrintable(QString("ink from %1, bars at %2, widest label %3")
                                                                      .arg(leftmost).arg(bars.left()).arg(widest)));
     QVERIFY(leftmost > 0);
+}
+
+void Charts::balanceLabelsFit_data()
+{
+    QTest::addColumn<std::uint64_t>("win");   // what each draw pays, in stakes
+    QTest::addColumn<std::int64_t>("stake");
+    QTest::addColumn<std::int64_t>("cost");   // what a draw costs
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("bottom");
+    // The sample's whole list with the README's paytable reaches some thousand million forints.
+    QTest::newRow("ten digits") << std::uint64_t(2000) << std::int64_t(200) << std::int64_t(4000)
+                                << QString("3\u2009960\u2009000\u2009000") << QString("0");
+    QTest::newRow("losing, ten digits") << std::uint64_t(0) << std::int64_t(200) << std::int64_t(2000000)
+                                        << QString("0") << QString("-20\u2009000\u2009000\u2009000");
+    QTest::newRow("thirteen digits") << std::uint64_t(1000000) << std::int64_t(1000000) << std::int64_t(0)
+                                     << QString("10\u2009000\u2009000\u2009000\u2009000\u2009000") << QString("0");
+    QTest::newRow("small") << std::uint64_t(3) << std::int64_t(1) << std::int64_t(1) << QString("20\u2009000") << QString("0");
+}
+
+// The amounts at the top and the bottom of the balance are drawn whole beside the plot, however
+// many digits they have: the plot leaves them room, and no ink reaches the chart's left edge.
+void Charts::balanceLabelsFit()
+{
+    QFETCH(std::uint64_t, win);
+    QFETCH(std::int64_t, stake);
+    QFETCH(std::int64_t, cost);
+    QFETCH(QString, top);
+    QFETCH(QString, bottom);
+    BalanceChart chart;
+    chart.resize(380, 300);
+    chart.setBalance(std::vector<std::uint64_t>(10000, win), stake, cost, 0, QString());
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    const QString last = qtconvert::text(keno::amountText(std::llround(chart.balanceAfter(9999))));
+    QCOMPARE(last, top == "0" ? bottom : top);
+    const QFontMetrics fm = chart.fontMetrics();
+    const QRect plot = chart.plotRect();
+    for (const QString &label : {top, bottom})
+        QVERIFY2(plot.left() - 6 - 4 >= fm.horizontalAdvance(label) || fm.horizontalAdvance(label) == 0,
+                 qPrintable(QString("%1: room %2, needs %3").arg(label).arg(plot.left() - 10).arg(fm.horizontalAdvance(label))));
+    const QImage image = chart.grab().toImage();
+    const QRgb background = image.pixel(0, image.height() / 2);
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = 0; x < 3; ++x)
+            QVERIFY2(image.pixel(x, y) == background, qPrintable(QString("ink at %1, %2").arg(x).arg(y)));
+    // Where every letter is a box as wide as a letter is high (Wine's offscreen platform) the
+    // longest amounts take most of the chart: the plot's own width is looked at with real letters.
+    QVERIFY(QFontDatabase::families().isEmpty() || plot.width() > 100);
 }
 
 QTEST_MAIN(Charts)

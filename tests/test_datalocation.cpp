@@ -175,7 +175,7 @@ void TestDataLocation::folderThatCannotBeMade()
 #else
     const QString why = qtconvert::text(keno::text::reasonNotAFolder);
 #endif
-    QVERIFY2(boxes.seen[1].text.startsWith("Nem olvasható file: ") && boxes.seen[1].text.endsWith(why),
+    QVERIFY2(boxes.seen[1].text.startsWith("Nem olvasható file: ") && boxes.seen[1].text.contains("\n" + why + "\n"),
              qPrintable(boxes.seen[1].text));
     // A folder that is made tells nothing.
     datalocation::tellProblem(&w, datalocation::prepare(r.filePath("prog"), r.filePath("elsewhere")));

@@ -390,7 +390,7 @@ void Frissites::failedWriteKeepsBoth()
     limit.lift();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("KENO.OLD")) + " !\n"
-                           + QString("a file nagyobb lenne, mint amit a rendszer megenged"));
+                           + QString("a file nagyobb lenne, mint amit a rendszer megenged\nSzabadítson fel helyet a lemezen, aztán próbálja újra."));
     QCOMPARE(folder.read("KENO.OLD"), history);
     QCOMPARE(folder.read("KENO.BAK"), QByteArray("older backup"));
     QCOMPARE(folder.entries(), (QStringList{"KENO.BAK", "KENO.OLD"}));

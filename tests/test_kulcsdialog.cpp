@@ -344,7 +344,9 @@ void KulcsWindow::failedWriteKeepsTheOldKey()
     QCOMPARE(boxes.seen[1].icon, QMessageBox::Critical);
     QVERIFY2(boxes.seen[1].text.startsWith("A kulcs nem menthető (" + QDir::toNativeSeparators(folder.file("dkulcs10.bak")) + "): "),
              qPrintable(boxes.seen[1].text));
-    QVERIFY(boxes.seen[1].text.endsWith("\nA régi kulcs a helyén maradt."));
+    // Then what to do, by the cause (the system's: a folder, or no right on Windows).
+    QVERIFY2(boxes.seen[1].text.contains("\nA régi kulcs a helyén maradt.\n") && boxes.seen[1].text.endsWith(", aztán próbálja újra."),
+             qPrintable(boxes.seen[1].text));
     QCOMPARE(folder.read("dkulcs10.txt"), oldKey);
     QCOMPARE(folder.entries(), (QStringList{"KENO.OLD", "dkulcs10.bak", "dkulcs10.txt"}));
 }

@@ -277,41 +277,52 @@ void Letoltes::failures()
     AppFolder scratch;
     scratch.write("no-certificate.pem", "not a certificate\n");
 
+    // What the player can do: every box ends with picking a file downloaded in a browser.
+    const QString pick = "Vagy töltse le a keno.csv-t böngészővel (szerencsejatek.hu, Keno, nyerőszámok), és válassza ki "
+                         "a Frissítés „File választása…” gombjával.";
+    const QString settingsFile = QDir::toNativeSeparators(settings().fileName());
+    const QString network = "Nézze meg a hálózati kapcsolatot, és próbálja újra később. " + pick;
+    const QString address =
+        "Nézze meg a letöltés címét (a [letoltes] csoport cim sorát) a beállítások filejában: " + settingsFile + ". " + pick;
+    const QString certificate = "Ha a hálózata ellenőrzi a titkosított forgalmat, adja meg a tanúsítványát (a [letoltes] "
+                                "csoport tanusitvany sorában) a beállítások filejában: "
+                              + settingsFile + ". " + pick;
     const struct {
         const char *name;
         QString address;
         QString text; // after "A letöltés nem sikerült: ADDRESS !\n"; a whole text starts with '='
+        char step;    // the box's last line: N the network, A the address, C the certificates
         QString certificates = {};
     } cases[] = {
-        {"404", server_->url("good", "/status/404"), "A kiszolgáló hibát jelzett (404)."},
-        {"500", server_->url("good", "/status/500"), "A kiszolgáló hibát jelzett (500)."},
+        {"404", server_->url("good", "/status/404"), "A kiszolgáló hibát jelzett (404).", 'A'},
+        {"500", server_->url("good", "/status/500"), "A kiszolgáló hibát jelzett (500).", 'N'},
         {"cut before its Content-Length", server_->url("good", "/cut/keno.csv"),
-         QString("A letöltés csonka: %1 bájt érkezett a bejelentett %2 helyett.").arg(half).arg(operatorFile.size())},
+         QString("A letöltés csonka: %1 bájt érkezett a bejelentett %2 helyett.").arg(half).arg(operatorFile.size()), 'N'},
         {"over the bound, without a length", server_->url("good", "/huge"),
-         "A letöltött file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei."},
+         "A letöltött file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei.", 'A'},
         {"over the bound, announced", server_->url("good", "/huge-declared"),
-         "A letöltött file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei."},
-        {"no answer", server_->url("good", "/stall"), "A kiszolgáló 1 másodpercig nem küldött adatot."},
-        {"the body stalls", server_->url("good", "/stall-body/keno.csv"), "A kiszolgáló 1 másodpercig nem küldött adatot."},
+         "A letöltött file nagyobb, mint 64 MB, ez nem a lottózó Keno eredményei.", 'A'},
+        {"no answer", server_->url("good", "/stall"), "A kiszolgáló 1 másodpercig nem küldött adatot.", 'N'},
+        {"the body stalls", server_->url("good", "/stall-body/keno.csv"), "A kiszolgáló 1 másodpercig nem küldött adatot.", 'N'},
         {"redirected to http", server_->url("good", "/to-http/keno.csv"),
-         "A kiszolgáló titkosítatlan (http) címre irányított át: " + server_->url("plain", file)},
-        {"too many redirects", server_->url("good", "/loop/0"), "Túl sok átirányítás (legfeljebb 5 követhető)."},
-        {"a certificate of another CA", server_->url("otherca", file), "A kiszolgáló tanúsítványa nem megbízható."},
-        {"an expired certificate", server_->url("expired", file), "A kiszolgáló tanúsítványa lejárt vagy még nem érvényes."},
-        {"a certificate for another name", server_->url("wrongname", file), "A kiszolgáló tanúsítványa más névre szól."},
-        {"the test CA not trusted", server_->url("good", file), "A kiszolgáló tanúsítványa nem megbízható.", "-"},
+         "A kiszolgáló titkosítatlan (http) címre irányított át: " + server_->url("plain", file), 'A'},
+        {"too many redirects", server_->url("good", "/loop/0"), "Túl sok átirányítás (legfeljebb 5 követhető).", 'A'},
+        {"a certificate of another CA", server_->url("otherca", file), "A kiszolgáló tanúsítványa nem megbízható.", 'C'},
+        {"an expired certificate", server_->url("expired", file), "A kiszolgáló tanúsítványa lejárt vagy még nem érvényes.", 'C'},
+        {"a certificate for another name", server_->url("wrongname", file), "A kiszolgáló tanúsítványa más névre szól.", 'C'},
+        {"the test CA not trusted", server_->url("good", file), "A kiszolgáló tanúsítványa nem megbízható.", 'C', "-"},
         {"a refused connection", QString("https://127.0.0.1:%1/keno.csv").arg(closedPort),
-         "A kiszolgáló elutasította a kapcsolatot."},
+         "A kiszolgáló elutasította a kapcsolatot.", 'N'},
         {"an http address", server_->url("plain", file),
-         "A cím nem https:// kezdetű; a program csak titkosított kapcsolaton tölt le."},
+         "A cím nem https:// kezdetű; a program csak titkosított kapcsolaton tölt le.", 'A'},
         {"no certificate in tanusitvany", server_->url("good", file),
-         "A tanúsítványfile nem olvasható, vagy nincs benne tanúsítvány: " + scratch.file("no-certificate.pem"),
+         "A tanúsítványfile nem olvasható, vagy nincs benne tanúsítvány: " + scratch.file("no-certificate.pem"), 'C',
          scratch.file("no-certificate.pem")},
         {"a folder as tanusitvany", server_->url("good", file),
-         "A tanúsítványfile nem olvasható, vagy nincs benne tanúsítvány: " + scratch.path(), scratch.path()},
+         "A tanúsítványfile nem olvasható, vagy nincs benne tanúsítvány: " + scratch.path(), 'C', scratch.path()},
         {"a web page", server_->url("good", "/html"),
          "=A fileban nincs Keno húzás: %1 !\nA KENO.OLD nem változott. Töltse le újra a Keno eredményeit: a Frissítés "
-         "Letöltés gombjával, vagy a lottózó honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: keno.csv)."},
+         "Letöltés gombjával, vagy a lottózó honlapjáról (szerencsejatek.hu, Keno, nyerőszámok: keno.csv).", '-'},
     };
     for (const auto &c : cases) {
         settings().clear();
@@ -323,8 +334,9 @@ void Letoltes::failures()
         w.setDownloadTimeout(1000);
         w.show();
         const BoxCatcher::Box box = download(w);
+        const QString step = c.step == 'A' ? address : c.step == 'C' ? certificate : network;
         const QString want = c.text.startsWith('=') ? c.text.mid(1).arg(c.address)
-                                                    : "A letöltés nem sikerült: " + c.address + " !\n" + c.text;
+                                                    : "A letöltés nem sikerült: " + c.address + " !\n" + c.text + "\n" + step;
         QCOMPARE(box.text, want);
         QVERIFY2(box.icon == QMessageBox::Critical, c.name);
         QCOMPARE(box.title, QString("Korvanex/2012"));

@@ -466,7 +466,7 @@ void Nyeremeny::withoutPaytable_data()
     // Refused by its size before it is read: the window never waits for a huge file.
     QTest::newRow("a file over 1 MB") << QByteArray("8 8 1000\n#") + QByteArray(1 << 20, 'x')
                                       << QString("Nem olvasható file: %1") + QDir::separator()
-                                             + "nyeremeny.txt !\nnagyobb, mint 1 MB: ez nem nyereménytábla";
+                                             + "nyeremeny.txt !\nnagyobb, mint 1 MB: ez nem nyereménytábla\nEz nem a program fileja: nézze meg, mi áll ezen a néven, és tegye a helyére a jó file-t.";
 }
 
 // Without a usable paytable the tab says why, or how to make one, and shows no figure; L and

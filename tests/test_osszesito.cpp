@@ -5,6 +5,9 @@
 #include "support.h"
 #include "windowdriver.h"
 
+#include "analysis/drawtable.h"
+#include "analysis/historyindex.h"
+#include "analysis/overview.h"
 #include "app/backgroundrun.h"
 #include "app/overview/elidingheader.h"
 #include "app/overview/overviewmodel.h"
@@ -149,6 +152,8 @@ private slots:
     void narrowedHeaderKeepsItsBeginning();
     void sortAfterTabSwitch();
     void cutTextInTooltip();
+    void drawsScreenshot();
+    void drawsWithoutMemory();
 };
 
 void Osszesito::tableThroughWindow()
@@ -344,7 +349,7 @@ void Osszesito::errorBoxes_data()
     QTest::addColumn<bool>("withHistory");
     QTest::addColumn<QString>("text"); // %1: the application folder
     QTest::newRow("nothing loaded") << false << true << "Nincs betöltött kombináció !";
-    QTest::newRow("no history") << true << false << "Nem olvasható file: %1KENO.OLD !\nnincs ilyen file";
+    QTest::newRow("no history") << true << false << "Nem olvasható file: %1KENO.OLD !\nnincs ilyen file\nNézze meg, hogy a file ott van-e, ahol a program keresi, és elérhető-e a meghajtója; a dkulcs file-t a Kulcs… gomb elkészíti, a KENO.OLD-ot a Frissítés.";
 }
 
 void Osszesito::errorBoxes()
@@ -438,10 +443,11 @@ void Osszesito::noDialogOverTheBox_data()
 {
     QTest::addColumn<QString>("inPlace"); // what stands where the history should be
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no history") << "" << "nincs ilyen file";
-    QTest::newRow("a folder") << "folder" << "ez egy mappa, nem file";
+    // The reason, and what to do about it.
+    QTest::newRow("no history") << "" << "nincs ilyen file\nNézze meg, hogy a file ott van-e, ahol a program keresi, és elérhető-e a meghajtója; a dkulcs file-t a Kulcs… gomb elkészíti, a KENO.OLD-ot a Frissítés.";
+    QTest::newRow("a folder") << "folder" << "ez egy mappa, nem file\nEzen a néven egy közönséges file-nak kell állnia: nevezze át vagy tegye el, ami most ott van, aztán próbálja újra.";
 #if defined(Q_OS_UNIX)
-    QTest::newRow("a pipe") << "fifo" << "nem közönséges file";
+    QTest::newRow("a pipe") << "fifo" << "nem közönséges file\nEzen a néven egy közönséges file-nak kell állnia: nevezze át vagy tegye el, ami most ott van, aztán próbálja újra.";
 #endif
 }
 
@@ -1392,6 +1398,98 @@ void Osszesito::cutTextInTooltip()
         QCOMPARE(tipAt(frozen, row), row.data().toString());
     tipAt(view, view->model()->index(1, 1));
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+// The Húzások tab as the program shows it, nothing resized by the test: the sample's 10-number
+// rows with the README's example paytable, the best draws first. The Nyeremény column, whose
+// figures come after the table (from the Nyeremény pass) and are wider than its head, shows
+// whole beside the others, also once the window is narrower or wider.
+void Osszesito::drawsScreenshot()
+{
+    AppFolder folder;
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/dkulcs10.txt"), folder.file("dkulcs10.txt"));
+    QFile::copy(QStringLiteral(KENO_EXAMPLES "/KENO.OLD"), folder.file("KENO.OLD"));
+    folder.write("nyeremeny.txt", "# 10 sz\xC3\xA1mos j\xC3\xA1t\xC3\xA9k\ntét 200\n10 10 100000\n10 9 10000\n10 8 1000\n"
+                                  "10 7 50\n10 6 8\n10 5 2\n10 0 3\n");
+    hatos w(folder.path());
+    overviewShown(w, 10);
+    QWidget *window = overviewWindow(w);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findChild<QTabWidget *>("Tabs")->setCurrentIndex(3);
+    auto *draws = control<QTableView>(*window, "Huzasok");
+    QTRY_VERIFY_WITH_TIMEOUT(!draws->model()->index(0, 8).data().toString().isEmpty(), 20000);
+    clickHeader(draws, 2); // Legjobb, the best draws first
+    clickRowOf(draws, 0);
+    QCOMPARE(lineOf(draws, 0).mid(0, 3), (QStringList{"2981", "01 02 05 11 17 27 29 35 37 50 52 53 55 59 61 62 65 66 67 76", "10"}));
+    QCOMPARE(draws->model()->index(0, 8).data().toString(), QString("20\u2009018\u2009800"));
+    QDir().mkpath(QStringLiteral(KENO_SCREENSHOTS));
+    QVERIFY(window->grab().save(QStringLiteral(KENO_SCREENSHOTS "/huzasok.png")));
+    QString cut;
+    QVERIFY2(allColumnsInView(draws, &cut), qPrintable(cut));
+    QVERIFY(!realFonts() || draws->horizontalScrollBar()->maximum() == 0);
+    auto *grid = control<QTableWidget>(*window, "HuzasokSzamok");
+    QVERIFY(grid->isVisible() && grid->x() + grid->width() <= grid->parentWidget()->width());
+    for (int width : {1600, 1400, 2200}) {
+        window->resize(width, window->height());
+        QTest::qWait(20);
+        QVERIFY2(allColumnsInView(draws, &cut), qPrintable(QString::number(width) + " " + cut));
+    }
+    // A split the player drags stays where he put it, through a resize and a new overview.
+    auto *split = control<QSplitter>(*window, "HuzasokSplit");
+    QSplitterHandle *handle = split->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(300, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(300, 0));
+    QVERIFY2(split->sizes().at(0) < draws->horizontalHeader()->length() - 200, qPrintable(QString::number(split->sizes().at(0))));
+    const int side = split->sizes().at(1); // the table takes what a wider window gives
+    window->resize(2400, window->height());
+    QTest::qWait(20);
+    QCOMPARE(split->sizes().at(1), side);
+    runOverview(w);
+    QCOMPARE(split->sizes().at(1), side);
+}
+
+// An overview whose Húzások table does not fit into the memory bound beside the rest: the other
+// tabs show, the Húzások tab says why it is empty, and L and Mentés there say it again in a box
+// in place of doing nothing; no huzasok001.csv is written.
+void Osszesito::drawsWithoutMemory()
+{
+    AppFolder folder;
+    prepared(folder);
+    const keno::HistoryIndex index = keno::indexHistory(std::string_view(history.constData(), history.size()), 0);
+    QVERIFY(index.counted > 0);
+    const std::uint64_t bound = keno::overviewTableMemory(3) + keno::historyIndexMemory(index.counted)
+                              + keno::drawTableMemory(3, index.counted) - 1;
+    hatos w(folder.path());
+    w.show();
+    chooseSize(w, 8);
+    click(Command3D2(w));
+    w.setMemoryBound(bound); // after the rows are loaded: the bound is for the overview
+    {
+        BoxCatcher boxes;
+        runOverview(w);
+        QVERIFY(boxes.seen.empty());
+    }
+    QWidget *window = overviewWindow(w);
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(tableOf(w)->model()->rowCount(), 3);
+    auto *tabs = window->findChild<QTabWidget *>("Tabs");
+    tabs->setCurrentIndex(3);
+    auto *draws = control<QTableView>(*window, "Huzasok");
+    QCOMPARE(draws->model()->rowCount(), 0);
+    QCOMPARE(control<QLabel>(*window, "HuzasokLegjobb")->text(), QString("Nincs elég memória a húzások táblájához !"));
+    for (int way = 0; way < 2; ++way) {
+        BoxCatcher boxes;
+        if (way == 0)
+            QTest::keyClick(draws, 'L');
+        else
+            click(control<QPushButton>(*window, "Mentes"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].text, QString("Nincs elég memória a húzások táblájához !"));
+    }
+    QVERIFY(!QFile::exists(folder.file("huzasok001.csv")));
 }
 
 KENO_TEST_MAIN_ON_DESKTOP_SCREEN(Osszesito)

@@ -232,7 +232,8 @@ TEST(Paytable, WhatTheTabSays)
     const char *const named = "NYEREMENY.TXT";
 #endif
     EXPECT_EQ(paytableProblem(read, 10, dir.path()).value_or(""),
-              "Nem olvasható file: " + shownPath(dir.file(named)) + " !\n" + text::reasonFolder);
+              "Nem olvasható file: " + shownPath(dir.file(named)) + " !\n" + text::reasonFolder
+                  + "\nEzen a néven egy közönséges file-nak kell állnia: nevezze át vagy tegye el, ami most ott van, aztán próbálja újra.");
 }
 
 TEST(Paytable, Written)

@@ -235,7 +235,8 @@ void Save::vanishedFolder()
         const QString expected = "A mentés nem sikerült: "
                                + QDir::toNativeSeparators(app + "/lista001.txt") + " !\n";
         QVERIFY2(boxes.seen[0].text.startsWith(expected), qPrintable(boxes.seen[0].text));
-        QVERIFY(boxes.seen[0].text.size() > expected.size()); // the reason follows
+        QVERIFY(boxes.seen[0].text.size() > expected.size()); // the reason follows, and what to do
+        QVERIFY2(boxes.seen[0].text.endsWith("\nNézze meg a mappát és a lemezt, aztán próbálja újra."), qPrintable(boxes.seen[0].text));
     }
     QVERIFY(!QFileInfo::exists(app));
 
@@ -293,7 +294,7 @@ void Save::failedWriteLeavesNothing()
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         // The reason is the failing write's own (EFBIG), not a guess made after it.
         QCOMPARE(boxes.seen[0].text, "A mentés nem sikerült: " + QDir::toNativeSeparators(folder.file("lista002.txt"))
-                                         + " !\n" + QString("a file nagyobb lenne, mint amit a rendszer megenged"));
+                                         + " !\n" + QString("a file nagyobb lenne, mint amit a rendszer megenged\nSzabadítson fel helyet a lemezen, aztán próbálja újra."));
     }
     QCOMPARE(folder.entries(), before);
     QCOMPARE(folder.read("lista001.txt"), QByteArray("kept\r\n"));

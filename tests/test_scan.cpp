@@ -217,6 +217,67 @@ TEST_P(ScanPaths, SameAsPlain)
     }
 }
 
+// Each path's runs of records against the scan of the same text record by record, with field
+// values at the edges of what a five-digit record's proof takes: 0, 1, 80, 81 and 99 first or
+// last, fields in ascending order with a repeat side by side or one out of order, blank tens
+// (a number below 10 after another one), and rows holding 0, 80, 81 and 99 (a short row reads
+// 0 for its missing numbers). Most rows are taken from a record, so that there are hits.
+TEST_P(ScanPaths, FieldValuesAtTheEdges)
+{
+    TempDir dir;
+    std::mt19937 random(4242);
+    const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int edges[] = {0, 1, 9, 10, 79, 80, 81, 99};
+    std::string history;
+    std::vector<std::vector<int>> drawn;
+    int fives = 0;
+    for (int i = 0; i < 6000; ++i) {
+        std::vector<int> numbers;
+        while (numbers.size() < 20) {
+            const int n = bounded(3) == 0 ? edges[bounded(8)] : 1 + bounded(80);
+            if (std::find(numbers.begin(), numbers.end(), n) == numbers.end() || bounded(40) == 0)
+                numbers.push_back(n);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        if (bounded(10) == 0)
+            std::swap(numbers[static_cast<std::size_t>(bounded(20))], numbers[static_cast<std::size_t>(bounded(20))]);
+        if (bounded(4) == 0) // only the edges' own values at the ends
+            numbers.front() = edges[bounded(3)], numbers.back() = edges[5 + bounded(3)];
+        const bool five = bounded(2) == 0;
+        fives += five;
+        std::string text = five ? recordText(std::to_string(10000 + bounded(90000)), numbers) : recordText(1 + bounded(9999), numbers);
+        if (bounded(3) == 0)
+            for (std::size_t f = five ? 6 : 5; f + 1 < text.size(); f += 3)
+                if (text[f] == '0' && bounded(2) == 0)
+                    text[f] = ' ';
+        history += text;
+        drawn.push_back(numbers);
+    }
+    ASSERT_GT(fives, 2000);
+    const auto file = dir.write("KENO.OLD", history);
+    int hits = 0;
+    for (int r = 0; r < 40; ++r) {
+        const int gameSize = 8 + r % 3;
+        const std::vector<int> &from = drawn[static_cast<std::size_t>(bounded(static_cast<int>(drawn.size())))];
+        std::string row;
+        for (int k = 0; k < gameSize - (r % 7 == 0 ? 3 : 0); ++k) {
+            const int n = r % 5 == 0 ? edges[bounded(8)] : from[static_cast<std::size_t>(bounded(20))];
+            row += (n < 10 ? "0" : "") + std::to_string(n) + ' ';
+        }
+        SCOPED_TRACE(row);
+        const ScanResult expected = scanHistory(history, row, gameSize, 0, CpuPath::plain);
+        hits += static_cast<int>(expected.rows.size()) - 1;
+        for (const HistoryReading reading : {HistoryReading::mapped, HistoryReading::blocks}) {
+            ScanResult fromFile;
+            FileError error;
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, fromFile, error, path(), reading));
+            EXPECT_EQ(fromFile.rows.toStrings(), expected.rows.toStrings());
+            EXPECT_EQ(fromFile.drawNumber, expected.drawNumber);
+        }
+    }
+    EXPECT_GT(hits, 40);
+}
+
 // The vector checks of a record's fields against the plain one, on records of the usual shape
 // with numbers of 0..99, repeats among them, blank tens.
 using FieldCheckPaths = OnEveryPath;

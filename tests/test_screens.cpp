@@ -1,19 +1,24 @@
 // The windows on small screens: a laptop's 1,366 × 768 at 1×, and a 1,920 × 1,080 screen at Qt's
 // scale factors 1.5 and 2 (1,280 × 720 and 960 × 540 in the program's pixels). This file is built
-// once for each (KENO_SCREEN_WIDTH, KENO_SCREEN_HEIGHT, KENO_SCREEN_SCALE); every tab of the overview, the paytable dialog and the main
-// window are photographed into screen-WxH-*.png and checked: no figure is cut, every column can be
-// scrolled into view, the window stays within the screen.
+// once for each (KENO_SCREEN_WIDTH, KENO_SCREEN_HEIGHT, KENO_SCREEN_SCALE); every tab of the
+// overview, the paytable dialog, the main window and the Kulcs dialog are photographed into
+// screen-WxH-*.png and checked: no figure is cut, every column can be scrolled into view, the
+// window stays within the screen.
 
 #include "support.h"
 #include "windowdriver.h"
 
 #include "app/overview/paytabledialog.h"
+#include "app/window/kulcsdialog.h"
 #include "examples/samplegen.h"
 
+#include <QAbstractSpinBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -126,7 +131,9 @@ bool scrollsToEveryColumn(QTableView *view, QString *cut)
 }
 
 // Scrolled to its far right, what shows at the left of the table's lines is still each line's first
-// column (the row's text, "Összesen"): a view of its own stays in place over the table's left edge.
+// column (the row's text, "Összesen"), whole, from its left end to its right: a view of its own
+// stays in place over the table's left edge (a table scrolled by less than its first column
+// would still show that column's right part without it).
 bool firstColumnStays(QWidget *window, QTableView *view, QString *cut)
 {
     QScrollBar *sideways = view->horizontalScrollBar();
@@ -134,15 +141,18 @@ bool firstColumnStays(QWidget *window, QTableView *view, QString *cut)
     sideways->setValue(sideways->maximum());
     QCoreApplication::processEvents();
     bool stays = true;
+    const int first = view->horizontalHeader()->sectionSize(0);
     for (int line = 0; line < std::min(view->model()->rowCount(), 3); ++line) {
-        const QPoint at = view->viewport()->mapTo(window, QPoint(8, view->rowViewportPosition(line) + 4));
-        QModelIndex shown;
-        for (QWidget *under = window->childAt(at); under && !shown.isValid(); under = under->parentWidget())
-            if (auto *table = qobject_cast<QTableView *>(under))
-                shown = table->indexAt(table->viewport()->mapFrom(window, at));
-        if (shown.column() != 0 || shown.row() != line) {
-            stays = false;
-            *cut = view->objectName() + QStringLiteral(": ") + view->model()->index(line, 0).data().toString();
+        for (const int x : {4, first - 4}) {
+            const QPoint at = view->viewport()->mapTo(window, QPoint(x, view->rowViewportPosition(line) + 4));
+            QModelIndex shown;
+            for (QWidget *under = window->childAt(at); under && !shown.isValid(); under = under->parentWidget())
+                if (auto *table = qobject_cast<QTableView *>(under))
+                    shown = table->indexAt(table->viewport()->mapFrom(window, at));
+            if (shown.column() != 0 || shown.row() != line) {
+                stays = false;
+                *cut = view->objectName() + QStringLiteral(": ") + view->model()->index(line, 0).data().toString();
+            }
         }
     }
     sideways->setValue(kept);
@@ -153,6 +163,31 @@ bool withinScreen(const QWidget *window)
 {
     const QRect available = window->screen()->availableGeometry();
     return window->frameGeometry().width() <= available.width() && window->frameGeometry().height() <= available.height();
+}
+
+// Every label, button and spin box in view is at least as large as its text needs (a label that
+// wraps its words excepted, it takes lines); the cut ones are named.
+QStringList controlsWhole(const QWidget *window)
+{
+    QStringList cut;
+    if (!realFonts())
+        return cut;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const auto *label = qobject_cast<QLabel *>(w);
+        if (!(label && !label->wordWrap()) && !qobject_cast<QAbstractButton *>(w) && !qobject_cast<QAbstractSpinBox *>(w))
+            continue;
+        const QSize need = w->minimumSizeHint();
+        if (w->width() < need.width() || w->height() < need.height()) {
+            const QString text = label ? label->text()
+                               : qobject_cast<QAbstractButton *>(w) ? qobject_cast<QAbstractButton *>(w)->text()
+                                                                     : qobject_cast<QAbstractSpinBox *>(w)->text();
+            cut << QStringLiteral("%1 \"%2\": %3×%4, needs %5×%6")
+                       .arg(w->objectName(), text).arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height());
+        }
+    }
+    return cut;
 }
 
 void photograph(QWidget *window, const QString &what)
@@ -171,6 +206,7 @@ private slots:
     void mainWindow();
     void everyTab_data();
     void everyTab();
+    void kulcsDialog();
 };
 
 void Screens::screenOfTheTests()
@@ -241,8 +277,9 @@ void Screens::everyTab()
             faults << names[tab] + QStringLiteral(": cut ") + cut;
         if (!scrollsToEveryColumn(view, &cut))
             faults << names[tab] + QStringLiteral(": out of reach ") + cut;
-        // The tabs of the combinations: their row text stays while the figures scroll.
-        if ((tab == 0 || tab == 2) && !firstColumnStays(window, view, &cut))
+        // The tables but Számok's: their first column (the row's text, the draw's number) stays
+        // while the figures scroll.
+        if (tab != 1 && !firstColumnStays(window, view, &cut))
             faults << names[tab] + QStringLiteral(": scrolled away ") + cut;
         if (tab == 2) {
             auto *fixed = control<QTableView>(*window, "NyeremenyOsszesen");
@@ -261,6 +298,20 @@ void Screens::everyTab()
                 faults << names[tab] + QStringLiteral(": Összesen scrolled away, shows ") + shown.data().toString();
             photograph(window, data + QLatin1Char('-') + names[tab] + QStringLiteral("-jobbra"));
             sideways->setValue(0);
+        }
+        if (tab == 3) {
+            // Scrolled to the far right: the draw's number stays, the wins show.
+            QScrollBar *sideways = view->horizontalScrollBar();
+            sideways->setValue(sideways->maximum());
+            QCoreApplication::processEvents();
+            photograph(window, data + QLatin1Char('-') + names[tab] + QStringLiteral("-jobbra"));
+            sideways->setValue(0);
+            // The numbers of the draw and the rows beside the table.
+            for (const char *side : {"HuzasokSzamok", "HuzasokSorok"})
+                if (!figuresWhole(control<QTableView>(*window, side), &cut))
+                    faults << names[tab] + QStringLiteral(": cut ") + cut;
+            for (const QString &c : controlsWhole(control<QWidget>(*window, "HuzasokLegjobb")->parentWidget()))
+                faults << names[tab] + QStringLiteral(": cut ") + c;
         }
     }
     // "Várható" under Kombinációk: each figure within its column.
@@ -296,6 +347,52 @@ void Screens::everyTab()
         faults << QStringLiteral("the paytable dialog's title is cut");
     if (!dialogWithin)
         faults << QStringLiteral("the paytable dialog is larger than the screen");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Kulcs… over the main window, with a request typed and its key made: within the screen, its
+// title, every number of the grid and every label and button whole.
+void Screens::kulcsDialog()
+{
+    AppFolder folder;
+    sampleFolder(folder);
+    hatos w(folder.path());
+    scanned(w);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList faults;
+    bool seen = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto *dialog = qobject_cast<KulcsDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        if (!QTest::qWaitForWindowExposed(dialog))
+            faults << QStringLiteral("the Kulcs dialog is not shown");
+        photograph(dialog, QStringLiteral("kulcs"));
+        // Twenty numbers, the most, and a key made for eleven of them.
+        control<QLineEdit>(*dialog, "Szamok")->setText(
+            QStringLiteral("1 8 17 22 28 33 38 44 49 55 57 61 64 66 70 72 75 77 79 80"));
+        QCoreApplication::processEvents();
+        photograph(dialog, QStringLiteral("kulcs-husz"));
+        faults << controlsWhole(dialog);
+        control<QLineEdit>(*dialog, "Szamok")->setText(QStringLiteral("5 10 15 20 25 30 35 40 45 50 55"));
+        control<QSpinBox>(*dialog, "Talalat")->setValue(6);
+        control<QSpinBox>(*dialog, "Kihuzva")->setValue(6);
+        click(control<QPushButton>(*dialog, "Keszit"));
+        if (!QTest::qWaitFor([&] { return control<QPushButton>(*dialog, "Mentes")->isEnabled(); }, 20000))
+            faults << QStringLiteral("no key made");
+        QCoreApplication::processEvents();
+        photograph(dialog, QStringLiteral("kulcs-kesz"));
+        faults << controlsWhole(dialog);
+        if (realFonts() && !withinScreen(dialog)) // as the tabs' window: see everyTab
+            faults << QStringLiteral("the Kulcs dialog is larger than the screen: %1×%2")
+                          .arg(dialog->frameGeometry().width()).arg(dialog->frameGeometry().height());
+        if (realFonts() && dialog->width() < dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 120)
+            faults << QStringLiteral("the Kulcs dialog's title is cut");
+        dialog->reject();
+    });
+    click(control<QPushButton>(w, "Command3D8"));
+    QVERIFY(seen);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

@@ -550,3 +550,48 @@ TEST(TextRules, CpuPathSetting)
     EXPECT_TRUE(cpuPathAvailable(chosenCpuPath()));
     EXPECT_EQ(usableCpuPath(CpuPath::avx512), cpuPathAvailable(CpuPath::avx512) ? CpuPath::avx512 : processorPath());
 }
+
+// A box about a file that cannot be read or written ends with what the player can do, chosen
+// by the cause; a cause that says it already gets no second line of it.
+TEST(TextRules, FileBoxesEndWithTheNextStep)
+{
+    const std::string missing = "Nézze meg, hogy a file ott van-e, ahol a program keresi, és elérhető-e a meghajtója; "
+                                "a dkulcs file-t a Kulcs… gomb elkészíti, a KENO.OLD-ot a Frissítés.";
+    const std::string notAFile = "Ezen a néven egy közönséges file-nak kell állnia: nevezze át vagy tegye el, ami most "
+                                 "ott van, aztán próbálja újra.";
+    const std::string readRight =
+        "Adjon olvasási jogot a file-ra, vagy zárja be a programot, amely használja, aztán próbálja újra.";
+    const std::string memory = "Zárjon be más programokat vagy ablakokat, aztán próbálja újra.";
+    const std::string disk = "Nézze meg a lemezt (vagy másolja a file-t egy másik helyre), aztán próbálja újra.";
+    const std::string space = "Szabadítson fel helyet a lemezen, aztán próbálja újra.";
+    const std::string writeRight = "Adjon írási jogot a mappára (vagy vegye le a lemez írásvédelmét), aztán próbálja újra.";
+    const std::string saveOther = "Nézze meg a mappát és a lemezt, aztán próbálja újra.";
+    const std::string path = "/adat/KENO.OLD";
+    const struct {
+        bool save;
+        std::string reason;
+        std::string step; // empty: the reason is the box's last line
+    } cases[] = {
+        {false, errnoReason(ENOENT, FileAccess::Read), missing},
+        {false, errnoReason(EISDIR, FileAccess::Read), notAFile},
+        {false, errnoReason(ENOTDIR, FileAccess::Read), notAFile},
+        {false, errnoReason(EACCES, FileAccess::Read), readRight},
+        {false, errnoReason(ENOMEM, FileAccess::Read), memory},
+        {false, errnoReason(EIO, FileAccess::Read), disk},
+        {false, errnoReason(9999, FileAccess::Read), disk}, // a cause named by its number
+        {false, text::reasonTooLarge, "Ez nem a program fileja: nézze meg, mi áll ezen a néven, és tegye a helyére a jó file-t."},
+        {false, text::reasonFolderBusy, ""},
+        {true, errnoReason(ENOSPC, FileAccess::Write), space},
+        {true, errnoReason(EFBIG, FileAccess::Write), space},
+        {true, errnoReason(EACCES, FileAccess::Write), writeRight},
+        {true, errnoReason(EROFS, FileAccess::Write), writeRight},
+        {true, text::reasonNoFreeNumber, "Tegye el a mappából a régi mentéseket, aztán próbálja újra."},
+        {true, errnoReason(EIO, FileAccess::Write), saveOther},
+        {true, text::reasonFolderBusy, ""},
+    };
+    for (const auto &c : cases) {
+        const std::string box = c.save ? text::saveFailed(path, c.reason) : text::unreadableFile(path, c.reason);
+        const std::string head = (c.save ? "A mentés nem sikerült: " : "Nem olvasható file: ") + path + " !\n" + c.reason;
+        EXPECT_EQ(box, c.step.empty() ? head : head + "\n" + c.step) << c.reason;
+    }
+}

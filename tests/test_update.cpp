@@ -372,7 +372,7 @@ TEST(Update, ReportOfEachOutcome)
         {Outcome::NothingNew, Box::Information,
          "Nincs új húzás a fileban: " + shown + " !\nA KENO.OLD már tartalmazza a file utolsó húzását (6. húzás, "
          "2025.08.29.). A következő sorsolás után töltse le újra."},
-        {Outcome::Unreadable, Box::Error, "Nem olvasható file: " + shown + " !\nnincs elég hely a lemezen"},
+        {Outcome::Unreadable, Box::Error, "Nem olvasható file: " + shown + " !\nnincs elég hely a lemezen\nNézze meg a lemezt (vagy másolja a file-t egy másik helyre), aztán próbálja újra."},
         {Outcome::BadLine, Box::Error, "Hibás sor a fileban (3. sor): " + shown + " !" + unchanged + again},
         {Outcome::NoDraws, Box::Error, "A fileban nincs Keno húzás: " + shown + " !" + unchanged + again},
         {Outcome::LastDrawMissing, Box::Error,
@@ -386,7 +386,7 @@ TEST(Update, ReportOfEachOutcome)
          "A KENO.OLD legfeljebb a 99999. húzásig vezethető, a frissítés túllépné: " + shown + " !" + unchanged
              + "Nevezze át a KENO.OLD-ot (a régi így megmarad), és a Frissítés a fájl összes húzásából új KENO.OLD-ot ír, "
                "1-től számozva."},
-        {Outcome::SaveFailed, Box::Error, "A mentés nem sikerült: " + shown + " !\nnincs elég hely a lemezen"},
+        {Outcome::SaveFailed, Box::Error, "A mentés nem sikerült: " + shown + " !\nnincs elég hely a lemezen\nSzabadítson fel helyet a lemezen, aztán próbálja újra."},
         {Outcome::LineTooLong, Box::Error, "Túl hosszú sor a fileban (7. sor, 4 KB fölött): " + shown + " !" + unchanged + again},
         {Outcome::OverlapConflict, Box::Error,
          "A file 7. sora nem egyezik a KENO.OLD 42. húzásával: " + shown + " !" + unchanged

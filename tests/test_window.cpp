@@ -281,7 +281,8 @@ void Window::missingFiles()
     QCOMPARE(boxes.seen[0].title, QString("Korvanex/2012"));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
     // The reason follows on a second line.
-    QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file(missing)) + " !\nnincs ilyen file");
+    QCOMPARE(boxes.seen[0].text, "Nem olvasható file: " + QDir::toNativeSeparators(folder.file(missing)) + " !\nnincs ilyen file\n"
+                                     "Nézze meg, hogy a file ott van-e, ahol a program keresi, és elérhető-e a meghajtója; a dkulcs file-t a Kulcs… gomb elkészíti, a KENO.OLD-ot a Frissítés.");
     QCOMPARE(List4(w)->model()->rowCount(), 0);
     QCOMPARE(List1(w)->toolTip(), tooltip);
     QCOMPARE(Label1(w)->text(), label);

@@ -163,12 +163,71 @@ inline constexpr const char *reasonNetworkPath = "a hálózati hely nem érhető
 inline std::string reasonSystemError(int code) { return "rendszerhiba (errno " + std::to_string(code) + ")"; }
 inline std::string reasonWindowsError(unsigned long code) { return "rendszerhiba (Windows-hibakód " + std::to_string(code) + ")"; }
 
-// The reason follows on a second line, as in the save's box.
+// What the player can do about a file that cannot be read or written: the last line of the box,
+// after the reason. None where the reason says it already.
+inline constexpr const char *stepFileMissing =
+    "Nézze meg, hogy a file ott van-e, ahol a program keresi, és elérhető-e a meghajtója; a dkulcs file-t a Kulcs… "
+    "gomb elkészíti, a KENO.OLD-ot a Frissítés.";
+inline constexpr const char *stepNotAFile =
+    "Ezen a néven egy közönséges file-nak kell állnia: nevezze át vagy tegye el, ami most ott van, aztán próbálja újra.";
+inline constexpr const char *stepReadRight =
+    "Adjon olvasási jogot a file-ra, vagy zárja be a programot, amely használja, aztán próbálja újra.";
+inline constexpr const char *stepMemory = "Zárjon be más programokat vagy ablakokat, aztán próbálja újra.";
+inline constexpr const char *stepFileTooLarge =
+    "Ez nem a program fileja: nézze meg, mi áll ezen a néven, és tegye a helyére a jó file-t.";
+inline constexpr const char *stepDisk =
+    "Nézze meg a lemezt (vagy másolja a file-t egy másik helyre), aztán próbálja újra.";
+inline constexpr const char *stepNoSpace = "Szabadítson fel helyet a lemezen, aztán próbálja újra.";
+inline constexpr const char *stepWriteRight =
+    "Adjon írási jogot a mappára (vagy vegye le a lemez írásvédelmét), aztán próbálja újra.";
+inline constexpr const char *stepNoFreeNumber = "Tegye el a mappából a régi mentéseket, aztán próbálja újra.";
+inline constexpr const char *stepSaveOther = "Nézze meg a mappát és a lemezt, aztán próbálja újra.";
+
+inline std::string unreadableStep(const std::string &reason)
+{
+    for (const char *r : {reasonMissing, reasonNoFolder, reasonDanglingLink, reasonNoDrive, reasonDriveNotReady,
+                          reasonNetworkPath})
+        if (reason == r)
+            return stepFileMissing;
+    for (const char *r : {reasonFolder, reasonNotRegular, reasonNotAFolder, reasonBadName, reasonLinkLoop})
+        if (reason == r)
+            return stepNotAFile;
+    for (const char *r : {reasonNoReadRight, reasonCannotOpen, reasonBusy, reasonRunningProgram})
+        if (reason == r)
+            return stepReadRight;
+    if (reason == reasonNoMemory)
+        return stepMemory;
+    if (reason == reasonTooLarge || reason == reasonPaytableTooLarge)
+        return stepFileTooLarge;
+    if (reason == reasonFolderBusy || reason.empty())
+        return {};
+    return stepDisk;
+}
+inline std::string saveStep(const std::string &reason)
+{
+    if (reason == reasonNoSpace || reason == reasonFileSizeLimit)
+        return stepNoSpace;
+    for (const char *r : {reasonNoWriteRight, reasonReadOnlyDisk, reasonNoReadRight})
+        if (reason == r)
+            return stepWriteRight;
+    if (reason == reasonNoFreeNumber)
+        return stepNoFreeNumber;
+    if (reason == reasonNoMemory)
+        return stepMemory;
+    if (reason == reasonFolderBusy)
+        return {};
+    return stepSaveOther;
+}
+
+// The reason follows on a second line, as in the save's box, and what to do on the last.
 inline std::string unreadableFile(const std::string &fullPath, const std::string &reason)
 {
     std::string text = "Nem olvasható file: " + fullPath + " !";
     if (!reason.empty())
         text += "\n" + reason;
+    const std::string step = unreadableStep(reason);
+    if (!step.empty())
+        text += "\n" + step;
     return text;
 }
 inline std::string saveDone(const std::string &fullPath)
@@ -177,7 +236,8 @@ inline std::string saveDone(const std::string &fullPath)
 }
 inline std::string saveFailed(const std::string &fullPath, const std::string &reason)
 {
-    return "A mentés nem sikerült: " + fullPath + " !\n" + reason;
+    const std::string step = saveStep(reason);
+    return "A mentés nem sikerült: " + fullPath + " !\n" + reason + (step.empty() ? "" : "\n" + step);
 }
 // What the player can do after a refused Frissítés: the last line of its box.
 inline constexpr const char *downloadAgain =
@@ -287,9 +347,37 @@ inline std::string downloadWorking(unsigned long long bytes)
     return "A keno.csv letöltése: " + std::to_string(bytes / 1024) + " KB";
 }
 inline constexpr const char *downloadNotModified = "Nincs új húzás.";
-inline std::string downloadFailed(const std::string &address, const std::string &reason)
+// The download's box: the address, why, and on the last line what the player can do (a download*Step).
+inline std::string downloadFailed(const std::string &address, const std::string &reason, const std::string &step)
 {
-    return "A letöltés nem sikerült: " + address + " !\n" + reason;
+    return "A letöltés nem sikerült: " + address + " !\n" + reason + "\n" + step;
+}
+// The way that always remains, at the end of every failed download's box.
+inline constexpr const char *downloadPickFile =
+    "Vagy töltse le a keno.csv-t böngészővel (szerencsejatek.hu, Keno, nyerőszámok), és válassza ki a Frissítés "
+    "„File választása…” gombjával.";
+// The network or the server: no answer, a cut or a stalled transfer, a server's own fault.
+inline std::string downloadNetworkStep()
+{
+    return std::string("Nézze meg a hálózati kapcsolatot, és próbálja újra később. ") + downloadPickFile;
+}
+// The address answered with something else: the address of the settings file (settingsFile: where it is).
+inline std::string downloadAddressStep(const std::string &settingsFile)
+{
+    return "Nézze meg a letöltés címét (a [letoltes] csoport cim sorát) a beállítások filejában: " + settingsFile + ". "
+         + downloadPickFile;
+}
+// The server's certificate, or the file of extra ones, was refused.
+inline std::string downloadCertificateStep(const std::string &settingsFile)
+{
+    return "Ha a hálózata ellenőrzi a titkosított forgalmat, adja meg a tanúsítványát (a [letoltes] csoport tanusitvany "
+           "sorában) a beállítások filejában: "
+         + settingsFile + ". " + downloadPickFile;
+}
+// No TLS backend beside the program.
+inline std::string downloadProgramStep()
+{
+    return std::string("Telepítse újra a programot (a tls mappával együtt). ") + downloadPickFile;
 }
 // Why a download failed.
 inline constexpr const char *downloadNoTls =
@@ -509,7 +597,8 @@ inline std::string kulcsReplace(const std::string &file, const std::string &back
 }
 inline std::string kulcsSaveFailed(const std::string &file, const std::string &reason)
 {
-    return "A kulcs nem menthető (" + file + "): " + reason + "\nA régi kulcs a helyén maradt.";
+    const std::string step = saveStep(reason);
+    return "A kulcs nem menthető (" + file + "): " + reason + "\nA régi kulcs a helyén maradt." + (step.empty() ? "" : "\n" + step);
 }
 } // namespace text
 

@@ -38,6 +38,7 @@ void BalanceChart::setBalance(const std::vector<std::uint64_t> &winUnits, std::i
     slope_ = expectedWin - static_cast<double>(cost);
     title_ = title;
     index_ = std::move(index);
+    range(low_, high_);
     update();
 }
 
@@ -45,6 +46,7 @@ void BalanceChart::clear()
 {
     balance_.clear();
     slope_ = 0;
+    low_ = high_ = 0;
     title_.clear();
     index_.reset();
     update();
@@ -69,7 +71,11 @@ QColor BalanceChart::chanceColour() const { return palette().color(QPalette::Tex
 QRect BalanceChart::plotRect() const
 {
     const QFontMetrics fm = fontMetrics();
-    const int left = margin + fm.horizontalAdvance(QStringLiteral("-000\u2009000\u2009000")) + 6;
+    // Room for the amounts beside the plot, as wide as the widest of them, at least nine digits.
+    int labels = fm.horizontalAdvance(QStringLiteral("-000\u2009000\u2009000"));
+    if (!balance_.empty())
+        labels = std::max({labels, fm.horizontalAdvance(amount(low_)), fm.horizontalAdvance(amount(high_))});
+    const int left = margin + labels + 6;
     const int top = margin + 2 * fm.height() + 4;
     const int bottom = height() - margin - fm.height() - 2;
     return QRect(QPoint(left, top), QPoint(std::max(left + 1, width() - margin - 1), std::max(top + 1, bottom)));
@@ -137,8 +143,7 @@ void BalanceChart::paintEvent(QPaintEvent *)
                qtconvert::text(keno::text::balanceChartTitle));
 
     const QRect plot = plotRect();
-    double low, high;
-    range(low, high);
+    const double low = low_, high = high_;
     p.setPen(pal.color(QPalette::Mid));
     p.drawRect(plot.adjusted(0, 0, -1, -1));
     const int zero = static_cast<int>(yOf(0, plot, low, high));

@@ -51,6 +51,7 @@ private:
 
     std::vector<double> balance_; // after each draw
     double slope_ = 0;            // chance's balance grows by this much a draw
+    double low_ = 0, high_ = 0;   // the amounts at the bottom and the top of the plot
     QString title_;
     std::shared_ptr<const keno::HistoryIndex> index_;
 };

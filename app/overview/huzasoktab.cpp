@@ -1,7 +1,9 @@
 #include "app/overview/huzasoktab.h"
 
 #include "app/datafolder.h"
+#include "app/messagebox.h"
 #include "app/overview/drawsmodel.h"
+#include "app/overview/frozencolumntable.h"
 #include "app/qtconvert.h"
 #include "app/window/module1.h"
 #include "textio/messages.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QShortcut>
@@ -47,7 +50,8 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     : OverviewTab(parent), saves_(pieces.saves), wins_(pieces.wins)
 {
     model_ = new DrawsModel(this);
-    Huzasok = new QTableView(this);
+    // The draw numbers stay in place while the figures scroll sideways.
+    Huzasok = new FrozenColumnTable(this);
     Huzasok->setObjectName(QStringLiteral("Huzasok"));
     setUpTable(Huzasok, model_);
     connect(Huzasok->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &HuzasokTab::drawSelected);
@@ -98,6 +102,7 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     split_->setStretchFactor(0, 1);
     split_->setStretchFactor(1, 0);
     split_->setChildrenCollapsible(false);
+    connect(split_, &QSplitter::splitterMoved, this, [this] { splitMoved_ = true; });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split_);
@@ -116,8 +121,16 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     drawSelected();
 }
 
+QTableView *HuzasokTab::table() const { return Huzasok; }
+
 void HuzasokTab::save()
 {
+    // Without its table (it did not fit into memory) the tab says why nothing is saved, as the
+    // Nyeremény tab does, in place of a key that does nothing.
+    if (!model_->history() && noMemory_) {
+        showMessage(window(), BoxIcon::Error, qtconvert::text(keno::text::drawsNoMemory));
+        return;
+    }
     saves_.SaveDraws(*model_, window());
 }
 
@@ -130,6 +143,7 @@ void HuzasokTab::clearTable()
         keptLine_.reset();
     model_->clear();
     rows_.reset();
+    noMemory_ = false;
 }
 
 void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
@@ -139,11 +153,12 @@ void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
     if (current.isValid() && model_->history())
         kept = model_->lineOf(current.row());
     keptLine_.reset();
+    // An overview without the table: it did not fit into memory beside the rest.
+    noMemory_ = result.index && !result.draws;
     if (!result.index || !result.draws) {
         model_->clear();
         rows_.reset();
-        // An overview without the table: it did not fit into memory beside the rest.
-        if (result.index)
+        if (noMemory_)
             HuzasokLegjobb->setText(qtconvert::text(keno::text::drawsNoMemory));
         return;
     }
@@ -151,12 +166,7 @@ void HuzasokTab::showOverview(const OverviewOfHistory &result, bool keepLine)
     model_->setTable(result.draws, result.index);
     showSort(Huzasok, *model_);
     fitColumns();
-    if (!splitPlaced_ && model_->rowCount() > 0) {
-        splitPlaced_ = true;
-        const int tableWidth = Huzasok->horizontalHeader()->length() + Huzasok->verticalScrollBar()->sizeHint().width()
-                             + 2 * Huzasok->frameWidth();
-        split_->setSizes({tableWidth, std::max(HuzasokSzamok->width(), window()->width() - tableWidth)});
-    }
+    placeSplit();
     const int line = keepLine && kept ? model_->shownLineOf(*kept) : -1;
     if (line >= 0)
         Huzasok->setCurrentIndex(model_->index(line, 0));
@@ -174,7 +184,31 @@ void HuzasokTab::takeWins()
         return;
     model_->setWins(ours ? wins_.wins() : std::vector<keno::Money>{});
     fitColumns();
+    placeSplit();
     showSelectedLine(Huzasok);
+}
+
+// The table as wide as its columns, the numbers and the best rows beside it in the rest, until
+// the player moves the splitter himself. Placed again when the columns change (the Nyeremény
+// column comes after the table, with the Nyeremény pass's wins) and when the tab is resized.
+void HuzasokTab::placeSplit()
+{
+    if (splitMoved_ || model_->rowCount() == 0)
+        return;
+    const int tableWidth = Huzasok->horizontalHeader()->length() + Huzasok->verticalScrollBar()->sizeHint().width()
+                         + 2 * Huzasok->frameWidth();
+    const int whole = split_->width() - split_->handleWidth();
+    if (whole <= HuzasokSzamok->width())
+        return; // not laid out yet: the tab's first resize places it
+    // Where both do not fit, the numbers keep what they need and the table, in the rest, scrolls.
+    const int side = std::max(HuzasokSzamok->width(), whole - tableWidth);
+    split_->setSizes({std::max(whole - side, 1), side});
+}
+
+void HuzasokTab::resizeEvent(QResizeEvent *event)
+{
+    OverviewTab::resizeEvent(event);
+    placeSplit();
 }
 
 void HuzasokTab::fitColumns()

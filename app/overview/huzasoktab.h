@@ -21,6 +21,7 @@ struct HistoryIndex;
 class RowBuffer;
 }
 class DrawsModel;
+class FrozenColumnTable;
 class Module1;
 class QLabel;
 class QSplitter;
@@ -32,24 +33,26 @@ public:
     HuzasokTab(const TabPieces &pieces, QWidget *parent);
 
     DrawsModel &model() { return *model_; }
-    QTableView *table() const override { return Huzasok; }
+    QTableView *table() const override;
     void showOverview(const OverviewOfHistory &result, bool keepLine) override;
     void clearTable() override;
     void save() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void drawSelected();
     void chooseBestRow();
     void takeWins();
+    void placeSplit();
     // Each column as wide as its widest text, found from the figures without drawing every line.
     void fitColumns();
 
     Module1 &saves_;
     DrawsModel *model_;
-    QTableView *Huzasok;
+    FrozenColumnTable *Huzasok;
     QTableWidget *HuzasokSzamok;
     QLabel *HuzasokLegjobb;
     QTableWidget *HuzasokSorok;
@@ -58,5 +61,6 @@ private:
     std::shared_ptr<const keno::RowBuffer> rows_;
     std::vector<std::size_t> bestRows_; // the key-list rows HuzasokSorok shows
     std::optional<std::size_t> keptLine_; // the draw (its place in the file) in view when the table went
-    bool splitPlaced_ = false;
+    bool noMemory_ = false;   // the last overview came without the table
+    bool splitMoved_ = false; // by the player: the program places it no more
 };

@@ -507,6 +507,23 @@ void hatos::startDownload()
     download_->start(request);
 }
 
+namespace {
+
+// The last line of a failed download's box; a step about the settings names their file.
+std::string downloadStep(DownloadResult::Step step)
+{
+    const std::string settingsFile = keno::shownPath(qtconvert::toPath(programSettings().fileName()));
+    switch (step) {
+    case DownloadResult::Step::Address: return keno::text::downloadAddressStep(settingsFile);
+    case DownloadResult::Step::Certificate: return keno::text::downloadCertificateStep(settingsFile);
+    case DownloadResult::Step::Program: return keno::text::downloadProgramStep();
+    case DownloadResult::Step::Network: break;
+    }
+    return keno::text::downloadNetworkStep();
+}
+
+} // namespace
+
 void hatos::downloadEnded(const DownloadResult &result)
 {
     if (downloadDialog_) {
@@ -522,7 +539,8 @@ void hatos::downloadEnded(const DownloadResult &result)
     case Outcome::Failed:
         Command3D7->setEnabled(true);
         showMessage(this, BoxIcon::Error,
-                    qtconvert::text(keno::text::downloadFailed(qtconvert::utf8(updateSource_), qtconvert::utf8(result.reason))));
+                    qtconvert::text(keno::text::downloadFailed(qtconvert::utf8(updateSource_), qtconvert::utf8(result.reason),
+                                                               downloadStep(result.step))));
         return;
     case Outcome::NotModified: {
         Command3D7->setEnabled(true);

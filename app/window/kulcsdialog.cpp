@@ -56,11 +56,17 @@ KulcsDialog::KulcsDialog(const DataFolder &folder, int gameSize, QWidget *parent
         b->setText(QString::number(i + 1));
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(26, 22);
         connect(b, &QToolButton::clicked, this, [this, i] { numberClicked(i + 1); });
         gridLayout->addWidget(b, i / 10, i % 10);
         grid_[static_cast<std::size_t>(i)] = b;
     }
+    // All as large as the style needs for the widest number ("80" say) in the font in use, at
+    // least 26 × 22: a number is never cut, on a large font neither.
+    QSize cell(26, 22);
+    for (const QToolButton *b : grid_)
+        cell = cell.expandedTo(b->sizeHint());
+    for (QToolButton *b : grid_)
+        b->setFixedSize(cell);
 
     auto *hitsLabel = new QLabel(qtconvert::text(keno::text::kulcsHitsLabel), this);
     hits_ = new QSpinBox(this);

@@ -582,7 +582,7 @@ public:
         if (s_.bestCount.load() <= rows_.size())
             shrinkTo(s_.bestCount.load() - 1);
         const double moves = static_cast<double>(rows_.size()) * k_ * (n_ - k_);
-        cooling = std::exp(-std::log(hot / cold) / (stepsPerMove * std::max(moves, 1.0)));
+        cooling = std::exp(-std::log(hot / cold) / std::clamp(stepsPerMove * moves, shortestCycle, longestCycle));
         double temperature = hot;
         // Steps at this row count; past `stuck` of them the search starts again from the smallest
         // key found, less another row.
@@ -621,10 +621,13 @@ public:
 
 private:
     // The temperature falls from hot to cold, then starts again: cycles of about 68 steps for
-    // every move the first row count allows (rows × K × (n − K)), on 14 numbers (C(14, 9, 6),
-    // about 75 rows) some 230,000 steps, on 20 (C(20, 9, 6)) some 7 million. Shorter cycles leave
-    // the search at a local best (C(14, 9, 6) at 76 rows), hotter ones far above the best.
-    static constexpr double hot = 0.6, cold = 0.1, stepsPerMove = 68;
+    // every move the first row count allows (rows × K × (n − K)), from 200,000 to 8 million steps
+    // (longer ones would not come down within the search's time on 25 numbers): on 14 numbers
+    // (C(14, 9, 6), about 75 rows) some 230,000 steps, on 20 (C(20, 9, 6)) some 7 million. Shorter
+    // cycles leave the search at a local best (C(14, 9, 6) at 76 rows, C(12, 9, 6) at 23), hotter
+    // ones far above the best.
+    static constexpr double hot = 0.6, cold = 0.1, stepsPerMove = 68, shortestCycle = 200'000,
+                            longestCycle = 8'000'000;
     double cooling = 0.99999;
 
     std::size_t index(RowMask subset) const { return static_cast<std::size_t>(rankOf(subset)); }

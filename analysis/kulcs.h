@@ -87,7 +87,7 @@ std::vector<RowMask> fullKey(int n, int k);
 struct SearchOptions {
     unsigned threads = 0;        // 0: every core
     double seconds = 120;        // stops after this long at most
-    double idleSeconds = 40;     // and after this long without a smaller key
+    double idleSeconds = 20;     // and after this long without a smaller key
     std::uint64_t seed = 1;
     CpuPath path = chosenCpuPath(); // of the proofs
     std::atomic<std::size_t> *best = nullptr; // where the best proven row count goes, for a progress line

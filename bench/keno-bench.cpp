@@ -7,7 +7,7 @@
 //
 // --kulcs runs only the key's part: the proof (kulcs_proof_min, also in every other run) and the
 // search on a fixed list of coverings, each size printed with its lower bound and the best size
-// known (La Jolla Covering Repository); each search stops at the bound, after S idle seconds (40)
+// known (La Jolla Covering Repository); each search stops at the bound, after S idle seconds (20)
 // or after S seconds (120).
 //
 // --single-core compares with `sort --parallel=1`; run the whole bench under `taskset -c 0` then.
@@ -86,7 +86,7 @@ struct Options {
     bool keyMemory = false;
     bool kulcs = false;
     double kulcsSeconds = 120;
-    double kulcsIdle = 40;
+    double kulcsIdle = 20;
     bool download = true;
     std::string shape = "usual";
 };

@@ -13,6 +13,8 @@
 #include <string_view>
 
 inline QColor misreadRowColour() { return QColor(255, 214, 140); }
+// A number marked in a grid of the 80: drawn (Húzások) or chosen (Kulcs…), in bold on this.
+inline QColor markedNumberColour() { return QColor(255, 214, 102); }
 
 // The row's data for a mark's role (the background and the tooltip); nothing for other roles, for
 // a row that reads as written, and for gameSize 0 (a list of no key rows).

@@ -4,6 +4,7 @@
 #include "support.h"
 #include "windowdriver.h"
 
+#include "app/rowmark.h"
 #include "app/window/kulcsdialog.h"
 
 #include <QApplication>
@@ -172,6 +173,19 @@ void KulcsWindow::gridMirrorsTheLine()
         QTest::mouseClick(in<QToolButton>(d, "Szam17"), Qt::LeftButton);
         QCOMPARE(line->text(), QStringLiteral("3 5 80"));
         QCOMPARE(in<QLabel>(d, "Darab")->text(), QStringLiteral("3 szám"));
+        // A chosen number is marked, in bold on the marks' colour; one taken back is not.
+        const QImage shown = d.grab().toImage();
+        const auto colourOf = [&](const char *name) {
+            const QToolButton *b = in<QToolButton>(d, name);
+            return shown.pixelColor(b->mapTo(&d, QPoint(3, b->height() / 2)) * shown.devicePixelRatio());
+        };
+        QVERIFY(in<QToolButton>(d, "Szam5")->font().bold());
+        QVERIFY(!in<QToolButton>(d, "Szam17")->font().bold());
+        // (The style shades a pressed-in button: the mark is looked for as its warm tone.)
+        QCOMPARE(in<QToolButton>(d, "Szam5")->palette().color(QPalette::Button), markedNumberColour());
+        const auto warm = [](QColor c) { return c.red() - c.blue() > 60; };
+        QVERIFY2(warm(colourOf("Szam5")), qPrintable(colourOf("Szam5").name()));
+        QVERIFY2(!warm(colourOf("Szam17")), qPrintable(colourOf("Szam17").name()));
         QCOMPARE(in<QLabel>(d, "Garancia")->text(),
                  QStringLiteral("Ha a számaid közül legalább 6-t kihúzzák, legalább egy sorban legalább 6 találatod lesz."));
         line->setText(QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"));

@@ -5,6 +5,7 @@
 #include "app/overview/drawsmodel.h"
 #include "app/overview/frozencolumntable.h"
 #include "app/qtconvert.h"
+#include "app/rowmark.h"
 #include "app/window/module1.h"
 #include "textio/messages.h"
 
@@ -41,7 +42,7 @@ void markCell(QTableWidgetItem *item, bool marked)
     QFont font = item->font();
     font.setBold(marked);
     item->setFont(font);
-    item->setBackground(marked ? QBrush(QColor(255, 214, 102)) : QBrush());
+    item->setBackground(marked ? QBrush(markedNumberColour()) : QBrush());
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "app/backgroundrun.h"
 #include "app/messagebox.h"
 #include "app/qtconvert.h"
+#include "app/rowmark.h"
 #include "textio/messages.h"
 #include "textio/numbertext.h"
 #include "textio/report.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -57,14 +59,29 @@ KulcsDialog::KulcsDialog(const DataFolder &folder, int gameSize, QWidget *parent
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, i] { numberClicked(i + 1); });
+        // A chosen number is marked as a drawn one is in the Húzások tab, not only pressed in.
+        connect(b, &QToolButton::toggled, b, [b](bool on) {
+            QFont font = b->font();
+            font.setBold(on);
+            b->setFont(font);
+            QPalette palette = b->palette();
+            palette.setColor(QPalette::Button, on ? markedNumberColour() : QApplication::palette(b).color(QPalette::Button));
+            b->setPalette(palette);
+        });
         gridLayout->addWidget(b, i / 10, i % 10);
         grid_[static_cast<std::size_t>(i)] = b;
     }
-    // All as large as the style needs for the widest number ("80" say) in the font in use, at
-    // least 26 × 22: a number is never cut, on a large font neither.
+    // All as large as the style needs for the widest number ("80" say) in the font in use, in
+    // bold as a chosen one is, at least 26 × 22: a number is never cut, on a large font neither.
     QSize cell(26, 22);
-    for (const QToolButton *b : grid_)
+    for (QToolButton *b : grid_) {
+        const QFont plain = b->font();
+        QFont bold = plain;
+        bold.setBold(true);
+        b->setFont(bold);
         cell = cell.expandedTo(b->sizeHint());
+        b->setFont(plain);
+    }
     for (QToolButton *b : grid_)
         b->setFixedSize(cell);
 

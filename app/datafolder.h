@@ -14,7 +14,7 @@
 #include "analysis/payout.h"
 #include "analysis/paytable.h"
 #include "analysis/scan.h"
-#include "app/window/savelist.h"
+#include "app/savelist.h"
 #include "textio/rowbuffer.h"
 #include "textio/textchannel.h"
 

@@ -30,7 +30,7 @@
 #include "app/datafolder.h"
 #include "app/download.h"
 #include "app/window/hatos.h"
-#include "app/window/savelist.h"
+#include "app/savelist.h"
 #include "app/platform.h"
 #include "bench/memory.h"
 #include "app/overview/overviewmodel.h"

@@ -4,7 +4,7 @@
 #include "windowdriver.h"
 
 #include "app/qtconvert.h"
-#include "app/window/savelist.h"
+#include "app/savelist.h"
 #include "textio/outputfile.h"
 #include "textio/report.h"
 

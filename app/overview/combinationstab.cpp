@@ -6,7 +6,7 @@
 #include "app/overview/elidingheader.h"
 #include "app/overview/fixedlines.h"
 #include "app/overview/frozencolumntable.h"
-#include "app/window/module1.h"
+#include "app/module1.h"
 #include "app/overview/overviewmodel.h"
 #include "app/qtconvert.h"
 #include "app/settings.h"

@@ -6,7 +6,7 @@
 #include "app/overview/frozencolumntable.h"
 #include "app/qtconvert.h"
 #include "app/rowmark.h"
-#include "app/window/module1.h"
+#include "app/module1.h"
 #include "textio/messages.h"
 
 #include <QApplication>

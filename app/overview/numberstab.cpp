@@ -1,7 +1,7 @@
 #include "app/overview/numberstab.h"
 
 #include "app/datafolder.h"
-#include "app/window/module1.h"
+#include "app/module1.h"
 #include "app/charts/numberschart.h"
 #include "app/overview/numbersmodel.h"
 

@@ -5,7 +5,7 @@
 #include "app/charts/balancechart.h"
 #include "app/datafolder.h"
 #include "app/messagebox.h"
-#include "app/window/module1.h"
+#include "app/module1.h"
 #include "app/overview/fixedlines.h"
 #include "app/overview/frozencolumntable.h"
 #include "app/overview/paytabledialog.h"

@@ -4,7 +4,7 @@
 // designer names as object names, which is how tests and tools find them.
 
 #include "app/datafolder.h"
-#include "app/window/module1.h"
+#include "app/module1.h"
 
 #include <QWidget>
 

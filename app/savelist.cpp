@@ -1,4 +1,4 @@
-#include "app/window/savelist.h"
+#include "app/savelist.h"
 
 #include "textio/messages.h"
 #include "textio/outputfile.h"

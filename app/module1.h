@@ -2,7 +2,7 @@
 // The saves of the windows' tables and lists, each as the next numbered file of its kind, told in a
 // box: a thin face over DataFolder's saves (what is written) and SaveCounter (under which number).
 
-#include "app/window/savelist.h"
+#include "app/savelist.h"
 
 class DataFolder;
 class DrawsModel;

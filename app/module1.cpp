@@ -1,4 +1,4 @@
-#include "app/window/module1.h"
+#include "app/module1.h"
 
 #include "app/datafolder.h"
 #include "app/messagebox.h"

@@ -124,22 +124,28 @@ std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const
                                                                         std::shared_ptr<const keno::RowBuffer> rows,
                                                                         int gameSize) const
 {
-    return [file = qtconvert::toPath(operatorFile), folder = folderPath_, rows = std::move(rows), gameSize,
-            bound = memoryBound()](keno::Progress &progress) {
-        keno::UpdateResult result = keno::updateHistory(file, folder, &progress);
-        checkRowsInNewDraws(result, folder, rows, gameSize, bound, progress);
-        return result;
-    };
+    return withRowsChecked([file = qtconvert::toPath(operatorFile)](const std::filesystem::path &folder, keno::Progress &progress) {
+        return keno::updateHistory(file, folder, &progress);
+    }, std::move(rows), gameSize);
 }
 
 std::function<keno::UpdateResult(keno::Progress &)> DataFolder::updateWork(const QByteArray &body, const QString &address,
                                                                         std::shared_ptr<const keno::RowBuffer> rows,
                                                                         int gameSize) const
 {
-    return [body, source = qtconvert::toPath(address), folder = folderPath_, rows = std::move(rows), gameSize,
+    return withRowsChecked([body, source = qtconvert::toPath(address)](const std::filesystem::path &folder, keno::Progress &progress) {
+        return keno::updateHistoryFromBytes(std::string_view(body.constData(), static_cast<std::size_t>(body.size())), source,
+                                            folder, &progress);
+    }, std::move(rows), gameSize);
+}
+
+std::function<keno::UpdateResult(keno::Progress &)> DataFolder::withRowsChecked(
+    std::function<keno::UpdateResult(const std::filesystem::path &, keno::Progress &)> update,
+    std::shared_ptr<const keno::RowBuffer> rows, int gameSize) const
+{
+    return [update = std::move(update), folder = folderPath_, rows = std::move(rows), gameSize,
             bound = memoryBound()](keno::Progress &progress) {
-        keno::UpdateResult result = keno::updateHistoryFromBytes(
-            std::string_view(body.constData(), static_cast<std::size_t>(body.size())), source, folder, &progress);
+        keno::UpdateResult result = update(folder, progress);
         checkRowsInNewDraws(result, folder, rows, gameSize, bound, progress);
         return result;
     };

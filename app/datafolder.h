@@ -180,6 +180,10 @@ public:
     void setSampleFolder(std::filesystem::path sample) { sampleFolder_ = std::move(sample); }
 
 private:
+    // An update's work that, once the update has written, tells what rows did in the new draws.
+    std::function<keno::UpdateResult(keno::Progress &)> withRowsChecked(
+        std::function<keno::UpdateResult(const std::filesystem::path &, keno::Progress &)> update,
+        std::shared_ptr<const keno::RowBuffer> rows, int gameSize) const;
     QString folder_;
     std::filesystem::path folderPath_;
     std::filesystem::path sampleFolder_; // empty: "minta" beside the data

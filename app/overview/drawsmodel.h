@@ -33,7 +33,6 @@ public:
 
     const keno::DrawTable &table() const { return table_ ? *table_ : empty_; }
     const keno::HistoryIndex *history() const { return index_.get(); }
-    const std::shared_ptr<const keno::HistoryIndex> &sharedHistory() const { return index_; }
     // The draw (its place in file order) shown on a line of the view.
     std::size_t lineOf(int shown) const { return order_[static_cast<std::size_t>(shown)]; }
     std::optional<keno::Money> won(std::size_t line) const

@@ -9,13 +9,11 @@
 #include "app/module1.h"
 #include "textio/messages.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QLabel>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
@@ -109,16 +107,7 @@ HuzasokTab::HuzasokTab(const TabPieces &pieces, QWidget *parent)
     layout->addWidget(split_);
 
     // L or l anywhere in the tab saves, also in the rows beside the table.
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_L), QKeySequence(Qt::SHIFT | Qt::Key_L)}) {
-        auto *shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            QWidget *focused = QApplication::focusWidget();
-            save();
-            if (focused)
-                focused->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    saveOnLAnywhere();
     drawSelected();
 }
 

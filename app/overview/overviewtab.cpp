@@ -4,7 +4,9 @@
 #include "app/qtconvert.h"
 #include "textio/rowbuffer.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QShortcut>
 #include <QHeaderView>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -37,6 +39,20 @@ void DrawWins::clear()
     index_ = nullptr;
     std::vector<keno::Money>().swap(wins_);
     emit changed();
+}
+
+void OverviewTab::saveOnLAnywhere()
+{
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_L), QKeySequence(Qt::SHIFT | Qt::Key_L)}) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            QWidget *focused = QApplication::focusWidget();
+            save();
+            if (focused)
+                focused->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 void OverviewTab::setUpTable(QTableView *table, SortedTableModel *model)

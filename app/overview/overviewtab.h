@@ -113,6 +113,9 @@ protected:
     // line numbers; a click on a header sorts by that column (see SortedTableModel) and keeps the
     // selected line in view.
     void setUpTable(QTableView *table, SortedTableModel *model);
+    // L or l anywhere in the tab saves it (for a tab whose keys do not all reach its table); the
+    // focus stays where it was.
+    void saveOnLAnywhere();
     // The header's arrow where the model's sort stands (after a new table, say).
     static void showSort(QTableView *table, const SortedTableModel &model);
 

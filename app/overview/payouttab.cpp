@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -95,16 +94,7 @@ PayoutTab::PayoutTab(const TabPieces &pieces, QWidget *parent)
     layout->addStretch(0); // takes the room while the table is hidden
 
     // L or l anywhere in the tab saves, also where no table takes the key.
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_L), QKeySequence(Qt::SHIFT | Qt::Key_L)}) {
-        auto *shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            QWidget *focused = QApplication::focusWidget();
-            save();
-            if (focused)
-                focused->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    saveOnLAnywhere();
     showText(State::Empty, QString());
 }
 

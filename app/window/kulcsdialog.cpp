@@ -58,7 +58,7 @@ KulcsDialog::KulcsDialog(const DataFolder &folder, int gameSize, QWidget *parent
         b->setText(QString::number(i + 1));
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, i] { numberClicked(i + 1); });
+        connect(b, &QToolButton::clicked, this, &KulcsDialog::gridClicked);
         // A chosen number is marked as a drawn one is in the Húzások tab, not only pressed in.
         connect(b, &QToolButton::toggled, b, [b](bool on) {
             QFont font = b->font();
@@ -191,9 +191,8 @@ void KulcsDialog::numbersEdited()
     inputsChanged();
 }
 
-void KulcsDialog::numberClicked(int number)
+void KulcsDialog::gridClicked()
 {
-    (void)number;
     QStringList chosen;
     for (int i = 0; i < 80; ++i)
         if (grid_[static_cast<std::size_t>(i)]->isChecked())

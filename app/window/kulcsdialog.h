@@ -35,7 +35,7 @@ private:
     void make();
     void save();
     void numbersEdited();
-    void numberClicked(int number);
+    void gridClicked(); // the line takes the grid's numbers
     // The guarantee's words, its chance and the count, for what the controls say now; a key shown
     // goes, as it was made for other numbers.
     void inputsChanged();

@@ -33,6 +33,12 @@ using FullHitsFn = void (*)(void *context, std::size_t word, const std::uint64_t
 using OverviewRangeFn = void (*)(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull,
                                  void *context);
 
+// overviewRange for a row whose first three numbers are those of the rows next to it: their sum is
+// given, ones at shared[0, words) and twos at shared[words, 2 * words) (b[0..2] are still the
+// three numbers' bitsets, for the rare words that need them again). The same counts as overviewRange.
+using OverviewSharedFn = void (*)(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words,
+                                  std::uint64_t *count, FullHitsFn onFull, void *context);
+
 // Bit-sliced counters of draws: level i's binary digit d of word w at
 // counts[(i * planes + d) * planeWords + w], planes at least 8 (enough for the rows counted).
 struct DrawLevelCounters {
@@ -100,6 +106,8 @@ struct Kernels {
     CpuPath path = CpuPath::plain;
     // [K - 8] for the game sizes 8, 9 and 10.
     OverviewRangeFn overviewRange[3] = {};
+    // [K - 8], where a path has them (null elsewhere): overviewRange with three numbers' sum given.
+    OverviewSharedFn overviewShared[3] = {};
     // [K - 8]: overviewRange with the top levels' masks; and their sum across a group of rows.
     OverviewMasksFn overviewMasks[3] = {};
     DrawCountsAddFn drawCountsAdd = nullptr;
@@ -112,6 +120,7 @@ struct Kernels {
     KulcsFirstUncoveredFn kulcsFirstUncovered = nullptr;
 
     OverviewRangeFn overviewRangeOf(int gameSize) const { return overviewRange[gameSize - 8]; }
+    OverviewSharedFn overviewSharedOf(int gameSize) const { return overviewShared[gameSize - 8]; }
     OverviewMasksFn overviewMasksOf(int gameSize) const { return overviewMasks[gameSize - 8]; }
     PayoutStepFn payoutStepOf(int gameSize) const { return payoutStep[gameSize - 8]; }
 };

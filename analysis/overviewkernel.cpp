@@ -176,21 +176,56 @@ std::size_t startBlock(const RowBuffer &rows, std::size_t block, std::size_t las
     return n;
 }
 
+// Rows of a block in a run of at least this many that share their first three numbers (sorted rows
+// do: a million rows of ten numbers from 80 have some 22,500 different first three) take the
+// kernel that is given those numbers' sum; computing the sum of a pass costs about what four rows
+// save by it.
+constexpr std::size_t minSharedRun = 4;
+
+// The sum of the bitsets a, b and c over words: its ones into sum[0, words), its twos into
+// sum[words, 2 * words).
+void sumOfThree(const std::uint64_t *a, const std::uint64_t *b, const std::uint64_t *c, std::size_t words, std::uint64_t *sum)
+{
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t t = a[w] ^ b[w];
+        sum[w] = t ^ c[w];
+        sum[words + w] = (a[w] & b[w]) | (t & c[w]);
+    }
+}
+
 template <int K>
 void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last,
-                   OverviewLine *out, OverviewRangeFn range)
+                   OverviewLine *out, OverviewRangeFn range, OverviewSharedFn shared)
 {
     RowState states[blockRows];
+    std::size_t runEnd[blockRows]; // the row after the run that row r starts (runs only)
+    std::vector<std::uint64_t> sum(shared ? 2 * passWords : 0);
     for (std::size_t block = first; block < last; block += blockRows) {
         const std::size_t n = startBlock<K>(rows, block, last, states, out);
+        for (std::size_t r = 0; r < n;) {
+            std::size_t e = r + 1;
+            while (e < n && std::equal(states[e].numbers.begin(), states[e].numbers.begin() + 3, states[r].numbers.begin()))
+                ++e;
+            runEnd[r] = e;
+            r = e;
+        }
         for (std::size_t p = 0; p < index.passes.size(); ++p) {
             const std::size_t words = std::min(passWords, index.words - p * passWords);
-            for (std::size_t r = 0; r < n; ++r) {
-                const std::uint64_t *b[K];
-                for (int k = 0; k < K; ++k)
-                    b[k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p);
-                FullHits hits{&index, p * passWords, &out[block + r], &states[r].previous};
-                range(b, words, states[r].count, &FullHits::take, &hits);
+            for (std::size_t r = 0; r < n; r = runEnd[r]) {
+                const bool run = shared && runEnd[r] - r >= minSharedRun;
+                if (run)
+                    sumOfThree(index.bitsOf(states[r].numbers[0], p), index.bitsOf(states[r].numbers[1], p),
+                               index.bitsOf(states[r].numbers[2], p), words, sum.data());
+                for (std::size_t q = r; q < runEnd[r]; ++q) {
+                    const std::uint64_t *b[K];
+                    for (int k = 0; k < K; ++k)
+                        b[k] = index.bitsOf(states[q].numbers[static_cast<std::size_t>(k)], p);
+                    FullHits hits{&index, p * passWords, &out[block + q], &states[q].previous};
+                    if (run)
+                        shared(b, sum.data(), words, states[q].count, &FullHits::take, &hits);
+                    else
+                        range(b, words, states[q].count, &FullHits::take, &hits);
+                }
             }
         }
         for (std::size_t r = 0; r < n; ++r)
@@ -317,9 +352,9 @@ void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize,
         return;
     }
     switch (gameSize) {
-    case 8: computeBlocks<8>(index, rows, first, last, out, kernels.overviewRangeOf(8)); break;
-    case 9: computeBlocks<9>(index, rows, first, last, out, kernels.overviewRangeOf(9)); break;
-    default: computeBlocks<10>(index, rows, first, last, out, kernels.overviewRangeOf(10)); break;
+    case 8: computeBlocks<8>(index, rows, first, last, out, kernels.overviewRangeOf(8), kernels.overviewSharedOf(8)); break;
+    case 9: computeBlocks<9>(index, rows, first, last, out, kernels.overviewRangeOf(9), kernels.overviewSharedOf(9)); break;
+    default: computeBlocks<10>(index, rows, first, last, out, kernels.overviewRangeOf(10), kernels.overviewSharedOf(10)); break;
     }
 }
 

@@ -290,6 +290,62 @@ TEST_P(OverviewPaths, SameAsPlain)
     }
 }
 
+// Sorted rows that share their first three numbers in runs, which the AVX2 path counts from the
+// three numbers' sum taken once a run: runs of one to five rows and one of 70 that crosses a block
+// of 64 rows, rows whose other numbers repeat the shared ones, short rows; a dense history over
+// two passes, so that every level, high words and full hits come in each tile. Line for line as
+// the plain path.
+TEST_P(OverviewPaths, RowsSharingTheirFirstThree)
+{
+    std::mt19937 random(4242);
+    const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int spread = 24;
+    std::string history;
+    for (std::size_t d = 0; d < passDraws + 2000; ++d) {
+        std::vector<int> numbers;
+        while (numbers.size() < 20) {
+            const int n = 1 + bounded(spread);
+            if (std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+                numbers.push_back(n);
+        }
+        history += record(static_cast<int>(d % 9000 + 1), numbers);
+    }
+    for (const int gameSize : {8, 9, 10}) {
+        SCOPED_TRACE("game size " + std::to_string(gameSize));
+        std::string keyFile;
+        const auto addRun = [&](const std::string &prefix, int length) {
+            for (int r = 0; r < length; ++r) {
+                std::string row = prefix;
+                const int count = r == 2 ? gameSize - 4 : gameSize - 3; // the third row of a run is short
+                for (int k = 0; k < count; ++k)
+                    row += ' ' + rightJustified(r == 1 && k == 0 ? std::stoi(prefix.substr(0, 2)) : 1 + bounded(spread), 2, '0');
+                keyFile += row + "\r\n";
+            }
+        };
+        addRun("01 02 03", 70);
+        int first = 4;
+        for (const int length : {1, 2, 3, 4, 5, 4, 1, 6}) {
+            addRun(rightJustified(first, 2, '0') + ' ' + rightJustified(first + 1, 2, '0') + ' ' + rightJustified(first + 3, 2, '0'), length);
+            ++first;
+        }
+        addRun("20 20 21", 5); // a number twice among the shared three
+        const RowBuffer rows = rowsOf(keyFile);
+        const Overview plain = overviewOf(history, rows, gameSize, 0, {2, CpuPath::plain});
+        const Overview here = overviewOf(history, rows, gameSize, 0, {2, path()});
+        ASSERT_EQ(here.lines.size(), plain.lines.size());
+        std::uint32_t fullHits = 0, high = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const OverviewLine &a = here.lines[i], &b = plain.lines[i];
+            EXPECT_TRUE(a.fullHits == b.fullHits && a.lastHit == b.lastHit && a.longestGap == b.longestGap && a.levels == b.levels)
+                << rows.row(i);
+            fullHits += b.fullHits;
+            high += b.levels[static_cast<std::size_t>(gameSize - 1)];
+        }
+        EXPECT_GT(fullHits, 100u);
+        EXPECT_GT(high, 1000u);
+    }
+}
+
 TEST(Overview, FromFile)
 {
     const std::string history = record(5, a8) + record(6, seven) + record(9, a8);

@@ -9,6 +9,7 @@
 #include <bit>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace keno {
 
@@ -127,6 +128,11 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
     const std::size_t chunks = (rows.size() + chunk - 1) / chunk;
     std::atomic<bool> stopped{false};
     const Kernels &kernels = kernelsFor(options.kernel);
+    // Level 3 from the history's triple counts where the path's kernels can leave it out: counting
+    // the triples costs about what 150,000 rows save, so only a larger list takes them.
+    std::optional<TripleCounts> triples;
+    if (!draws && rows.size() >= options.tripleRows && kernels.overviewNoThree[0])
+        triples.emplace(countTriples(index, kernels, overviewThreads(rows.size(), options.threads)));
     // Each chunk's extremes while its lines are still in the cache; joined at the end.
     std::vector<OverviewExtremes> extremes(chunks);
     forEachIndex(chunks, overviewThreads(rows.size(), options.threads), [&](std::size_t c) {
@@ -142,7 +148,8 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
             kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels, &counters);
             sets->give(set);
         } else {
-            kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels);
+            kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels, nullptr,
+                                triples ? &*triples : nullptr);
         }
         OverviewExtremes &e = extremes[c];
         for (std::size_t r = first; r < last; ++r) {

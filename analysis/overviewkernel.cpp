@@ -126,18 +126,37 @@ void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
 // pair (P), and the draws to their count (D):
 //   c2 = P - sum C(j,2) c_j,   c1 = T - 2 c2 - sum j c_j,   c0 = D - c1 - c2 - sum c_j   (j >= 3)
 // A number that stands twice in a row counts twice, in the sums as in the levels.
-void finishLevels(const HistoryIndex &index, const RowState &state, int K, OverviewLine &line)
+// With triples, the kernel has left level 3 out, and it follows in the same way from the triples
+// held (Q), one level more:   c3 = Q - sum C(j,3) c_j   (j >= 4)
+void finishLevels(const HistoryIndex &index, const RowState &state, int K, OverviewLine &line,
+                  const TripleCounts *triples = nullptr)
 {
     line.lastHit = line.fullHits ? state.previous : 0;
-    std::int64_t total = 0, pairs = 0;
+    const auto number = [&](int k) { return state.numbers[static_cast<std::size_t>(k)]; };
+    std::int64_t total = 0, pairs = 0, threes = 0;
     for (int k = 0; k < K; ++k) {
-        total += index.drawsWith[static_cast<std::size_t>(state.numbers[static_cast<std::size_t>(k)])];
-        for (int l = k + 1; l < K; ++l)
-            pairs += index.drawsWithBoth(state.numbers[static_cast<std::size_t>(k)], state.numbers[static_cast<std::size_t>(l)]);
+        total += index.drawsWith[static_cast<std::size_t>(number(k))];
+        for (int l = k + 1; l < K; ++l) {
+            pairs += index.drawsWithBoth(number(k), number(l));
+            if (triples)
+                for (int m = l + 1; m < K; ++m) {
+                    // A number twice among the three: the draws that hold the two different ones.
+                    const int a = number(k), b = number(l), c = number(m);
+                    threes += a == b ? index.drawsWithBoth(a, c)
+                              : a == c || b == c ? index.drawsWithBoth(a, b)
+                                                 : triples->of(a, b, c);
+                }
+        }
+    }
+    std::int64_t three = 0;
+    if (triples) {
+        three = threes;
+        for (int j = firstCountedLevel + 1; j <= K; ++j)
+            three -= std::int64_t{j} * (j - 1) * (j - 2) / 6 * static_cast<std::int64_t>(j == K ? line.fullHits : state.count[j]);
     }
     std::int64_t sumC = 0, sumJ = 0, sumPairs = 0;
     for (int j = firstCountedLevel; j <= K; ++j) {
-        const auto c = static_cast<std::int64_t>(j == K ? line.fullHits : state.count[j]);
+        const auto c = triples && j == firstCountedLevel ? three : static_cast<std::int64_t>(j == K ? line.fullHits : state.count[j]);
         if (j < K)
             line.levels[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(c);
         sumC += c;
@@ -193,10 +212,15 @@ void sumOfThree(const std::uint64_t *a, const std::uint64_t *b, const std::uint6
     }
 }
 
+// With triples (and the path's kernels that leave level 3 out), the rows' level 3 from them.
 template <int K>
 void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last,
-                   OverviewLine *out, OverviewRangeFn range, OverviewSharedFn shared)
+                   OverviewLine *out, const Kernels &kernels, const TripleCounts *triples)
 {
+    if (!kernels.overviewNoThreeOf(K) || !kernels.overviewSharedOf(K))
+        triples = nullptr;
+    const OverviewRangeFn range = triples ? kernels.overviewNoThreeOf(K) : kernels.overviewRangeOf(K);
+    const OverviewSharedFn shared = triples ? kernels.overviewSharedOf(K) : nullptr;
     RowState states[blockRows];
     std::size_t runEnd[blockRows]; // the row after the run that row r starts (runs only)
     std::vector<std::uint64_t> sum(shared ? 2 * passWords : 0);
@@ -229,7 +253,7 @@ void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t
             }
         }
         for (std::size_t r = 0; r < n; ++r)
-            finishLevels(index, states[r], K, out[block + r]);
+            finishLevels(index, states[r], K, out[block + r], triples);
     }
 }
 
@@ -341,7 +365,7 @@ std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::siz
 namespace keno::kernel {
 
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
-                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws)
+                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws, const TripleCounts *triples)
 {
     if (draws) {
         switch (gameSize) {
@@ -352,9 +376,9 @@ void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize,
         return;
     }
     switch (gameSize) {
-    case 8: computeBlocks<8>(index, rows, first, last, out, kernels.overviewRangeOf(8), kernels.overviewSharedOf(8)); break;
-    case 9: computeBlocks<9>(index, rows, first, last, out, kernels.overviewRangeOf(9), kernels.overviewSharedOf(9)); break;
-    default: computeBlocks<10>(index, rows, first, last, out, kernels.overviewRangeOf(10), kernels.overviewSharedOf(10)); break;
+    case 8: computeBlocks<8>(index, rows, first, last, out, kernels, triples); break;
+    case 9: computeBlocks<9>(index, rows, first, last, out, kernels, triples); break;
+    default: computeBlocks<10>(index, rows, first, last, out, kernels, triples); break;
     }
 }
 

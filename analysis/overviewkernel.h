@@ -100,6 +100,7 @@ namespace keno {
 
 struct HistoryIndex;
 struct OverviewLine;
+struct TripleCounts;
 class RowBuffer;
 
 namespace kernel {
@@ -117,8 +118,12 @@ struct DrawCounters {
 // from the same adder trees: the levels of eight hits and more by the kernel itself, a word where
 // a row reaches them, the others from the masks it hands out, summed a tile of words and a group
 // of 16 rows at a time (the group's masks, under 128 KiB, are taken once a call).
+// With triples (and no draws), on a path whose kernels can leave level 3 out, level 3 follows from
+// them (finishLevels in overviewkernel.cpp), and rows that share their first three numbers with
+// three rows or more next to them take those numbers' sum once a pass.
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
-                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws = nullptr);
+                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws = nullptr,
+                 const TripleCounts *triples = nullptr);
 } // namespace kernel
 
 } // namespace keno

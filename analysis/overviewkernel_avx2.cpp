@@ -115,8 +115,9 @@ inline void storeMasks(std::uint64_t *at, std::size_t words, __m256i c0, __m256i
 
 // Rows' level counts over words of draws, 256 a step; with Masks also the Húzások tab's levels
 // (see OverviewMasksFn): the masks of those below eight hits into masks, the others into counters;
-// with Shared the sum of the first three numbers read from shared (see OverviewSharedFn).
-template <int K, bool Masks, bool Shared = false>
+// with Shared the sum of the first three numbers read from shared (see OverviewSharedFn); without
+// Three level 3 is left to the caller (see OverviewNoThreeFn), one plane product fewer a vector.
+template <int K, bool Masks, bool Shared = false, bool Three = true>
 void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *total, FullHitsFn onFull, void *context,
            [[maybe_unused]] std::uint64_t *masks = nullptr, const DrawLevelCounters *counters = nullptr,
            [[maybe_unused]] const std::uint64_t *shared = nullptr)
@@ -167,20 +168,23 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
             p1 = addCount(p1, table, _mm256_and_si256(lo2, lo0), _mm256_and_si256(hi2, hi0));
             p2 = addCount(p2, table, lo21, hi21);
             p3 = addCount(p3, table, _mm256_and_si256(lo21, lo0), _mm256_and_si256(hi21, hi0));
-            p4 = addCount(p4, table, _mm256_and_si256(lo1, lo0), _mm256_and_si256(hi1, hi0));
+            if constexpr (Three)
+                p4 = addCount(p4, table, _mm256_and_si256(lo1, lo0), _mm256_and_si256(hi1, hi0));
         }
         sums[0] = _mm256_add_epi64(sums[0], _mm256_sad_epu8(p0, zero));
         sums[1] = _mm256_add_epi64(sums[1], _mm256_sad_epu8(p1, zero));
         sums[2] = _mm256_add_epi64(sums[2], _mm256_sad_epu8(p2, zero));
         sums[3] = _mm256_add_epi64(sums[3], _mm256_sad_epu8(p3, zero));
-        sums[4] = _mm256_add_epi64(sums[4], _mm256_sad_epu8(p4, zero));
+        if constexpr (Three)
+            sums[4] = _mm256_add_epi64(sums[4], _mm256_sad_epu8(p4, zero));
         if (set)
             highWords<K>(start, set, planes, eights, nines, onFull, context, counters);
     }
     const std::uint64_t f2 = sumOf(sums[0]), f20 = sumOf(sums[1]), f21 = sumOf(sums[2]), f210 = sumOf(sums[3]),
                         f10 = sumOf(sums[4]);
     const std::uint64_t seven = f210, six = f21 - f210, five = f20 - f210;
-    total[3] += f10 - f210;
+    if constexpr (Three)
+        total[3] += f10 - f210;
     total[4] += f2 - five - six - seven;
     total[5] += five;
     total[6] += six;
@@ -230,22 +234,37 @@ void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint
     kernel::range<10, false>(b, words, count, onFull, context);
 }
 
+void overviewNoThree8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+{
+    kernel::range<8, false, false, false>(b, words, count, onFull, context);
+}
+
+void overviewNoThree9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+{
+    kernel::range<9, false, false, false>(b, words, count, onFull, context);
+}
+
+void overviewNoThree10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+{
+    kernel::range<10, false, false, false>(b, words, count, onFull, context);
+}
+
 void overviewShared8(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words, std::uint64_t *count,
                      FullHitsFn onFull, void *context)
 {
-    kernel::range<8, false, true>(b, words, count, onFull, context, nullptr, nullptr, shared);
+    kernel::range<8, false, true, false>(b, words, count, onFull, context, nullptr, nullptr, shared);
 }
 
 void overviewShared9(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words, std::uint64_t *count,
                      FullHitsFn onFull, void *context)
 {
-    kernel::range<9, false, true>(b, words, count, onFull, context, nullptr, nullptr, shared);
+    kernel::range<9, false, true, false>(b, words, count, onFull, context, nullptr, nullptr, shared);
 }
 
 void overviewShared10(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words, std::uint64_t *count,
                       FullHitsFn onFull, void *context)
 {
-    kernel::range<10, false, true>(b, words, count, onFull, context, nullptr, nullptr, shared);
+    kernel::range<10, false, true, false>(b, words, count, onFull, context, nullptr, nullptr, shared);
 }
 
 std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)

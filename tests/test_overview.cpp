@@ -193,21 +193,27 @@ TEST_P(OverviewPaths, AgainstReference)
 
             const int kept = bounded(100);
             const RowBuffer rows = rowsOf(keyFile);
-            const Overview overview = overviewOf(history, rows, gameSize, kept, {threads, path()});
-            ASSERT_EQ(overview.lines.size(), rows.size());
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const reference::OverviewLine want = reference::overviewLine(history, std::string(rows.row(i)), gameSize, kept);
-                const OverviewLine &got = overview.lines[i];
-                reference::OverviewLine have;
-                have.fullHits = got.fullHits;
-                if (got.fullHits)
-                    have.lastHit = got.lastHit;
-                if (got.fullHits >= 2)
-                    have.longestGap = got.longestGap;
-                have.since = overview.since(got);
-                for (int j = 0; j < gameSize; ++j)
-                    have.levels.push_back(got.levels[static_cast<std::size_t>(j)]);
-                EXPECT_TRUE(have == want) << rows.row(i);
+            // Every third seed also with level 3 from the triple counts, as a large list takes it.
+            for (const std::size_t tripleRows : {defaultTripleRows, std::size_t{seed % 3 == 1 ? 1u : 0u}}) {
+                if (tripleRows == 0)
+                    continue;
+                SCOPED_TRACE("triples from " + std::to_string(tripleRows) + " rows");
+                const Overview overview = overviewOf(history, rows, gameSize, kept, {threads, path(), tripleRows});
+                ASSERT_EQ(overview.lines.size(), rows.size());
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    const reference::OverviewLine want = reference::overviewLine(history, std::string(rows.row(i)), gameSize, kept);
+                    const OverviewLine &got = overview.lines[i];
+                    reference::OverviewLine have;
+                    have.fullHits = got.fullHits;
+                    if (got.fullHits)
+                        have.lastHit = got.lastHit;
+                    if (got.fullHits >= 2)
+                        have.longestGap = got.longestGap;
+                    have.since = overview.since(got);
+                    for (int j = 0; j < gameSize; ++j)
+                        have.levels.push_back(got.levels[static_cast<std::size_t>(j)]);
+                    EXPECT_TRUE(have == want) << rows.row(i);
+                }
             }
         }
     }
@@ -291,10 +297,11 @@ TEST_P(OverviewPaths, SameAsPlain)
 }
 
 // Sorted rows that share their first three numbers in runs, which the AVX2 path counts from the
-// three numbers' sum taken once a run: runs of one to five rows and one of 70 that crosses a block
-// of 64 rows, rows whose other numbers repeat the shared ones, short rows; a dense history over
-// two passes, so that every level, high words and full hits come in each tile. Line for line as
-// the plain path.
+// three numbers' sum taken once a run (with level 3 from the triple counts, as a large list):
+// runs of one to six rows and one of 70 that crosses a block of 64 rows, rows whose other numbers
+// repeat the shared ones, short rows; a dense history over two passes, so that every level, high
+// words and full hits come in each tile. Line for line as the plain path, with and without the
+// triples.
 TEST_P(OverviewPaths, RowsSharingTheirFirstThree)
 {
     std::mt19937 random(4242);
@@ -331,18 +338,21 @@ TEST_P(OverviewPaths, RowsSharingTheirFirstThree)
         addRun("20 20 21", 5); // a number twice among the shared three
         const RowBuffer rows = rowsOf(keyFile);
         const Overview plain = overviewOf(history, rows, gameSize, 0, {2, CpuPath::plain});
-        const Overview here = overviewOf(history, rows, gameSize, 0, {2, path()});
-        ASSERT_EQ(here.lines.size(), plain.lines.size());
-        std::uint32_t fullHits = 0, high = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const OverviewLine &a = here.lines[i], &b = plain.lines[i];
-            EXPECT_TRUE(a.fullHits == b.fullHits && a.lastHit == b.lastHit && a.longestGap == b.longestGap && a.levels == b.levels)
-                << rows.row(i);
-            fullHits += b.fullHits;
-            high += b.levels[static_cast<std::size_t>(gameSize - 1)];
+        for (const std::size_t tripleRows : {std::size_t{1}, defaultTripleRows}) {
+            SCOPED_TRACE("triples from " + std::to_string(tripleRows) + " rows");
+            const Overview here = overviewOf(history, rows, gameSize, 0, {2, path(), tripleRows});
+            ASSERT_EQ(here.lines.size(), plain.lines.size());
+            std::uint32_t fullHits = 0, high = 0;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const OverviewLine &a = here.lines[i], &b = plain.lines[i];
+                EXPECT_TRUE(a.fullHits == b.fullHits && a.lastHit == b.lastHit && a.longestGap == b.longestGap && a.levels == b.levels)
+                    << rows.row(i);
+                fullHits += b.fullHits;
+                high += b.levels[static_cast<std::size_t>(gameSize - 1)];
+            }
+            EXPECT_GT(fullHits, 100u);
+            EXPECT_GT(high, 1000u);
         }
-        EXPECT_GT(fullHits, 100u);
-        EXPECT_GT(high, 1000u);
     }
 }
 

@@ -129,9 +129,10 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
     std::atomic<bool> stopped{false};
     const Kernels &kernels = kernelsFor(options.kernel);
     // Level 3 from the history's triple counts where the path's kernels can leave it out: counting
-    // the triples costs about what 150,000 rows save, so only a larger list takes them.
+    // the triples costs about what 150,000 rows save, and a row's sum over its 120 triples about
+    // what it saves over 20,000 draws, so only a larger list over a longer history takes them.
     std::optional<TripleCounts> triples;
-    if (!draws && rows.size() >= options.tripleRows && kernels.overviewNoThree[0])
+    if (!draws && rows.size() >= options.tripleRows && index.counted >= options.tripleDraws && kernels.overviewNoThree[0])
         triples.emplace(countTriples(index, kernels, overviewThreads(rows.size(), options.threads)));
     // Each chunk's extremes while its lines are still in the cache; joined at the end.
     std::vector<OverviewExtremes> extremes(chunks);

@@ -126,6 +126,42 @@ void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
 // pair (P), and the draws to their count (D):
 //   c2 = P - sum C(j,2) c_j,   c1 = T - 2 c2 - sum j c_j,   c0 = D - c1 - c2 - sum c_j   (j >= 3)
 // A number that stands twice in a row counts twice, in the sums as in the levels.
+// The draws that hold each three of the K numbers, added over the C(K, 3) position triples: a
+// number twice among three counts the draws that hold the two different ones, as the kernel counts
+// it twice.
+std::uint64_t tripleSum(const HistoryIndex &index, const TripleCounts &triples, const std::int32_t *numbers, int K)
+{
+    int ranks[10];
+    bool plain = true; // every number different and held: the table alone, in rank order
+    for (int k = 0; k < K; ++k) {
+        ranks[k] = triples.rank[static_cast<std::size_t>(numbers[k])];
+        plain = plain && ranks[k] >= 0;
+    }
+    std::sort(ranks, ranks + K);
+    for (int k = 1; k < K; ++k)
+        plain = plain && ranks[k] != ranks[k - 1];
+    std::uint64_t sum = 0;
+    if (plain) {
+        for (int m = 2; m < K; ++m) {
+            const auto c = static_cast<std::size_t>(ranks[m]);
+            for (int l = 1; l < m; ++l) {
+                const auto b = static_cast<std::size_t>(ranks[l]);
+                const std::uint32_t *at = triples.counts.data() + c * (c - 1) * (c - 2) / 6 + b * (b - 1) / 2;
+                for (int k = 0; k < l; ++k)
+                    sum += at[ranks[k]];
+            }
+        }
+        return sum;
+    }
+    for (int k = 0; k < K; ++k)
+        for (int l = k + 1; l < K; ++l)
+            for (int m = l + 1; m < K; ++m) {
+                const int a = numbers[k], b = numbers[l], c = numbers[m];
+                sum += a == b ? index.drawsWithBoth(a, c) : a == c || b == c ? index.drawsWithBoth(a, b) : triples.of(a, b, c);
+            }
+    return sum;
+}
+
 // With triples, the kernel has left level 3 out, and it follows in the same way from the triples
 // held (Q), one level more:   c3 = Q - sum C(j,3) c_j   (j >= 4)
 void finishLevels(const HistoryIndex &index, const RowState &state, int K, OverviewLine &line,
@@ -133,24 +169,15 @@ void finishLevels(const HistoryIndex &index, const RowState &state, int K, Overv
 {
     line.lastHit = line.fullHits ? state.previous : 0;
     const auto number = [&](int k) { return state.numbers[static_cast<std::size_t>(k)]; };
-    std::int64_t total = 0, pairs = 0, threes = 0;
+    std::int64_t total = 0, pairs = 0;
     for (int k = 0; k < K; ++k) {
         total += index.drawsWith[static_cast<std::size_t>(number(k))];
-        for (int l = k + 1; l < K; ++l) {
+        for (int l = k + 1; l < K; ++l)
             pairs += index.drawsWithBoth(number(k), number(l));
-            if (triples)
-                for (int m = l + 1; m < K; ++m) {
-                    // A number twice among the three: the draws that hold the two different ones.
-                    const int a = number(k), b = number(l), c = number(m);
-                    threes += a == b ? index.drawsWithBoth(a, c)
-                              : a == c || b == c ? index.drawsWithBoth(a, b)
-                                                 : triples->of(a, b, c);
-                }
-        }
     }
     std::int64_t three = 0;
     if (triples) {
-        three = threes;
+        three = static_cast<std::int64_t>(tripleSum(index, *triples, state.numbers.data(), K));
         for (int j = firstCountedLevel + 1; j <= K; ++j)
             three -= std::int64_t{j} * (j - 1) * (j - 2) / 6 * static_cast<std::int64_t>(j == K ? line.fullHits : state.count[j]);
     }

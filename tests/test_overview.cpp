@@ -198,7 +198,7 @@ TEST_P(OverviewPaths, AgainstReference)
                 if (tripleRows == 0)
                     continue;
                 SCOPED_TRACE("triples from " + std::to_string(tripleRows) + " rows");
-                const Overview overview = overviewOf(history, rows, gameSize, kept, {threads, path(), tripleRows});
+                const Overview overview = overviewOf(history, rows, gameSize, kept, {threads, path(), tripleRows, tripleRows == 1 ? 1 : defaultTripleDraws});
                 ASSERT_EQ(overview.lines.size(), rows.size());
                 for (std::size_t i = 0; i < rows.size(); ++i) {
                     const reference::OverviewLine want = reference::overviewLine(history, std::string(rows.row(i)), gameSize, kept);
@@ -340,7 +340,7 @@ TEST_P(OverviewPaths, RowsSharingTheirFirstThree)
         const Overview plain = overviewOf(history, rows, gameSize, 0, {2, CpuPath::plain});
         for (const std::size_t tripleRows : {std::size_t{1}, defaultTripleRows}) {
             SCOPED_TRACE("triples from " + std::to_string(tripleRows) + " rows");
-            const Overview here = overviewOf(history, rows, gameSize, 0, {2, path(), tripleRows});
+            const Overview here = overviewOf(history, rows, gameSize, 0, {2, path(), tripleRows, tripleRows == 1 ? 1 : defaultTripleDraws});
             ASSERT_EQ(here.lines.size(), plain.lines.size());
             std::uint32_t fullHits = 0, high = 0;
             for (std::size_t i = 0; i < rows.size(); ++i) {

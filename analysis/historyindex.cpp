@@ -9,7 +9,9 @@
 #include "textio/numbertext.h"
 #include "textio/parallel.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 namespace keno {
 

@@ -380,6 +380,42 @@ TEST(Overview, FromFile)
 
 // The index stops as soon as it would outgrow the memory allowed, however short its records are
 // (every line whose draw number converts is a draw, even "1").
+// The triple counts against a count of each draw's triples, over two passes of the index, on every
+// path's bit count: any order of the three values, and values that no draw holds (0, 26, 99).
+TEST_P(OverviewPaths, TripleCounts)
+{
+    std::mt19937 random(77);
+    const int spread = 25;
+    std::vector<std::uint32_t> want(100 * 100 * 100, 0);
+    std::string history;
+    for (std::size_t d = 0; d < passDraws + 300; ++d) {
+        std::vector<int> numbers;
+        while (numbers.size() < 20) {
+            const int n = 1 + static_cast<int>(random() % spread);
+            if (std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+                numbers.push_back(n);
+        }
+        history += record(static_cast<int>(d % 9000 + 1), numbers);
+        std::sort(numbers.begin(), numbers.end());
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            for (std::size_t j = i + 1; j < numbers.size(); ++j)
+                for (std::size_t k = j + 1; k < numbers.size(); ++k)
+                    ++want[static_cast<std::size_t>((numbers[i] * 100 + numbers[j]) * 100 + numbers[k])];
+    }
+    const HistoryIndex index = indexHistory(history, 0);
+    const TripleCounts triples = countTriples(index, kernelsFor(path()), 3);
+    EXPECT_EQ(triples.counts.size(), std::size_t{spread * (spread - 1) * (spread - 2) / 6});
+    for (int a = 0; a < 100; a += a < 27 ? 1 : 72)
+        for (int b = 0; b < 100; b += b < 27 ? 1 : 72)
+            for (int c = 0; c < 100; c += c < 27 ? 1 : 72)
+                if (a != b && b != c && a != c) {
+                    std::array<int, 3> t{a, b, c};
+                    std::sort(t.begin(), t.end());
+                    ASSERT_EQ(triples.of(a, b, c), want[static_cast<std::size_t>((t[0] * 100 + t[1]) * 100 + t[2])])
+                        << a << " " << b << " " << c;
+                }
+}
+
 TEST(Overview, IndexWithinMemoryBound)
 {
     TempDir dir;

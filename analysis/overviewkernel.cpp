@@ -121,11 +121,6 @@ void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
     }
 }
 
-// The levels below firstCountedLevel follow from what the index knows already: over all draws,
-// the numbers held add up to the draws with each number (T), the pairs held to the draws with each
-// pair (P), and the draws to their count (D):
-//   c2 = P - sum C(j,2) c_j,   c1 = T - 2 c2 - sum j c_j,   c0 = D - c1 - c2 - sum c_j   (j >= 3)
-// A number that stands twice in a row counts twice, in the sums as in the levels.
 // The draws that hold each three of the K numbers, added over the C(K, 3) position triples: a
 // number twice among three counts the draws that hold the two different ones, as the kernel counts
 // it twice.
@@ -162,8 +157,13 @@ std::uint64_t tripleSum(const HistoryIndex &index, const TripleCounts &triples, 
     return sum;
 }
 
-// With triples, the kernel has left level 3 out, and it follows in the same way from the triples
-// held (Q), one level more:   c3 = Q - sum C(j,3) c_j   (j >= 4)
+// The levels below firstCountedLevel follow from what the index knows already: over all draws,
+// the numbers held add up to the draws with each number (T), the pairs held to the draws with each
+// pair (P), and the draws to their count (D):
+//   c2 = P - sum C(j,2) c_j,   c1 = T - 2 c2 - sum j c_j,   c0 = D - c1 - c2 - sum c_j   (j >= 3)
+// A number that stands twice in a row counts twice, in the sums as in the levels. With triples,
+// the kernel has left level 3 out, and it follows in the same way from the triples held (Q, see
+// tripleSum), one level more:   c3 = Q - sum C(j,3) c_j   (j >= 4)
 void finishLevels(const HistoryIndex &index, const RowState &state, int K, OverviewLine &line,
                   const TripleCounts *triples = nullptr)
 {

@@ -1,7 +1,7 @@
 // The overview kernel for processors with AVX2: 256 draws a step. This file alone is compiled for
 // them, and its kernels are reached only through the kernel table (analysis/kernels.h), which
 // holds them only where the processor has AVX2. So, as overviewkernel_avx512.cpp, it holds
-// intrinsics and code of internal linkage only, apart from its four kernels: an inline function
+// intrinsics and code of internal linkage only, apart from its kernels: an inline function
 // or a template instance from a header, compiled here, could become the program's one copy of it
 // and run on any processor. The adder tree of overviewkernel.h is instantiated with types of this
 // file alone, which gives those instances internal linkage too. No standard library function is
@@ -12,10 +12,13 @@
 // give the levels from 3 to 7 with five bit counts where one a level takes five:
 //   c2 c1 c0 = 7,  c2 c1 = 6 + 7,  c2 c0 = 5 + 7,  c2 = 4 + 5 + 6 + 7,  c1 c0 = 3 + 7.
 // A bit count is a table of the sixteen nibbles (one byte shuffle a nibble), summed per byte over
-// a tile and then per 64 bits. The high plane c3 (8 numbers and more) is rare: it is kept for the
-// tile, and only the words where it is set are added again, one word at a time, for levels 8 and 9
-// and the full hits. (Carry-save adders over several vectors before a count would save less than
-// they cost here: a full adder takes five instructions, a count of a vector six.)
+// a tile and then per 64 bits. The high plane c3 (8 numbers and more) is rare: the tile's c0, c1
+// and c3 are kept and the words where c3 is set marked as the loop goes, and only those words are
+// read again, one at a time, for levels 8 and 9 and the full hits. Where the overview takes level
+// 3 from the history's triple counts, c1 c0 is not counted (overviewNoThree), and a row that
+// shares its first three numbers with the rows next to it is given their sum (overviewShared).
+// (Carry-save adders over several vectors before a count save nothing here: a full adder takes
+// five instructions, a count of a vector six.)
 
 #include "analysis/kernelentries.h"
 #include "analysis/overviewkernel.h"

@@ -1250,9 +1250,16 @@ public:
             Group group(n_, shape, groupLimit());
             if (!build(group))
                 continue;
-            // The first time round each group gets a short look, so that all of them are tried
-            // well within the time the search waits for a smaller key; then the long ones.
-            searchWith(group, false, step * stride < usable.size());
+            // The first time round each group gets three short looks from fresh starts, so that
+            // all of them are tried well within the time the search waits for a smaller key (a
+            // look from another start often ends far lower); then the long ones, each going on
+            // from the smallest key where the group keeps it.
+            if (step * stride < usable.size()) {
+                for (int look = 0; look < 3 && !s_.over(); ++look)
+                    searchWith(group, false, shortLook);
+            } else {
+                searchWith(group, false);
+            }
             sinceUsed = 0;
         }
     }
@@ -1538,17 +1545,24 @@ private:
 
     // With one group, until the search ends or (unless it is to stay) this group finds no
     // smaller key for long.
-    void searchWith(const Group &group, bool stay, bool firstLook = false)
+    // Steps of a short look at a group.
+    static constexpr std::uint64_t shortLook = 70'000;
+
+    // With one group, until the search ends or (unless it is to stay) this group finds no
+    // smaller key for long: shortPatience steps in a short look, which starts afresh, else the
+    // long looks' patience below, starting from the smallest key where the group keeps it.
+    void searchWith(const Group &group, bool stay, std::uint64_t shortPatience = 0)
     {
         reset();
-        startFromBest(group);
+        if (!shortPatience)
+            startFromBest(group);
         std::uint32_t lastAdded = std::numeric_limits<std::uint32_t>::max();
         std::uint32_t lastRemoved = lastAdded;
         std::size_t ownBest = saturated;
         // Steps without a smaller key of this group before the next group (or, without a group,
         // before the weights start again): at least one for every pair of a column and an element.
-        const std::uint64_t patience = firstLook ? 200'000
-                                                 : std::max<std::uint64_t>(stay ? 1'000'000 : 2'000'000, columnElements_.size());
+        const std::uint64_t patience = shortPatience ? shortPatience
+                                                     : std::max<std::uint64_t>(stay ? 1'000'000 : 2'000'000, columnElements_.size());
         std::uint64_t sinceBetter = 0;
         // The start: the column of the largest gain while elements are left.
         while (!uncovered_.empty()) {

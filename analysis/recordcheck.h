@@ -6,6 +6,8 @@
 
 #include "analysis/kernels.h"
 
+#include <cstdint>
+
 namespace keno {
 
 // The combination as usualRecords looks for it: its different numbers, each as its text " nn" at
@@ -20,5 +22,9 @@ struct UsualRecordRow {
 // column right, are 20 different numbers from 1 to 80) and ends, with its line end, before end.
 // For each: onHit with its draw number when it holds every number of the row; drawNumber becomes
 // the last one's. Returns the first byte not taken.
+
+// How many times the plain path's usualRecords has started a helper thread to prove the fields of
+// five-digit records (recordcheck.cpp), for the tests to know that they met that way.
+std::uint64_t plainFieldProversStarted();
 
 } // namespace keno

@@ -142,6 +142,9 @@ inline int recordNumber(const char *p, bool five)
 
 // Records of a stretch that hold the row's first two numbers, looked at once more after it.
 constexpr int candidatesAtOnce = 64;
+// The same where the fields of five-digit records are proved aside (below): fewer, longer
+// stretches, each handed to the helper and back once.
+constexpr int candidatesAside = 256;
 
 // In a large run of records (a mapped history) the fields of five-digit records are proved on a
 // helper thread while the loop goes on without the proof, once the run has taken this many of
@@ -151,13 +154,13 @@ constexpr std::int64_t fivesBeforeHelper = std::int64_t{1} << 14;
 constexpr std::ptrdiff_t helperFrom = std::ptrdiff_t{1} << 20;
 // There, a stretch ends at this many bytes too (takeBounded), so that the helper is never far
 // behind.
-constexpr std::ptrdiff_t stretchBytes = std::ptrdiff_t{64} << 10;
+constexpr std::ptrdiff_t stretchBytes = std::ptrdiff_t{256} << 10;
 
 std::atomic<std::uint64_t> proversStarted{0};
 
 // What the loop found in a stretch of records.
 struct Stretch {
-    const char *candidates[candidatesAtOnce];
+    const char *candidates[candidatesAside];
     int found = 0;
     const char *last = nullptr; // the last record taken, if any
     bool lastFive = false;
@@ -176,8 +179,8 @@ struct RowStart {
 };
 
 // The loop: takes the records from p on while each has the usual shape (or is a five-digit record
-// of it) and ends, with its line end, before end, until candidatesAtOnce of them hold the row's
-// first two numbers (more is then true). Returns the first byte not taken. Prove: a five-digit
+// of it) and ends, with its line end, before end, until candidatesAtOnce of them (candidatesAside
+// where not Prove) hold the row's first two numbers (more is then true). Returns the first byte not taken. Prove: a five-digit
 // record is taken only where its fields are 20 different numbers; else that is left to
 // provedRecords.
 template <bool Prove>
@@ -189,7 +192,7 @@ __attribute__((always_inline)) inline const char *takeStretch(const char *p, con
     int found = 0, fives = 0;
     more = false;
     while (end - p >= 67) {
-        if (found == candidatesAtOnce) {
+        if (found == (Prove ? candidatesAtOnce : candidatesAside)) {
             more = true;
             break;
         }
@@ -462,7 +465,7 @@ const char *provedHere(const UsualRecordRow &row, const char *p, const char *end
 // hits are handed over once it is proved, after the loop has taken the next one. Where a record
 // fails, the stretch is taken again from its start the other way, which stops at that record, so
 // that the outcome is the same. So it is where the helper cannot be started.
-const char *provedAside(const UsualRecordRow &row, const RowStart &start, const char *p, const char *end, int &drawNumber,
+__attribute__((noinline)) const char *provedAside(const UsualRecordRow &row, const RowStart &start, const char *p, const char *end, int &drawNumber,
                         UsualRecordHit onHit, void *context)
 {
     FieldProver prover(end);
@@ -472,7 +475,7 @@ const char *provedAside(const UsualRecordRow &row, const RowStart &start, const 
         const char *begin = nullptr, *end = nullptr, *last = nullptr;
         bool lastFive = false;
         int count = 0;
-        int hits[candidatesAtOnce];
+        int hits[candidatesAside];
     };
     const auto hand = [&](const Taken &t) {
         for (int h = 0; h < t.count; ++h)

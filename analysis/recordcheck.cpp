@@ -156,7 +156,7 @@ constexpr std::ptrdiff_t helperFrom = std::ptrdiff_t{1} << 20;
 // behind.
 constexpr std::ptrdiff_t stretchBytes = std::ptrdiff_t{256} << 10;
 
-std::atomic<std::uint64_t> proversStarted{0};
+std::atomic<std::uint64_t> proversStarted{0}, bytesProvedAside{0};
 
 // What the loop found in a stretch of records.
 struct Stretch {
@@ -471,6 +471,10 @@ __attribute__((noinline)) const char *provedAside(const UsualRecordRow &row, con
     FieldProver prover(end);
     if (!prover.start(p))
         return provedHere(row, p, end, drawNumber, onHit, context, false);
+    const char *const first = p;
+    const auto provedTo = [first](const char *to) {
+        bytesProvedAside.fetch_add(static_cast<std::uint64_t>(to - first), std::memory_order_relaxed);
+    };
     struct Taken {
         const char *begin = nullptr, *end = nullptr, *last = nullptr;
         bool lastFive = false;
@@ -500,6 +504,7 @@ __attribute__((noinline)) const char *provedAside(const UsualRecordRow &row, con
             const Taken &before = taken[1 - now];
             if (!prover.proved(before.begin, before.end)) {
                 prover.stop();
+                provedTo(before.begin);
                 return provedHere(row, before.begin, end, drawNumber, onHit, context, false);
             }
             hand(before);
@@ -510,15 +515,20 @@ __attribute__((noinline)) const char *provedAside(const UsualRecordRow &row, con
     const Taken &before = taken[1 - now];
     if (!prover.proved(before.begin, before.end)) {
         prover.stop();
+        provedTo(before.begin);
         return provedHere(row, before.begin, end, drawNumber, onHit, context, false);
     }
     hand(before);
+    provedTo(p);
     return p;
 }
 
 } // namespace
 
-std::uint64_t plainFieldProversStarted() { return proversStarted.load(std::memory_order_relaxed); }
+FieldProofsAside plainFieldProofsAside()
+{
+    return {proversStarted.load(std::memory_order_relaxed), bytesProvedAside.load(std::memory_order_relaxed)};
+}
 
 const char *plain::usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
                                 void *context)
@@ -528,7 +538,7 @@ const char *plain::usualRecords(const UsualRecordRow &row, const char *p, const 
 
 #else
 
-std::uint64_t plainFieldProversStarted() { return 0; }
+FieldProofsAside plainFieldProofsAside() { return {}; }
 
 #endif
 

@@ -23,8 +23,13 @@ struct UsualRecordRow {
 // For each: onHit with its draw number when it holds every number of the row; drawNumber becomes
 // the last one's. Returns the first byte not taken.
 
-// How many times the plain path's usualRecords has started a helper thread to prove the fields of
-// five-digit records (recordcheck.cpp), for the tests to know that they met that way.
-std::uint64_t plainFieldProversStarted();
+// What the plain path's usualRecords has had proved on a helper thread (recordcheck.cpp) since the
+// program started: how many helpers it started, and the bytes of the records it took while one
+// proved them. For the tests, to know that they met that way.
+struct FieldProofsAside {
+    std::uint64_t helpers = 0;
+    std::uint64_t bytes = 0;
+};
+FieldProofsAside plainFieldProofsAside();
 
 } // namespace keno

@@ -445,7 +445,7 @@ TEST(ScanPlainPath, FiveDigitRecordsProvedAside)
         if (c.cut)
             c.cut(history);
         const auto file = dir.write("KENO.OLD", history);
-        const std::uint64_t started = plainFieldProversStarted();
+        const std::uint64_t started = plainFieldProofsAside().helpers;
         const std::vector<int> &watched = h.numbers[c.watched], &before = h.numbers[c.watched - 1];
         const std::pair<std::string, int> rows[] = {
             {rowOf(watched, 10, 0), 10}, {rowOf(watched, 8, 12), 8}, {rowOf(before, 9, 3), 9}, {"00 " + rowOf(watched, 7, 5), 8}};
@@ -462,11 +462,64 @@ TEST(ScanPlainPath, FiveDigitRecordsProvedAside)
         }
         EXPECT_GT(hits, 0);
         if (helped) {
-            EXPECT_GT(plainFieldProversStarted(), started) << "the fields were not proved aside";
+            EXPECT_GT(plainFieldProofsAside().helpers, started) << "the fields were not proved aside";
         }
     }
     if (!helped)
         std::cout << "one core: the fields were proved where the records were taken, not aside\n";
+}
+
+// The same with records that the loop takes beside the usual CR LF ones, so that they cross the
+// ends of the stretches that the helper proves at every place: lone LF and CR line ends, text
+// after the 64 bytes of a record (read past, up to the line end), usual records among the
+// five-digit ones, a record longer than a stretch (300,000 bytes) in the middle and one last.
+TEST(ScanPlainPath, OddRecordsProvedAside)
+{
+    if (!cpuPathAvailable(CpuPath::plain))
+        GTEST_SKIP();
+    TempDir dir;
+    const LargeHistory base(100000, 3);
+    std::mt19937 random(11);
+    const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::string history;
+    for (std::size_t i = 0; i < base.records.size(); ++i) {
+        std::string record = base.records[i];
+        if (i < 20000) { // the helper takes over in here
+            history += record;
+            continue;
+        }
+        if (bounded(5) == 0)
+            record = recordText(static_cast<int>(i % 10000), base.numbers[i]);
+        record.resize(record.size() - 2);
+        if (bounded(4) == 0)
+            record += std::string(1 + static_cast<std::size_t>(bounded(120)), " 1234567"[bounded(8)]);
+        if (i == 60000 || i + 1 == base.records.size())
+            record += std::string(300000, ' ') + "9";
+        const char *ends[] = {"\r\n", "\n", "\r"};
+        history += record + ends[bounded(3)];
+    }
+    const auto file = dir.write("KENO.OLD", history);
+    const FieldProofsAside before = plainFieldProofsAside();
+    constexpr int rows = 4;
+    for (int r = 0; r < rows; ++r) {
+        const int gameSize = 8 + r % 3;
+        const std::string row = rowOf(base.numbers[static_cast<std::size_t>(20000 + bounded(80000))], gameSize, bounded(20));
+        SCOPED_TRACE(row);
+        const ScanResult expected = scanHistory(history, row, gameSize, 0, CpuPath::plain);
+        EXPECT_GT(expected.rows.size(), 1u);
+        ScanResult mapped;
+        FileError error;
+        ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, mapped, error, CpuPath::plain, HistoryReading::mapped));
+        EXPECT_EQ(mapped.rows.toStrings(), expected.rows.toStrings());
+        EXPECT_EQ(mapped.drawNumber, expected.drawNumber);
+    }
+    // Each scan proves aside all but the first 20,000 records or so, taken before the helper
+    // starts: none of the others ends the run.
+    if (usableCores() > 1) {
+        const FieldProofsAside after = plainFieldProofsAside();
+        EXPECT_EQ(after.helpers - before.helpers, std::uint64_t{rows});
+        EXPECT_GT(after.bytes - before.bytes, rows * (history.size() - 20000 * 67)) << "a record ended the run";
+    }
 }
 
 // A history cut short while the plain path's scan reads it through its mapping, and its helper

@@ -180,9 +180,9 @@ struct RowStart {
 
 // The loop: takes the records from p on while each has the usual shape (or is a five-digit record
 // of it) and ends, with its line end, before end, until candidatesAtOnce of them (candidatesAside
-// where not Prove) hold the row's first two numbers (more is then true). Returns the first byte not taken. Prove: a five-digit
-// record is taken only where its fields are 20 different numbers; else that is left to
-// provedRecords.
+// where not Prove) hold the row's first two numbers (more is then true). Returns the first byte
+// not taken. Prove: a five-digit record is taken only where its fields are 20 different numbers;
+// else that is left to provedRecords.
 template <bool Prove>
 __attribute__((always_inline)) inline const char *takeStretch(const char *p, const char *end, const RowStart &start, Stretch &s,
                                                               bool &more)
@@ -464,9 +464,10 @@ const char *provedHere(const UsualRecordRow &row, const char *p, const char *end
 // The records from p on with the fields of five-digit ones proved aside (FieldProver): a stretch's
 // hits are handed over once it is proved, after the loop has taken the next one. Where a record
 // fails, the stretch is taken again from its start the other way, which stops at that record, so
-// that the outcome is the same. So it is where the helper cannot be started.
-__attribute__((noinline)) const char *provedAside(const UsualRecordRow &row, const RowStart &start, const char *p, const char *end, int &drawNumber,
-                        UsualRecordHit onHit, void *context)
+// that the outcome is the same. So it is where the helper cannot be started. Kept out of
+// provedHere, whose loop the usual shape runs.
+__attribute__((noinline)) const char *provedAside(const UsualRecordRow &row, const RowStart &start, const char *p,
+                                                  const char *end, int &drawNumber, UsualRecordHit onHit, void *context)
 {
     FieldProver prover(end);
     if (!prover.start(p))

@@ -147,11 +147,13 @@ constexpr int candidatesAtOnce = 64;
 constexpr int candidatesAside = 256;
 
 // In a large run of records (a mapped history) the fields of five-digit records are proved on a
-// helper thread while the loop goes on without the proof, once the run has taken this many of
-// them (proved where they were taken) and this many bytes are left: so that the thread's start
-// and end, some tens of microseconds, are paid for, even where a refused line soon ends the run.
-constexpr std::int64_t fivesBeforeHelper = std::int64_t{1} << 14;
+// helper thread while the loop goes on without the proof, once the run has taken
+// row.fivesBeforeHelper of them (proved where they were taken) and this many bytes are left: so
+// that the thread's start and end, 35-50 microseconds, are paid for, even where a refused line
+// soon ends the run. A run that ends before its helper has had helpedEnough bytes raises the
+// row's count fourfold for the rest of the scan.
 constexpr std::ptrdiff_t helperFrom = std::ptrdiff_t{1} << 20;
+constexpr std::ptrdiff_t helpedEnough = std::ptrdiff_t{4} << 20;
 // There, a stretch ends at this many bytes too (takeBounded), so that the helper is never far
 // behind.
 constexpr std::ptrdiff_t stretchBytes = std::ptrdiff_t{256} << 10;
@@ -450,7 +452,7 @@ const char *provedHere(const UsualRecordRow &row, const char *p, const char *end
             lastFive = s.lastFive;
         }
         fives += s.fives;
-        if (helped && more && fives >= fivesBeforeHelper && end - p >= helperFrom) {
+        if (helped && more && fives >= row.fivesBeforeHelper && end - p >= helperFrom) {
             if (last)
                 drawNumber = recordNumber(last, lastFive);
             return provedAside(row, start, p, end, drawNumber, onHit, context);
@@ -473,8 +475,10 @@ __attribute__((noinline)) const char *provedAside(const UsualRecordRow &row, con
     if (!prover.start(p))
         return provedHere(row, p, end, drawNumber, onHit, context, false);
     const char *const first = p;
-    const auto provedTo = [first](const char *to) {
+    const auto provedTo = [first, &row](const char *to) {
         bytesProvedAside.fetch_add(static_cast<std::uint64_t>(to - first), std::memory_order_relaxed);
+        if (to - first < helpedEnough && row.fivesBeforeHelper < (std::int64_t{1} << 40))
+            row.fivesBeforeHelper *= 4;
     };
     struct Taken {
         const char *begin = nullptr, *end = nullptr, *last = nullptr;

@@ -15,6 +15,11 @@ namespace keno {
 struct UsualRecordRow {
     int count = 0;
     unsigned char patterns[10][64] = {};
+    // Kept by the plain path across the calls of one scan (recordcheck.cpp): how many five-digit
+    // records a run takes before a helper thread proves their fields; raised after a run that
+    // ended soon after its helper started, so that a history whose runs a refused line ends
+    // often does not pay for a thread each time.
+    mutable std::int64_t fivesBeforeHelper = std::int64_t{1} << 14;
 };
 
 // usualRecords(row, p, end, drawNumber, onHit, context) takes the items from p on while each

@@ -522,6 +522,37 @@ TEST(ScanPlainPath, OddRecordsProvedAside)
     }
 }
 
+// Where lines that are no draws end the runs of records often (one every 17,500 records here, a
+// little after a run's helper would start), the helper's thread is not started for each run:
+// after a run that ended soon after its helper started, the rest of the scan keeps the proof in
+// the loop. The rows are those of the scan record by record.
+TEST(ScanPlainPath, ShortRunsStartOneHelper)
+{
+    if (!cpuPathAvailable(CpuPath::plain))
+        GTEST_SKIP();
+    TempDir dir;
+    const LargeHistory base(175000, 21);
+    std::string history;
+    for (std::size_t i = 0; i < base.records.size(); ++i) {
+        if (i % 17500 == 17499)
+            history += "Sorsz\r\n";
+        history += base.records[i];
+    }
+    const auto file = dir.write("KENO.OLD", history);
+    for (const int first : {0, 7}) {
+        const std::string row = rowOf(base.numbers[90000], 10, first);
+        SCOPED_TRACE(row);
+        const FieldProofsAside before = plainFieldProofsAside();
+        ScanResult mapped;
+        FileError error;
+        ASSERT_TRUE(scanHistoryFile(file, row, 10, 0, mapped, error, CpuPath::plain, HistoryReading::mapped));
+        const ScanResult expected = scanHistory(history, row, 10, 0, CpuPath::plain);
+        EXPECT_EQ(mapped.rows.toStrings(), expected.rows.toStrings());
+        EXPECT_EQ(mapped.drawNumber, expected.drawNumber);
+        EXPECT_LE(plainFieldProofsAside().helpers - before.helpers, std::uint64_t{1});
+    }
+}
+
 // A history cut short while the plain path's scan reads it through its mapping, and its helper
 // proves the fields of its five-digit records: each scan gives the rows of the whole file or, read
 // once more, those of what is left, and never stops the program (SIGBUS on either thread).

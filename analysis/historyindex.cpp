@@ -1,5 +1,6 @@
 #include "historyindex.h"
 
+#include "analysis/kernels.h"
 #include "analysis/overviewkernel.h"
 #include "analysis/records.h"
 #include "analysis/scan.h"
@@ -8,7 +9,9 @@
 #include "textio/numbertext.h"
 #include "textio/parallel.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 namespace keno {
 
@@ -121,6 +124,64 @@ std::vector<std::int32_t> HistoryIndex::drawList() const
     for (std::size_t i = 0; i < counted; ++i)
         list[i] = draw(i);
     return list;
+}
+
+namespace {
+
+constexpr std::size_t choose2(std::size_t n) { return n * (n - 1) / 2; }
+constexpr std::size_t choose3(std::size_t n) { return n * (n - 1) * (n - 2) / 6; }
+
+} // namespace
+
+std::uint32_t TripleCounts::of(int a, int b, int c) const
+{
+    int x = rank[static_cast<std::size_t>(a)], y = rank[static_cast<std::size_t>(b)], z = rank[static_cast<std::size_t>(c)];
+    if (x < 0 || y < 0 || z < 0)
+        return 0;
+    if (x > y)
+        std::swap(x, y);
+    if (y > z)
+        std::swap(y, z);
+    if (x > y)
+        std::swap(x, y);
+    return counts[choose3(static_cast<std::size_t>(z)) + choose2(static_cast<std::size_t>(y)) + static_cast<std::size_t>(x)];
+}
+
+TripleCounts countTriples(const HistoryIndex &index, const Kernels &kernels, unsigned threads)
+{
+    TripleCounts t;
+    t.rank.fill(-1);
+    std::vector<std::size_t> held;
+    for (std::size_t v = 0; v < indexedValues; ++v)
+        if (index.drawsWith[v]) {
+            t.rank[v] = static_cast<std::int16_t>(held.size());
+            held.push_back(v);
+        }
+    const std::size_t n = held.size();
+    t.counts.assign(choose3(n), 0);
+    if (n < 3)
+        return t;
+    // One task a pair of ranks a < b: the draws with both, a pass at a time, against each c above b.
+    const CountBothFn countBoth = kernels.countBoth;
+    forEachIndex(choose2(n), threads, [&](std::size_t pair) {
+        std::size_t b = 1;
+        while (choose2(b + 1) <= pair)
+            ++b;
+        const std::size_t a = pair - choose2(b);
+        std::vector<std::uint64_t> both(passWords);
+        std::vector<std::uint64_t> sums(n, 0);
+        for (std::size_t p = 0; p < index.passes.size(); ++p) {
+            const std::size_t words = std::min(passWords, index.words - p * passWords);
+            const std::uint64_t *x = index.bitsOf(static_cast<int>(held[a]), p), *y = index.bitsOf(static_cast<int>(held[b]), p);
+            for (std::size_t w = 0; w < words; ++w)
+                both[w] = x[w] & y[w];
+            for (std::size_t c = b + 1; c < n; ++c)
+                sums[c] += countBoth(both.data(), index.bitsOf(static_cast<int>(held[c]), p), words);
+        }
+        for (std::size_t c = b + 1; c < n; ++c)
+            t.counts[choose3(c) + choose2(b) + a] = static_cast<std::uint32_t>(sums[c]);
+    });
+    return t;
 }
 
 std::uint64_t historyIndexMemory(std::size_t counted)

@@ -59,6 +59,23 @@ struct HistoryIndex {
     }
 };
 
+struct Kernels;
+
+// How many draws hold each three different values of the index, for the third binomial moment of a
+// row's hits (the sum over its three-number subsets), from which the overview takes one level
+// instead of counting it. Only values some draw holds have a place: a triple with any other holds
+// in no draw.
+struct TripleCounts {
+    std::array<std::int16_t, indexedValues> rank{}; // of each value among those held, -1 for the others
+    std::vector<std::uint32_t> counts;              // of ranks a < b < c at C(c, 3) + C(b, 2) + a
+
+    // Draws that hold the three different values.
+    std::uint32_t of(int a, int b, int c) const;
+};
+
+// The counts from the index's bitsets, on up to threads threads (0: all this process may use).
+TripleCounts countTriples(const HistoryIndex &index, const Kernels &kernels, unsigned threads);
+
 // Memory an index of that many counted draws takes.
 std::uint64_t historyIndexMemory(std::size_t counted);
 

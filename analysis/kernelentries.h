@@ -39,6 +39,15 @@ void drawCountsAdd(const DrawCountsGroup &g);
 void overviewRange8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
 void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewNoThree8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewNoThree9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewNoThree10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context);
+void overviewShared8(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words, std::uint64_t *count,
+                     FullHitsFn onFull, void *context);
+void overviewShared9(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words, std::uint64_t *count,
+                     FullHitsFn onFull, void *context);
+void overviewShared10(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words, std::uint64_t *count,
+                      FullHitsFn onFull, void *context);
 std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words);
 bool fieldsTwentyDifferent(const char *window);
 const char *usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,

@@ -35,6 +35,12 @@ Kernels tableOf(CpuPath path)
         k.overviewRange[0] = avx2::overviewRange8;
         k.overviewRange[1] = avx2::overviewRange9;
         k.overviewRange[2] = avx2::overviewRange10;
+        k.overviewNoThree[0] = avx2::overviewNoThree8;
+        k.overviewNoThree[1] = avx2::overviewNoThree9;
+        k.overviewNoThree[2] = avx2::overviewNoThree10;
+        k.overviewShared[0] = avx2::overviewShared8;
+        k.overviewShared[1] = avx2::overviewShared9;
+        k.overviewShared[2] = avx2::overviewShared10;
         k.overviewMasks[0] = avx2::overviewMasks8;
         k.overviewMasks[1] = avx2::overviewMasks9;
         k.overviewMasks[2] = avx2::overviewMasks10;
@@ -51,6 +57,9 @@ Kernels tableOf(CpuPath path)
         k.overviewRange[0] = avx512::overviewRange8;
         k.overviewRange[1] = avx512::overviewRange9;
         k.overviewRange[2] = avx512::overviewRange10;
+        // Its own kernel counts every level of the whole row in fewer steps than the AVX2 ones.
+        k.overviewNoThree[0] = k.overviewNoThree[1] = k.overviewNoThree[2] = nullptr;
+        k.overviewShared[0] = k.overviewShared[1] = k.overviewShared[2] = nullptr;
         k.overviewMasks[0] = avx512::overviewMasks8;
         k.overviewMasks[1] = avx512::overviewMasks9;
         k.overviewMasks[2] = avx512::overviewMasks10;

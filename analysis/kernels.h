@@ -33,6 +33,16 @@ using FullHitsFn = void (*)(void *context, std::size_t word, const std::uint64_t
 using OverviewRangeFn = void (*)(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull,
                                  void *context);
 
+// overviewRange that leaves count[3] as it is: the overview then takes level 3 from the history's
+// triple counts (TripleCounts, historyindex.h).
+using OverviewNoThreeFn = OverviewRangeFn;
+
+// overviewNoThree for a row whose first three numbers are those of the rows next to it: their sum
+// is given, ones at shared[0, words) and twos at shared[words, 2 * words) (b[0..2] are still the
+// three numbers' bitsets). The same counts as overviewNoThree.
+using OverviewSharedFn = void (*)(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words,
+                                  std::uint64_t *count, FullHitsFn onFull, void *context);
+
 // Bit-sliced counters of draws: level i's binary digit d of word w at
 // counts[(i * planes + d) * planeWords + w], planes at least 8 (enough for the rows counted).
 struct DrawLevelCounters {
@@ -100,6 +110,10 @@ struct Kernels {
     CpuPath path = CpuPath::plain;
     // [K - 8] for the game sizes 8, 9 and 10.
     OverviewRangeFn overviewRange[3] = {};
+    // [K - 8], where a path has them (null elsewhere): overviewRange without level 3, and the same
+    // with three numbers' sum given.
+    OverviewNoThreeFn overviewNoThree[3] = {};
+    OverviewSharedFn overviewShared[3] = {};
     // [K - 8]: overviewRange with the top levels' masks; and their sum across a group of rows.
     OverviewMasksFn overviewMasks[3] = {};
     DrawCountsAddFn drawCountsAdd = nullptr;
@@ -112,6 +126,8 @@ struct Kernels {
     KulcsFirstUncoveredFn kulcsFirstUncovered = nullptr;
 
     OverviewRangeFn overviewRangeOf(int gameSize) const { return overviewRange[gameSize - 8]; }
+    OverviewNoThreeFn overviewNoThreeOf(int gameSize) const { return overviewNoThree[gameSize - 8]; }
+    OverviewSharedFn overviewSharedOf(int gameSize) const { return overviewShared[gameSize - 8]; }
     OverviewMasksFn overviewMasksOf(int gameSize) const { return overviewMasks[gameSize - 8]; }
     PayoutStepFn payoutStepOf(int gameSize) const { return payoutStep[gameSize - 8]; }
 };

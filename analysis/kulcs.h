@@ -109,6 +109,10 @@ struct SearchResult {
 // progress.cancel stops it, keeping that key (the proof still runs).
 SearchResult search(int n, int k, Guarantee g, const SearchOptions &options, Progress &progress);
 
+// The orders of the groups of permutations of n numbers whose orbits the search tries (each
+// group once, the larger first), for the tests.
+std::vector<std::size_t> searchedGroupOrders(int n);
+
 // The full key as the search's result: every k-subset, proven "k ha k", its bound C(n, k).
 SearchResult fullKeyResult(int n, int k, const SearchOptions &options);
 

@@ -9,6 +9,7 @@
 #include <bit>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace keno {
 
@@ -127,6 +128,12 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
     const std::size_t chunks = (rows.size() + chunk - 1) / chunk;
     std::atomic<bool> stopped{false};
     const Kernels &kernels = kernelsFor(options.kernel);
+    // Level 3 from the history's triple counts where the path's kernels can leave it out: counting
+    // the triples costs about what 150,000 rows save, and a row's sum over its 120 triples about
+    // what it saves over 20,000 draws, so only a larger list over a longer history takes them.
+    std::optional<TripleCounts> triples;
+    if (!draws && rows.size() >= options.tripleRows && index.counted >= options.tripleDraws && kernels.overviewNoThree[0])
+        triples.emplace(countTriples(index, kernels, overviewThreads(rows.size(), options.threads)));
     // Each chunk's extremes while its lines are still in the cache; joined at the end.
     std::vector<OverviewExtremes> extremes(chunks);
     forEachIndex(chunks, overviewThreads(rows.size(), options.threads), [&](std::size_t c) {
@@ -142,7 +149,8 @@ bool computeOverview(const HistoryIndex &index, const RowBuffer &rows, int gameS
             kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels, &counters);
             sets->give(set);
         } else {
-            kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels);
+            kernel::computeRows(index, rows, gameSize, first, last, out.lines.data(), kernels, nullptr,
+                                triples ? &*triples : nullptr);
         }
         OverviewExtremes &e = extremes[c];
         for (std::size_t r = first; r < last; ++r) {

@@ -51,9 +51,16 @@ struct Overview {
     }
 };
 
+// Rows and counted draws from which the overview (without the Húzások tab) takes level 3 from the
+// history's triple counts, where the path can (AVX2).
+inline constexpr std::size_t defaultTripleRows = std::size_t{1} << 18;
+inline constexpr std::size_t defaultTripleDraws = 100'000;
+
 struct OverviewOptions {
     unsigned threads = 0;                 // 0: all cores this process may use
     CpuPath kernel = chosenCpuPath();     // the kernel's path, as far as the processor has it (tests try each)
+    std::size_t tripleRows = defaultTripleRows; // tests take the triples with fewer rows and draws
+    std::size_t tripleDraws = defaultTripleDraws;
 };
 
 // Memory an overview of that many rows takes besides its index: the table's lines, and what the

@@ -121,23 +121,69 @@ void plainRange(const std::uint64_t *const *b, std::size_t words, std::uint64_t 
     }
 }
 
+// The draws that hold each three of the K numbers, added over the C(K, 3) position triples: a
+// number twice among three counts the draws that hold the two different ones, as the kernel counts
+// it twice.
+std::uint64_t tripleSum(const HistoryIndex &index, const TripleCounts &triples, const std::int32_t *numbers, int K)
+{
+    int ranks[10];
+    bool plain = true; // every number different and held: the table alone, in rank order
+    for (int k = 0; k < K; ++k) {
+        ranks[k] = triples.rank[static_cast<std::size_t>(numbers[k])];
+        plain = plain && ranks[k] >= 0;
+    }
+    std::sort(ranks, ranks + K);
+    for (int k = 1; k < K; ++k)
+        plain = plain && ranks[k] != ranks[k - 1];
+    std::uint64_t sum = 0;
+    if (plain) {
+        for (int m = 2; m < K; ++m) {
+            const auto c = static_cast<std::size_t>(ranks[m]);
+            for (int l = 1; l < m; ++l) {
+                const auto b = static_cast<std::size_t>(ranks[l]);
+                const std::uint32_t *at = triples.counts.data() + c * (c - 1) * (c - 2) / 6 + b * (b - 1) / 2;
+                for (int k = 0; k < l; ++k)
+                    sum += at[ranks[k]];
+            }
+        }
+        return sum;
+    }
+    for (int k = 0; k < K; ++k)
+        for (int l = k + 1; l < K; ++l)
+            for (int m = l + 1; m < K; ++m) {
+                const int a = numbers[k], b = numbers[l], c = numbers[m];
+                sum += a == b ? index.drawsWithBoth(a, c) : a == c || b == c ? index.drawsWithBoth(a, b) : triples.of(a, b, c);
+            }
+    return sum;
+}
+
 // The levels below firstCountedLevel follow from what the index knows already: over all draws,
 // the numbers held add up to the draws with each number (T), the pairs held to the draws with each
 // pair (P), and the draws to their count (D):
 //   c2 = P - sum C(j,2) c_j,   c1 = T - 2 c2 - sum j c_j,   c0 = D - c1 - c2 - sum c_j   (j >= 3)
-// A number that stands twice in a row counts twice, in the sums as in the levels.
-void finishLevels(const HistoryIndex &index, const RowState &state, int K, OverviewLine &line)
+// A number that stands twice in a row counts twice, in the sums as in the levels. With triples,
+// the kernel has left level 3 out, and it follows in the same way from the triples held (Q, see
+// tripleSum), one level more:   c3 = Q - sum C(j,3) c_j   (j >= 4)
+void finishLevels(const HistoryIndex &index, const RowState &state, int K, OverviewLine &line,
+                  const TripleCounts *triples = nullptr)
 {
     line.lastHit = line.fullHits ? state.previous : 0;
+    const auto number = [&](int k) { return state.numbers[static_cast<std::size_t>(k)]; };
     std::int64_t total = 0, pairs = 0;
     for (int k = 0; k < K; ++k) {
-        total += index.drawsWith[static_cast<std::size_t>(state.numbers[static_cast<std::size_t>(k)])];
+        total += index.drawsWith[static_cast<std::size_t>(number(k))];
         for (int l = k + 1; l < K; ++l)
-            pairs += index.drawsWithBoth(state.numbers[static_cast<std::size_t>(k)], state.numbers[static_cast<std::size_t>(l)]);
+            pairs += index.drawsWithBoth(number(k), number(l));
+    }
+    std::int64_t three = 0;
+    if (triples) {
+        three = static_cast<std::int64_t>(tripleSum(index, *triples, state.numbers.data(), K));
+        for (int j = firstCountedLevel + 1; j <= K; ++j)
+            three -= std::int64_t{j} * (j - 1) * (j - 2) / 6 * static_cast<std::int64_t>(j == K ? line.fullHits : state.count[j]);
     }
     std::int64_t sumC = 0, sumJ = 0, sumPairs = 0;
     for (int j = firstCountedLevel; j <= K; ++j) {
-        const auto c = static_cast<std::int64_t>(j == K ? line.fullHits : state.count[j]);
+        const auto c = triples && j == firstCountedLevel ? three : static_cast<std::int64_t>(j == K ? line.fullHits : state.count[j]);
         if (j < K)
             line.levels[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(c);
         sumC += c;
@@ -176,25 +222,65 @@ std::size_t startBlock(const RowBuffer &rows, std::size_t block, std::size_t las
     return n;
 }
 
+// Rows of a block in a run of at least this many that share their first three numbers (sorted rows
+// do: a million rows of ten numbers from 80 have some 22,500 different first three) take the
+// kernel that is given those numbers' sum; computing the sum of a pass costs about what four rows
+// save by it.
+constexpr std::size_t minSharedRun = 4;
+
+// The sum of the bitsets a, b and c over words: its ones into sum[0, words), its twos into
+// sum[words, 2 * words).
+void sumOfThree(const std::uint64_t *a, const std::uint64_t *b, const std::uint64_t *c, std::size_t words, std::uint64_t *sum)
+{
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t t = a[w] ^ b[w];
+        sum[w] = t ^ c[w];
+        sum[words + w] = (a[w] & b[w]) | (t & c[w]);
+    }
+}
+
+// With triples (and the path's kernels that leave level 3 out), the rows' level 3 from them.
 template <int K>
 void computeBlocks(const HistoryIndex &index, const RowBuffer &rows, std::size_t first, std::size_t last,
-                   OverviewLine *out, OverviewRangeFn range)
+                   OverviewLine *out, const Kernels &kernels, const TripleCounts *triples)
 {
+    if (!kernels.overviewNoThreeOf(K) || !kernels.overviewSharedOf(K))
+        triples = nullptr;
+    const OverviewRangeFn range = triples ? kernels.overviewNoThreeOf(K) : kernels.overviewRangeOf(K);
+    const OverviewSharedFn shared = triples ? kernels.overviewSharedOf(K) : nullptr;
     RowState states[blockRows];
+    std::size_t runEnd[blockRows]; // the row after the run that row r starts (runs only)
+    std::vector<std::uint64_t> sum(shared ? 2 * passWords : 0);
     for (std::size_t block = first; block < last; block += blockRows) {
         const std::size_t n = startBlock<K>(rows, block, last, states, out);
+        for (std::size_t r = 0; r < n;) {
+            std::size_t e = r + 1;
+            while (e < n && std::equal(states[e].numbers.begin(), states[e].numbers.begin() + 3, states[r].numbers.begin()))
+                ++e;
+            runEnd[r] = e;
+            r = e;
+        }
         for (std::size_t p = 0; p < index.passes.size(); ++p) {
             const std::size_t words = std::min(passWords, index.words - p * passWords);
-            for (std::size_t r = 0; r < n; ++r) {
-                const std::uint64_t *b[K];
-                for (int k = 0; k < K; ++k)
-                    b[k] = index.bitsOf(states[r].numbers[static_cast<std::size_t>(k)], p);
-                FullHits hits{&index, p * passWords, &out[block + r], &states[r].previous};
-                range(b, words, states[r].count, &FullHits::take, &hits);
+            for (std::size_t r = 0; r < n; r = runEnd[r]) {
+                const bool run = shared && runEnd[r] - r >= minSharedRun;
+                if (run)
+                    sumOfThree(index.bitsOf(states[r].numbers[0], p), index.bitsOf(states[r].numbers[1], p),
+                               index.bitsOf(states[r].numbers[2], p), words, sum.data());
+                for (std::size_t q = r; q < runEnd[r]; ++q) {
+                    const std::uint64_t *b[K];
+                    for (int k = 0; k < K; ++k)
+                        b[k] = index.bitsOf(states[q].numbers[static_cast<std::size_t>(k)], p);
+                    FullHits hits{&index, p * passWords, &out[block + q], &states[q].previous};
+                    if (run)
+                        shared(b, sum.data(), words, states[q].count, &FullHits::take, &hits);
+                    else
+                        range(b, words, states[q].count, &FullHits::take, &hits);
+                }
             }
         }
         for (std::size_t r = 0; r < n; ++r)
-            finishLevels(index, states[r], K, out[block + r]);
+            finishLevels(index, states[r], K, out[block + r], triples);
     }
 }
 
@@ -306,7 +392,7 @@ std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::siz
 namespace keno::kernel {
 
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
-                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws)
+                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws, const TripleCounts *triples)
 {
     if (draws) {
         switch (gameSize) {
@@ -317,9 +403,9 @@ void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize,
         return;
     }
     switch (gameSize) {
-    case 8: computeBlocks<8>(index, rows, first, last, out, kernels.overviewRangeOf(8)); break;
-    case 9: computeBlocks<9>(index, rows, first, last, out, kernels.overviewRangeOf(9)); break;
-    default: computeBlocks<10>(index, rows, first, last, out, kernels.overviewRangeOf(10)); break;
+    case 8: computeBlocks<8>(index, rows, first, last, out, kernels, triples); break;
+    case 9: computeBlocks<9>(index, rows, first, last, out, kernels, triples); break;
+    default: computeBlocks<10>(index, rows, first, last, out, kernels, triples); break;
     }
 }
 

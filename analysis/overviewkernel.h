@@ -59,12 +59,48 @@ inline void addPlanes(const Word *x, Word &c0, Word &c1, Word &c2, Word &c3)
     }
 }
 
+// The same tree for a row whose first three numbers' sum t1 t0 (at most 3) is given: x[0..K-4] are
+// its other numbers. One full adder (five logic steps) fewer than addPlanes for every K: the one
+// that added the three, done once for all the rows that share them.
+template <class Ops, int K, class Word>
+inline void addPlanesShared(const Word *x, Word t0, Word t1, Word &c0, Word &c1, Word &c2, Word &c3)
+{
+    Word s1, s2, s3, k1, k2, k3, k4, u, m1, m2;
+    if constexpr (K == 10) {
+        Ops::full(x[0], x[1], x[2], s1, k1);
+        Ops::full(x[3], x[4], x[5], s2, k2);
+        Ops::full(s1, s2, x[6], s3, k3);
+        Ops::half(s3, t0, c0, k4);
+        Ops::full(k1, k2, k3, u, m1);
+        Ops::full(u, k4, t1, c1, m2);
+        Ops::half(m1, m2, c2, c3);
+    } else if constexpr (K == 9) {
+        Ops::full(x[0], x[1], x[2], s1, k1);
+        Ops::full(x[3], x[4], x[5], s2, k2);
+        Ops::full(s1, s2, t0, c0, k3);
+        Ops::full(k1, k2, k3, u, m1);
+        Ops::half(u, t1, c1, m2);
+        Ops::half(m1, m2, c2, c3);
+        (void)s3, (void)k4;
+    } else {
+        static_assert(K == 8);
+        Ops::full(x[0], x[1], x[2], s1, k1);
+        Ops::full(s1, x[3], x[4], s2, k2);
+        Ops::half(s2, t0, c0, k3);
+        Ops::full(k1, k2, k3, u, m1);
+        Ops::half(u, t1, c1, m2);
+        Ops::half(m1, m2, c2, c3);
+        (void)s3, (void)k4;
+    }
+}
+
 } // namespace keno::kernel
 
 namespace keno {
 
 struct HistoryIndex;
 struct OverviewLine;
+struct TripleCounts;
 class RowBuffer;
 
 namespace kernel {
@@ -82,8 +118,12 @@ struct DrawCounters {
 // from the same adder trees: the levels of eight hits and more by the kernel itself, a word where
 // a row reaches them, the others from the masks it hands out, summed a tile of words and a group
 // of 16 rows at a time (the group's masks, under 128 KiB, are taken once a call).
+// With triples (and no draws), on a path whose kernels can leave level 3 out, level 3 follows from
+// them (finishLevels in overviewkernel.cpp), and rows that share their first three numbers with
+// three rows or more next to them take those numbers' sum once a pass.
 void computeRows(const HistoryIndex &index, const RowBuffer &rows, int gameSize, std::size_t first, std::size_t last,
-                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws = nullptr);
+                 OverviewLine *out, const Kernels &kernels, const DrawCounters *draws = nullptr,
+                 const TripleCounts *triples = nullptr);
 } // namespace kernel
 
 } // namespace keno

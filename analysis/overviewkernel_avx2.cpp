@@ -1,7 +1,7 @@
 // The overview kernel for processors with AVX2: 256 draws a step. This file alone is compiled for
 // them, and its kernels are reached only through the kernel table (analysis/kernels.h), which
 // holds them only where the processor has AVX2. So, as overviewkernel_avx512.cpp, it holds
-// intrinsics and code of internal linkage only, apart from its four kernels: an inline function
+// intrinsics and code of internal linkage only, apart from its kernels: an inline function
 // or a template instance from a header, compiled here, could become the program's one copy of it
 // and run on any processor. The adder tree of overviewkernel.h is instantiated with types of this
 // file alone, which gives those instances internal linkage too. No standard library function is
@@ -12,10 +12,13 @@
 // give the levels from 3 to 7 with five bit counts where one a level takes five:
 //   c2 c1 c0 = 7,  c2 c1 = 6 + 7,  c2 c0 = 5 + 7,  c2 = 4 + 5 + 6 + 7,  c1 c0 = 3 + 7.
 // A bit count is a table of the sixteen nibbles (one byte shuffle a nibble), summed per byte over
-// a tile and then per 64 bits. The high plane c3 (8 numbers and more) is rare: it is kept for the
-// tile, and only the words where it is set are added again, one word at a time, for levels 8 and 9
-// and the full hits. (Carry-save adders over several vectors before a count would save less than
-// they cost here: a full adder takes five instructions, a count of a vector six.)
+// a tile and then per 64 bits. The high plane c3 (8 numbers and more) is rare: the tile's c0, c1
+// and c3 are kept and the words where c3 is set marked as the loop goes, and only those words are
+// read again, one at a time, for levels 8 and 9 and the full hits. Where the overview takes level
+// 3 from the history's triple counts, c1 c0 is not counted (overviewNoThree), and a row that
+// shares its first three numbers with the rows next to it is given their sum (overviewShared).
+// (Carry-save adders over several vectors before a count save nothing here: a full adder takes
+// five instructions, a count of a vector six.)
 
 #include "analysis/kernelentries.h"
 #include "analysis/overviewkernel.h"
@@ -37,19 +40,6 @@ struct Avx2Ops {
     {
         s = _mm256_xor_si256(a, b);
         k = _mm256_and_si256(a, b);
-    }
-};
-
-struct WordOps {
-    static void full(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t &s, std::uint64_t &k)
-    {
-        s = a ^ b ^ c;
-        k = (a & b) | (c & (a ^ b));
-    }
-    static void half(std::uint64_t a, std::uint64_t b, std::uint64_t &s, std::uint64_t &k)
-    {
-        s = a ^ b;
-        k = a & b;
     }
 };
 
@@ -78,30 +68,18 @@ inline void addWord(const DrawLevelCounters &c, std::size_t level, std::size_t w
     }
 }
 
-// The tile's words with a high plane, one at a time: levels 8 and up, and the full hits, handed
-// over word by word in order.
+// The tile's words with a high plane (bit w of set for word w), one at a time, from the planes the
+// vector loop kept (c0, c1 and c3 of word w at planes[0][w], planes[1][w] and planes[2][w]):
+// levels 8 and up, and the full hits, handed over word by word in order.
 // With counters (the Húzások tab's), the draws at eight hits and more are added into them too
 // (level K - i's at counters' level i).
 template <int K>
-void highWords(const std::uint64_t *const *b, std::size_t start, std::size_t n, const std::uint64_t *high,
-               std::uint64_t &eights, std::uint64_t &nines, FullHitsFn onFull, void *context,
-               const DrawLevelCounters *counters = nullptr)
+void highWords(std::size_t start, std::uint64_t set, const std::uint64_t (*planes)[tileWords], std::uint64_t &eights,
+               std::uint64_t &nines, FullHitsFn onFull, void *context, const DrawLevelCounters *counters = nullptr)
 {
-    // Bit w of set: word w of the tile has a high plane.
-    std::uint64_t set = 0;
-    const __m256i zero = _mm256_setzero_si256();
-    for (std::size_t w = 0; w < n; w += 4) {
-        const __m256i none = _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(high + w)), zero);
-        set |= static_cast<std::uint64_t>(~_mm256_movemask_pd(_mm256_castsi256_pd(none)) & 0xF) << w;
-    }
     for (; set; set &= set - 1) {
         const std::size_t w = static_cast<std::size_t>(__builtin_ctzll(set));
-        std::uint64_t x[K];
-        for (int k = 0; k < K; ++k)
-            x[k] = b[k][start + w];
-        std::uint64_t c0, c1, c2, c3;
-        addPlanes<WordOps, K>(x, c0, c1, c2, c3);
-        (void)c2;
+        const std::uint64_t c0 = planes[0][w], c1 = planes[1][w], c3 = planes[2][w];
         const std::uint64_t eight = c3 & ~c1 & ~c0, nine = c3 & ~c1 & c0, ten = c3 & c1 & ~c0;
         const std::uint64_t full = K == 8 ? eight : K == 9 ? nine : ten;
         if constexpr (K >= 9)
@@ -139,11 +117,15 @@ inline void storeMasks(std::uint64_t *at, std::size_t words, __m256i c0, __m256i
 }
 
 // Rows' level counts over words of draws, 256 a step; with Masks also the Húzások tab's levels
-// (see OverviewMasksFn): the masks of those below eight hits into masks, the others into counters.
-template <int K, bool Masks>
+// (see OverviewMasksFn): the masks of those below eight hits into masks, the others into counters;
+// with Shared the sum of the first three numbers read from shared (see OverviewSharedFn); without
+// Three level 3 is left to the caller (see OverviewNoThreeFn), one plane product fewer a vector.
+template <int K, bool Masks, bool Shared = false, bool Three = true>
 void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *total, FullHitsFn onFull, void *context,
-           [[maybe_unused]] std::uint64_t *masks = nullptr, const DrawLevelCounters *counters = nullptr)
+           [[maybe_unused]] std::uint64_t *masks = nullptr, const DrawLevelCounters *counters = nullptr,
+           [[maybe_unused]] const std::uint64_t *shared = nullptr)
 {
+    static_assert(!(Masks && Shared));
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
                                            0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
@@ -151,23 +133,36 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
     // The plane products' counts: c2, c2 c0, c2 c1, c2 c1 c0, c1 c0.
     __m256i sums[5] = {zero, zero, zero, zero, zero};
     std::uint64_t eights = 0, nines = 0;
-    std::uint64_t high[tileWords];
+    // The tile's planes c0, c1 and c3, for its words with a high plane.
+    alignas(32) std::uint64_t planes[3][tileWords];
     for (std::size_t start = 0; start < words; start += tileWords) {
         const std::size_t n = words - start < tileWords ? words - start : tileWords;
         // At most 16 vectors of at most 8 bits a byte: the byte counts cannot overflow.
         __m256i p0 = zero, p1 = zero, p2 = zero, p3 = zero, p4 = zero;
-        __m256i highAny = zero;
+        std::uint64_t set = 0; // bit w: word w of the tile has a high plane
         for (std::size_t w = 0; w < n; w += 4) {
             const std::size_t at = start + w;
-            __m256i x[K];
-            for (int k = 0; k < K; ++k)
-                x[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b[k] + at));
             __m256i c0, c1, c2, c3;
-            addPlanes<Avx2Ops, K>(x, c0, c1, c2, c3);
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(high + w), c3);
+            if constexpr (Shared) {
+                __m256i x[K - 3];
+                for (int k = 3; k < K; ++k)
+                    x[k - 3] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b[k] + at));
+                const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shared + at));
+                const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(shared + words + at));
+                addPlanesShared<Avx2Ops, K>(x, t0, t1, c0, c1, c2, c3);
+            } else {
+                __m256i x[K];
+                for (int k = 0; k < K; ++k)
+                    x[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b[k] + at));
+                addPlanes<Avx2Ops, K>(x, c0, c1, c2, c3);
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i *>(planes[0] + w), c0);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(planes[1] + w), c1);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(planes[2] + w), c3);
+            const int none = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(c3, zero)));
+            set |= static_cast<std::uint64_t>(~none & 0xF) << w;
             if constexpr (Masks)
                 storeMasks<K>(masks + at, words, c0, c1, c2);
-            highAny = _mm256_or_si256(highAny, c3);
             const __m256i lo0 = _mm256_and_si256(c0, nibble), hi0 = _mm256_and_si256(_mm256_srli_epi16(c0, 4), nibble);
             const __m256i lo1 = _mm256_and_si256(c1, nibble), hi1 = _mm256_and_si256(_mm256_srli_epi16(c1, 4), nibble);
             const __m256i lo2 = _mm256_and_si256(c2, nibble), hi2 = _mm256_and_si256(_mm256_srli_epi16(c2, 4), nibble);
@@ -176,20 +171,23 @@ void range(const std::uint64_t *const *b, std::size_t words, std::uint64_t *tota
             p1 = addCount(p1, table, _mm256_and_si256(lo2, lo0), _mm256_and_si256(hi2, hi0));
             p2 = addCount(p2, table, lo21, hi21);
             p3 = addCount(p3, table, _mm256_and_si256(lo21, lo0), _mm256_and_si256(hi21, hi0));
-            p4 = addCount(p4, table, _mm256_and_si256(lo1, lo0), _mm256_and_si256(hi1, hi0));
+            if constexpr (Three)
+                p4 = addCount(p4, table, _mm256_and_si256(lo1, lo0), _mm256_and_si256(hi1, hi0));
         }
         sums[0] = _mm256_add_epi64(sums[0], _mm256_sad_epu8(p0, zero));
         sums[1] = _mm256_add_epi64(sums[1], _mm256_sad_epu8(p1, zero));
         sums[2] = _mm256_add_epi64(sums[2], _mm256_sad_epu8(p2, zero));
         sums[3] = _mm256_add_epi64(sums[3], _mm256_sad_epu8(p3, zero));
-        sums[4] = _mm256_add_epi64(sums[4], _mm256_sad_epu8(p4, zero));
-        if (!_mm256_testz_si256(highAny, highAny))
-            highWords<K>(b, start, n, high, eights, nines, onFull, context, counters);
+        if constexpr (Three)
+            sums[4] = _mm256_add_epi64(sums[4], _mm256_sad_epu8(p4, zero));
+        if (set)
+            highWords<K>(start, set, planes, eights, nines, onFull, context, counters);
     }
     const std::uint64_t f2 = sumOf(sums[0]), f20 = sumOf(sums[1]), f21 = sumOf(sums[2]), f210 = sumOf(sums[3]),
                         f10 = sumOf(sums[4]);
     const std::uint64_t seven = f210, six = f21 - f210, five = f20 - f210;
-    total[3] += f10 - f210;
+    if constexpr (Three)
+        total[3] += f10 - f210;
     total[4] += f2 - five - six - seven;
     total[5] += five;
     total[6] += six;
@@ -237,6 +235,39 @@ void overviewRange9(const std::uint64_t *const *b, std::size_t words, std::uint6
 void overviewRange10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
 {
     kernel::range<10, false>(b, words, count, onFull, context);
+}
+
+void overviewNoThree8(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+{
+    kernel::range<8, false, false, false>(b, words, count, onFull, context);
+}
+
+void overviewNoThree9(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+{
+    kernel::range<9, false, false, false>(b, words, count, onFull, context);
+}
+
+void overviewNoThree10(const std::uint64_t *const *b, std::size_t words, std::uint64_t *count, FullHitsFn onFull, void *context)
+{
+    kernel::range<10, false, false, false>(b, words, count, onFull, context);
+}
+
+void overviewShared8(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words, std::uint64_t *count,
+                     FullHitsFn onFull, void *context)
+{
+    kernel::range<8, false, true, false>(b, words, count, onFull, context, nullptr, nullptr, shared);
+}
+
+void overviewShared9(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words, std::uint64_t *count,
+                     FullHitsFn onFull, void *context)
+{
+    kernel::range<9, false, true, false>(b, words, count, onFull, context, nullptr, nullptr, shared);
+}
+
+void overviewShared10(const std::uint64_t *const *b, const std::uint64_t *shared, std::size_t words, std::uint64_t *count,
+                      FullHitsFn onFull, void *context)
+{
+    kernel::range<10, false, true, false>(b, words, count, onFull, context, nullptr, nullptr, shared);
 }
 
 std::uint64_t countBoth(const std::uint64_t *a, const std::uint64_t *b, std::size_t words)

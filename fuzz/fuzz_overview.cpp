@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int gameSize = 8 + data[0] % 3;
     const std::int32_t kept = static_cast<std::int16_t>(data[1] | (data[2] << 8));
     const auto path = static_cast<keno::CpuPath>(data[3] % 3);
+    // Level 3 from the triple counts as a large list over a long history takes it, on a path that can.
+    const bool triples = data[3] / 3 % 2;
     std::string rest(reinterpret_cast<const char *>(data + 4), size - 4);
     // Key rows up to the first NUL, the history after it.
     const std::size_t cut = std::min(rest.find('\0'), rest.size());
@@ -25,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const keno::HistoryIndex index = keno::indexHistory(history, kept);
     keno::Overview overview;
-    if (!keno::computeOverview(index, rows, gameSize, overview, nullptr, {2, path}))
+    const keno::OverviewOptions options{2, path, triples ? 1 : keno::defaultTripleRows, triples ? 1 : keno::defaultTripleDraws};
+    if (!keno::computeOverview(index, rows, gameSize, overview, nullptr, options))
         std::abort();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const reference::OverviewLine want = reference::overviewLine(history, std::string(rows.row(i)), gameSize, kept);

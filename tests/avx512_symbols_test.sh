@@ -5,7 +5,7 @@
 #   avx512_symbols_test.sh OBJECT...
 set -uo pipefail
 # Every kernel is a function of its path's namespace (analysis/kernels.h).
-allowed='^keno::(avx2|avx512)::(overviewRange(8|9|10)|overviewMasks(8|9|10)|drawCountsAdd|countBoth|fieldsTwentyDifferent|usualRecords|payoutStep(8|9|10)|kulcsFirstUncovered)\('
+allowed='^keno::(avx2|avx512)::(overviewRange(8|9|10)|overviewNoThree(8|9|10)|overviewShared(8|9|10)|overviewMasks(8|9|10)|drawCountsAdd|countBoth|fieldsTwentyDifferent|usualRecords|payoutStep(8|9|10)|kulcsFirstUncovered)\('
 checked=0
 for object in "$@"; do
     case $object in *_avx512*|*_avx2*) ;; *) continue ;; esac

@@ -5,6 +5,7 @@
 #include "analysis/kulcs.h"
 #include "coretest.h"
 
+#include <algorithm>
 #include <bit>
 #include <random>
 
@@ -246,6 +247,39 @@ TEST(Kulcs, SearchOverGroupOrbitsIsProven)
     EXPECT_GE(r.rows.size(), r.bound);
     for (RowMask row : r.rows)
         EXPECT_EQ(std::popcount(row), 9);
+}
+
+// The groups whose orbits the search tries are the ones meant: each of these has this order only
+// if its generators are permutations of the numbers that make that group (x -> -1/x on the
+// projective line, the alternating groups from a three-cycle and an odd cycle, a group of points
+// carried to their ordered pairs, pairs or triples).
+TEST(Kulcs, GroupsOfTheSearch)
+{
+    struct Case {
+        int n;
+        std::vector<std::size_t> orders;
+    };
+    const Case cases[] = {
+        // PSL(2, 19), PSL(2, 17) with two fixed, S6 and A6 on the triples of 6, x -> ax + b modulo 19
+        // with one fixed, S5 on ordered pairs of 5, A5, a cycle of 20, of 19.
+        {20, {3420, 2448, 720, 360, 342, 171, 120, 60, 57, 20, 19}},
+        // PGL(2, 11), PSL(2, 11), S4 on the ordered pairs of 4, A4.
+        {12, {1320, 660, 110, 24, 12}},
+        // S5 and A5 on the pairs of 5, PGL(2, 7) and PSL(2, 7) with two fixed.
+        {10, {336, 168, 120, 60}},
+        // S6 and A6 on the pairs of 6, PGL(2, 13) and PSL(2, 13) with one fixed.
+        {15, {2184, 1092, 720, 360}},
+        // A7 on the pairs of 7 (S7 has more elements than a search takes).
+        {21, {2520}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "n=" << c.n);
+        const std::vector<std::size_t> orders = searchedGroupOrders(c.n);
+        for (std::size_t order : c.orders)
+            EXPECT_NE(std::find(orders.begin(), orders.end(), order), orders.end()) << order;
+        EXPECT_TRUE(std::is_sorted(orders.rbegin(), orders.rend()));
+        EXPECT_TRUE(std::all_of(orders.begin(), orders.end(), [](std::size_t o) { return o >= 2 && o <= 4096; }));
+    }
 }
 
 TEST(Kulcs, SearchStoppedAtTheStart)

@@ -193,21 +193,27 @@ TEST_P(OverviewPaths, AgainstReference)
 
             const int kept = bounded(100);
             const RowBuffer rows = rowsOf(keyFile);
-            const Overview overview = overviewOf(history, rows, gameSize, kept, {threads, path()});
-            ASSERT_EQ(overview.lines.size(), rows.size());
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const reference::OverviewLine want = reference::overviewLine(history, std::string(rows.row(i)), gameSize, kept);
-                const OverviewLine &got = overview.lines[i];
-                reference::OverviewLine have;
-                have.fullHits = got.fullHits;
-                if (got.fullHits)
-                    have.lastHit = got.lastHit;
-                if (got.fullHits >= 2)
-                    have.longestGap = got.longestGap;
-                have.since = overview.since(got);
-                for (int j = 0; j < gameSize; ++j)
-                    have.levels.push_back(got.levels[static_cast<std::size_t>(j)]);
-                EXPECT_TRUE(have == want) << rows.row(i);
+            // Every third seed also with level 3 from the triple counts, as a large list takes it.
+            for (const std::size_t tripleRows : {defaultTripleRows, std::size_t{seed % 3 == 1 ? 1u : 0u}}) {
+                if (tripleRows == 0)
+                    continue;
+                SCOPED_TRACE("triples from " + std::to_string(tripleRows) + " rows");
+                const Overview overview = overviewOf(history, rows, gameSize, kept, {threads, path(), tripleRows, tripleRows == 1 ? 1 : defaultTripleDraws});
+                ASSERT_EQ(overview.lines.size(), rows.size());
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    const reference::OverviewLine want = reference::overviewLine(history, std::string(rows.row(i)), gameSize, kept);
+                    const OverviewLine &got = overview.lines[i];
+                    reference::OverviewLine have;
+                    have.fullHits = got.fullHits;
+                    if (got.fullHits)
+                        have.lastHit = got.lastHit;
+                    if (got.fullHits >= 2)
+                        have.longestGap = got.longestGap;
+                    have.since = overview.since(got);
+                    for (int j = 0; j < gameSize; ++j)
+                        have.levels.push_back(got.levels[static_cast<std::size_t>(j)]);
+                    EXPECT_TRUE(have == want) << rows.row(i);
+                }
             }
         }
     }
@@ -290,6 +296,66 @@ TEST_P(OverviewPaths, SameAsPlain)
     }
 }
 
+// Sorted rows that share their first three numbers in runs, which the AVX2 path counts from the
+// three numbers' sum taken once a run (with level 3 from the triple counts, as a large list):
+// runs of one to six rows and one of 70 that crosses a block of 64 rows, rows whose other numbers
+// repeat the shared ones, short rows; a dense history over two passes, so that every level, high
+// words and full hits come in each tile. Line for line as the plain path, with and without the
+// triples.
+TEST_P(OverviewPaths, RowsSharingTheirFirstThree)
+{
+    std::mt19937 random(4242);
+    const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int spread = 24;
+    std::string history;
+    for (std::size_t d = 0; d < passDraws + 2000; ++d) {
+        std::vector<int> numbers;
+        while (numbers.size() < 20) {
+            const int n = 1 + bounded(spread);
+            if (std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+                numbers.push_back(n);
+        }
+        history += record(static_cast<int>(d % 9000 + 1), numbers);
+    }
+    for (const int gameSize : {8, 9, 10}) {
+        SCOPED_TRACE("game size " + std::to_string(gameSize));
+        std::string keyFile;
+        const auto addRun = [&](const std::string &prefix, int length) {
+            for (int r = 0; r < length; ++r) {
+                std::string row = prefix;
+                const int count = r == 2 ? gameSize - 4 : gameSize - 3; // the third row of a run is short
+                for (int k = 0; k < count; ++k)
+                    row += ' ' + rightJustified(r == 1 && k == 0 ? std::stoi(prefix.substr(0, 2)) : 1 + bounded(spread), 2, '0');
+                keyFile += row + "\r\n";
+            }
+        };
+        addRun("01 02 03", 70);
+        int first = 4;
+        for (const int length : {1, 2, 3, 4, 5, 4, 1, 6}) {
+            addRun(rightJustified(first, 2, '0') + ' ' + rightJustified(first + 1, 2, '0') + ' ' + rightJustified(first + 3, 2, '0'), length);
+            ++first;
+        }
+        addRun("20 20 21", 5); // a number twice among the shared three
+        const RowBuffer rows = rowsOf(keyFile);
+        const Overview plain = overviewOf(history, rows, gameSize, 0, {2, CpuPath::plain});
+        for (const std::size_t tripleRows : {std::size_t{1}, defaultTripleRows}) {
+            SCOPED_TRACE("triples from " + std::to_string(tripleRows) + " rows");
+            const Overview here = overviewOf(history, rows, gameSize, 0, {2, path(), tripleRows, tripleRows == 1 ? 1 : defaultTripleDraws});
+            ASSERT_EQ(here.lines.size(), plain.lines.size());
+            std::uint32_t fullHits = 0, high = 0;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const OverviewLine &a = here.lines[i], &b = plain.lines[i];
+                EXPECT_TRUE(a.fullHits == b.fullHits && a.lastHit == b.lastHit && a.longestGap == b.longestGap && a.levels == b.levels)
+                    << rows.row(i);
+                fullHits += b.fullHits;
+                high += b.levels[static_cast<std::size_t>(gameSize - 1)];
+            }
+            EXPECT_GT(fullHits, 100u);
+            EXPECT_GT(high, 1000u);
+        }
+    }
+}
+
 TEST(Overview, FromFile)
 {
     const std::string history = record(5, a8) + record(6, seven) + record(9, a8);
@@ -314,6 +380,42 @@ TEST(Overview, FromFile)
 
 // The index stops as soon as it would outgrow the memory allowed, however short its records are
 // (every line whose draw number converts is a draw, even "1").
+// The triple counts against a count of each draw's triples, over two passes of the index, on every
+// path's bit count: any order of the three values, and values that no draw holds (0, 26, 99).
+TEST_P(OverviewPaths, TripleCounts)
+{
+    std::mt19937 random(77);
+    const int spread = 25;
+    std::vector<std::uint32_t> want(100 * 100 * 100, 0);
+    std::string history;
+    for (std::size_t d = 0; d < passDraws + 300; ++d) {
+        std::vector<int> numbers;
+        while (numbers.size() < 20) {
+            const int n = 1 + static_cast<int>(random() % spread);
+            if (std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+                numbers.push_back(n);
+        }
+        history += record(static_cast<int>(d % 9000 + 1), numbers);
+        std::sort(numbers.begin(), numbers.end());
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            for (std::size_t j = i + 1; j < numbers.size(); ++j)
+                for (std::size_t k = j + 1; k < numbers.size(); ++k)
+                    ++want[static_cast<std::size_t>((numbers[i] * 100 + numbers[j]) * 100 + numbers[k])];
+    }
+    const HistoryIndex index = indexHistory(history, 0);
+    const TripleCounts triples = countTriples(index, kernelsFor(path()), 3);
+    EXPECT_EQ(triples.counts.size(), std::size_t{spread * (spread - 1) * (spread - 2) / 6});
+    for (int a = 0; a < 100; a += a < 27 ? 1 : 72)
+        for (int b = 0; b < 100; b += b < 27 ? 1 : 72)
+            for (int c = 0; c < 100; c += c < 27 ? 1 : 72)
+                if (a != b && b != c && a != c) {
+                    std::array<int, 3> t{a, b, c};
+                    std::sort(t.begin(), t.end());
+                    ASSERT_EQ(triples.of(a, b, c), want[static_cast<std::size_t>((t[0] * 100 + t[1]) * 100 + t[2])])
+                        << a << " " << b << " " << c;
+                }
+}
+
 TEST(Overview, IndexWithinMemoryBound)
 {
     TempDir dir;

@@ -1,15 +1,20 @@
 // The scan's record kernels of the plain path: the field check of a five-digit record, and, where
 // the processor has SSE2 (every x86-64 one), the way through runs of records of the usual shape,
 // a record four 16-byte vectors, with the steps of recordcheck_avx2.cpp in the same order, so that
-// every path takes the same records.
+// every path takes the same records. Through a large run (a mapped history) the fields of the
+// five-digit records are proved on a helper thread (FieldProver).
 
 #include "analysis/kernelentries.h"
 #include "analysis/recordcheck.h"
 #include "analysis/records.h"
 #include "textio/itemends.h"
+#include "textio/parallel.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace keno {
 
@@ -137,94 +142,408 @@ inline int recordNumber(const char *p, bool five)
 
 // Records of a stretch that hold the row's first two numbers, looked at once more after it.
 constexpr int candidatesAtOnce = 64;
+// The same where the fields of five-digit records are proved aside (below): fewer, longer
+// stretches, each handed to the helper and back once.
+constexpr int candidatesAside = 256;
 
-} // namespace
+// In a large run of records (a mapped history) the fields of five-digit records are proved on a
+// helper thread while the loop goes on without the proof, once the run has taken
+// row.fivesBeforeHelper of them (proved where they were taken) and this many bytes are left: so
+// that the thread's start and end, 35-50 microseconds, are paid for, even where a refused line
+// soon ends the run. A run that ends before its helper has had helpedEnough bytes raises the
+// row's count fourfold for the rest of the scan.
+constexpr std::ptrdiff_t helperFrom = std::ptrdiff_t{1} << 20;
+constexpr std::ptrdiff_t helpedEnough = std::ptrdiff_t{4} << 20;
+// There, a stretch ends at this many bytes too (takeBounded), so that the helper is never far
+// behind.
+constexpr std::ptrdiff_t stretchBytes = std::ptrdiff_t{256} << 10;
 
-const char *plain::usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
-                                void *context)
+std::atomic<std::uint64_t> proversStarted{0}, bytesProvedAside{0};
+
+// What the loop found in a stretch of records.
+struct Stretch {
+    const char *candidates[candidatesAside];
+    int found = 0;
+    const char *last = nullptr; // the last record taken, if any
+    bool lastFive = false;
+    int fives = 0; // five-digit records taken (counted only where they are proved)
+};
+
+// The row's first two numbers, as the loop looks for them.
+struct RowStart {
+    alignas(16) unsigned char firstTwo[2][64];
+    int everyRecord; // 1 for a row without numbers, which is in every record
+    explicit RowStart(const UsualRecordRow &row) : everyRecord(static_cast<int>(row.count == 0))
+    {
+        std::memcpy(firstTwo[0], row.patterns[0], 64);
+        std::memcpy(firstTwo[1], row.patterns[row.count > 1 ? 1 : 0], 64);
+    }
+};
+
+// The loop: takes the records from p on while each has the usual shape (or is a five-digit record
+// of it) and ends, with its line end, before end, until candidatesAtOnce of them (candidatesAside
+// where not Prove) hold the row's first two numbers (more is then true). Returns the first byte
+// not taken. Prove: a five-digit record is taken only where its fields are 20 different numbers;
+// else that is left to provedRecords.
+template <bool Prove>
+__attribute__((always_inline)) inline const char *takeStretch(const char *p, const char *end, const RowStart &start, Stretch &s,
+                                                              bool &more)
 {
     const char *last = nullptr;
     bool lastFive = false;
-    alignas(16) unsigned char firstTwo[2][64];
-    std::memcpy(firstTwo[0], row.patterns[0], 64);
-    std::memcpy(firstTwo[1], row.patterns[row.count > 1 ? 1 : 0], 64);
-    // A row without numbers is in every record.
-    const int everyRecord = static_cast<int>(row.count == 0);
-    for (bool more = true; more;) {
+    int found = 0, fives = 0;
+    more = false;
+    while (end - p >= 67) {
+        if (found == (Prove ? candidatesAtOnce : candidatesAside)) {
+            more = true;
+            break;
+        }
+        // A five-digit draw number: one column further right, the record has the usual shape,
+        // with four digits where the draw number stands.
+        const bool five = isDigit(p[4]);
+        if (five && (end - p < 68 || !isDigit(p[0])))
+            break;
+        const char *r = p + (five ? 1 : 0);
+        Record v;
+        unsigned leading;
+        if (!usualShape(r, v, leading))
+            break;
+        // The draw number's blanks, if any, stand before its digits: 0, 1, 3 or 7 of its four
+        // bytes; none in a five-digit one.
+        if ((leading & (leading + 1)) != 0 || leading == 0xF || (five && leading != 0))
+            break;
+        // Where the item ends: most often a CR LF right after the 64 bytes read, else further on.
+        const char *next;
+        if (static_cast<unsigned char>(r[64]) == '\r' && static_cast<unsigned char>(r[65]) == '\n') {
+            next = r + 66;
+        } else {
+            const char *stop = r + 64;
+            if (*stop != '\n' && *stop != '\r') {
+                stop = findItemEnd(p + 64, end);
+                if (stop == end)
+                    break;
+            }
+            next = stop + 1;
+            if (*stop == '\r') {
+                if (next == end)
+                    break;
+                if (*next == '\n')
+                    ++next;
+            }
+        }
+        if constexpr (Prove) {
+            if (five) {
+                if (!fiveFieldsDifferent(r, v))
+                    break;
+                ++fives;
+            }
+        }
         // A record is a candidate when it holds the row's first two numbers (about one in
         // sixteen); the rest of the row is looked for after the stretch. Deciding it at once would
         // be a branch the processor cannot foresee, which cost more than the rest of the match.
         // The hits are handed over after the stretch too, so that no call inside the loop takes
         // the constants out of the registers.
-        const char *candidates[candidatesAtOnce];
-        int found = 0;
-        more = false;
-        while (end - p >= 67) {
-            if (found == candidatesAtOnce) {
-                more = true;
-                break;
-            }
-            // A five-digit draw number: one column further right, the record has the usual shape,
-            // with four digits where the draw number stands.
-            const bool five = isDigit(p[4]);
-            if (five && (end - p < 68 || !isDigit(p[0])))
-                break;
-            const char *r = p + (five ? 1 : 0);
-            Record v;
-            unsigned leading;
-            if (!usualShape(r, v, leading))
-                break;
-            // The draw number's blanks, if any, stand before its digits: 0, 1, 3 or 7 of its four
-            // bytes; none in a five-digit one.
-            if ((leading & (leading + 1)) != 0 || leading == 0xF || (five && leading != 0))
-                break;
-            // Where the item ends: most often a CR LF right after the 64 bytes read, else further on.
-            const char *next;
-            if (static_cast<unsigned char>(r[64]) == '\r' && static_cast<unsigned char>(r[65]) == '\n') {
-                next = r + 66;
-            } else {
-                const char *stop = r + 64;
-                if (*stop != '\n' && *stop != '\r') {
-                    stop = findItemEnd(p + 64, end);
-                    if (stop == end)
-                        break;
-                }
-                next = stop + 1;
-                if (*stop == '\r') {
-                    if (next == end)
-                        break;
-                    if (*next == '\n')
-                        ++next;
-                }
-            }
-            if (five && !fiveFieldsDifferent(r, v))
-                break;
-            candidates[found] = p;
-            found += (static_cast<int>(holds(v, firstTwo[0])) & static_cast<int>(holds(v, firstTwo[1]))) | everyRecord;
-            last = p;
-            lastFive = five;
-            p = next;
+        s.candidates[found] = p;
+        found += (static_cast<int>(holds(v, start.firstTwo[0])) & static_cast<int>(holds(v, start.firstTwo[1]))) | start.everyRecord;
+        last = p;
+        lastFive = five;
+        p = next;
+    }
+    s.found = found;
+    s.last = last;
+    s.lastFive = lastFive;
+    s.fives = fives;
+    return p;
+}
+
+// takeStretch with the stretch ending at bound bytes at most: a record running past that point, or
+// a CR right before it, is refused there and taken by the next stretch (more is then true). A
+// stretch that takes nothing so is taken once more to end, so that a record longer than the bound
+// is taken and one refused is refused.
+template <bool Prove>
+__attribute__((always_inline)) inline const char *takeBounded(const char *p, const char *end, std::ptrdiff_t bound,
+                                                              const RowStart &start, Stretch &s, bool &more)
+{
+    const char *stop = end - p > bound ? p + bound : end;
+    const char *taken = takeStretch<Prove>(p, stop, start, s, more);
+    if (stop == end)
+        return taken;
+    if (taken != p) {
+        more = true;
+        return taken;
+    }
+    return takeStretch<Prove>(p, end, start, s, more);
+}
+
+// The draw numbers of the stretch's candidates that hold the rest of the row too, in order, into
+// hits; returns how many.
+int hitsOf(const UsualRecordRow &row, const Stretch &s, int *hits)
+{
+    int n = 0;
+    for (int c = 0; c < s.found; ++c) {
+        const char *q = s.candidates[c];
+        const bool five = isDigit(q[4]);
+        Record v;
+        unsigned leading;
+        usualShape(q + (five ? 1 : 0), v, leading);
+        bool hit = true;
+        for (int k = 2; hit && k < row.count; ++k) {
+            alignas(16) unsigned char pattern[64];
+            std::memcpy(pattern, row.patterns[k], 64);
+            hit = holds(v, pattern);
         }
-        for (int c = 0; c < found; ++c) {
-            const char *q = candidates[c];
-            const bool five = isDigit(q[4]);
-            Record v;
-            unsigned leading;
-            usualShape(q + (five ? 1 : 0), v, leading);
-            bool hit = true;
-            for (int k = 2; hit && k < row.count; ++k) {
-                alignas(16) unsigned char pattern[64];
-                std::memcpy(pattern, row.patterns[k], 64);
-                hit = holds(v, pattern);
+        if (hit)
+            hits[n++] = recordNumber(q, five);
+    }
+    return n;
+}
+
+// The 64 bytes at r as usualShape reads them, for a record it took.
+inline Record readRecord(const char *r)
+{
+    const __m128i blank = _mm_set1_epi8(' ');
+    const auto part = [&](int k) {
+        const __m128i raw = load16(r + 16 * k);
+        return _mm_or_si128(raw, _mm_and_si128(_mm_cmpeq_epi8(raw, blank), aligned16(shape.blankToZero + 16 * k)));
+    };
+    return {part(0), part(1), part(2), part(3)};
+}
+
+// The records from q up to to, which the loop took without proving their fields, walked as it
+// walked them (end: the end of what it read): returns to when every five-digit one among them has
+// 20 different numbers, else the first that has not (or where the bytes are no longer those the
+// loop read: the file was cut meanwhile).
+const char *provedRecords(const char *q, const char *to, const char *end)
+{
+    while (q < to) {
+        const bool five = isDigit(q[4]);
+        if (end - q < (five ? 68 : 67))
+            return q;
+        const char *r = q + (five ? 1 : 0);
+        const char *next;
+        if (static_cast<unsigned char>(r[64]) == '\r' && static_cast<unsigned char>(r[65]) == '\n') {
+            next = r + 66;
+        } else {
+            const char *stop = r + 64;
+            if (*stop != '\n' && *stop != '\r') {
+                stop = findItemEnd(q + 64, end);
+                if (stop == end)
+                    return q;
             }
-            if (hit)
-                onHit(context, recordNumber(q, five));
+            next = stop + 1;
+            if (*stop == '\r') {
+                if (next == end)
+                    return q;
+                if (*next == '\n')
+                    ++next;
+            }
+        }
+        if ((five && !fiveFieldsDifferent(r, readRecord(r))) || next > to)
+            return q;
+        q = next;
+    }
+    return q;
+}
+
+// A helper thread that proves the fields of the five-digit records the loop took, stretch by
+// stretch, as the loop hands over where each one ends. The loop never waits for it: a stretch the
+// helper has not proved yet when the loop needs it, the loop proves itself, and the helper goes
+// on after it.
+class FieldProver {
+public:
+    explicit FieldProver(const char *end) : end_(end) {}
+
+    // Starts the helper at from, where a stretch begins. False where it cannot run (one core, no
+    // thread).
+    bool start(const char *from)
+    {
+        published_.store(from, std::memory_order_relaxed);
+        proven_.store(from, std::memory_order_relaxed);
+        skipTo_.store(from, std::memory_order_relaxed);
+        if (usableCores() < 2 || !startHelper(thread_, run_))
+            return false;
+        proversStarted.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+
+    // The loop has taken the records up to to.
+    void publish(const char *to) { published_.store(to, std::memory_order_release); }
+
+    // Whether the stretch of records from begin to to, published, is proved.
+    bool proved(const char *begin, const char *to)
+    {
+        if (proven_.load(std::memory_order_acquire) >= to)
+            return true;
+        if (failed_.load(std::memory_order_acquire) && failedAt_.load(std::memory_order_relaxed) < to)
+            return false;
+        skipTo_.store(to, std::memory_order_relaxed);
+        return provedRecords(begin, to, end_) == to;
+    }
+
+    void stop()
+    {
+        thread_.request_stop();
+        thread_.join();
+    }
+
+private:
+    __attribute__((noinline)) void run(const std::stop_token &stop)
+    {
+        const char *from = proven_.load(std::memory_order_relaxed);
+        for (unsigned spins = 1; !stop.stop_requested(); ++spins) {
+            // What the loop proved itself is passed by.
+            from = std::max(from, skipTo_.load(std::memory_order_relaxed));
+            const char *to = published_.load(std::memory_order_acquire);
+            if (to <= from) {
+                _mm_pause();
+                if (spins % 256 == 0)
+                    std::this_thread::yield();
+                continue;
+            }
+            const char *at = provedRecords(from, to, end_);
+            if (at != to) {
+                failedAt_.store(at, std::memory_order_relaxed);
+                failed_.store(true, std::memory_order_release);
+                return;
+            }
+            proven_.store(to, std::memory_order_release);
+            from = to;
+        }
+    }
+
+    struct Run {
+        FieldProver *self;
+        void operator()(std::stop_token stop) const { self->run(stop); }
+    };
+
+    const char *const end_;
+    alignas(64) std::atomic<const char *> published_{nullptr}; // written by the loop
+    std::atomic<const char *> skipTo_{nullptr};
+    alignas(64) std::atomic<const char *> proven_{nullptr}; // written by the helper
+    std::atomic<const char *> failedAt_{nullptr};
+    std::atomic<bool> failed_{false};
+    const Run run_{this};
+    std::jthread thread_; // last: stopped and waited for first
+};
+
+const char *provedAside(const UsualRecordRow &row, const RowStart &start, const char *p, const char *end, int &drawNumber,
+                        UsualRecordHit onHit, void *context);
+
+// The records with the fields of five-digit ones proved where they are taken; in a large run, once
+// it has taken enough of them, by a helper (provedAside) where helped.
+const char *provedHere(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
+                       void *context, bool helped)
+{
+    const RowStart start(row);
+    const char *last = nullptr;
+    bool lastFive = false;
+    std::int64_t fives = 0;
+    for (bool more = true; more;) {
+        Stretch s;
+        // Where helped, a stretch ends at helperFrom bytes too, so that a row whose first two
+        // numbers are in few records reaches the helper as well.
+        p = takeBounded<true>(p, end, helped ? helperFrom : PTRDIFF_MAX, start, s, more);
+        int hits[candidatesAtOnce];
+        const int n = hitsOf(row, s, hits);
+        for (int h = 0; h < n; ++h)
+            onHit(context, hits[h]);
+        if (s.last) {
+            last = s.last;
+            lastFive = s.lastFive;
+        }
+        fives += s.fives;
+        if (helped && more && fives >= row.fivesBeforeHelper && end - p >= helperFrom) {
+            if (last)
+                drawNumber = recordNumber(last, lastFive);
+            return provedAside(row, start, p, end, drawNumber, onHit, context);
         }
     }
     if (last)
         drawNumber = recordNumber(last, lastFive);
     return p;
 }
+
+// The records from p on with the fields of five-digit ones proved aside (FieldProver): a stretch's
+// hits are handed over once it is proved, after the loop has taken the next one. Where a record
+// fails, the stretch is taken again from its start the other way, which stops at that record, so
+// that the outcome is the same. So it is where the helper cannot be started. Kept out of
+// provedHere, whose loop the usual shape runs.
+__attribute__((noinline)) const char *provedAside(const UsualRecordRow &row, const RowStart &start, const char *p,
+                                                  const char *end, int &drawNumber, UsualRecordHit onHit, void *context)
+{
+    FieldProver prover(end);
+    if (!prover.start(p))
+        return provedHere(row, p, end, drawNumber, onHit, context, false);
+    const char *const first = p;
+    const auto provedTo = [first, &row](const char *to) {
+        bytesProvedAside.fetch_add(static_cast<std::uint64_t>(to - first), std::memory_order_relaxed);
+        if (to - first < helpedEnough && row.fivesBeforeHelper < (std::int64_t{1} << 40))
+            row.fivesBeforeHelper *= 4;
+    };
+    struct Taken {
+        const char *begin = nullptr, *end = nullptr, *last = nullptr;
+        bool lastFive = false;
+        int count = 0;
+        int hits[candidatesAside];
+    };
+    const auto hand = [&](const Taken &t) {
+        for (int h = 0; h < t.count; ++h)
+            onHit(context, t.hits[h]);
+        if (t.last)
+            drawNumber = recordNumber(t.last, t.lastFive);
+    };
+    Taken taken[2];
+    int now = 0;
+    bool held = false; // taken[1 - now] waits for its proof
+    for (bool more = true; more;) {
+        Taken &t = taken[now];
+        Stretch s;
+        t.begin = p;
+        p = takeBounded<false>(p, end, stretchBytes, start, s, more);
+        t.end = p;
+        t.last = s.last;
+        t.lastFive = s.lastFive;
+        t.count = hitsOf(row, s, t.hits);
+        prover.publish(p);
+        if (held) {
+            const Taken &before = taken[1 - now];
+            if (!prover.proved(before.begin, before.end)) {
+                prover.stop();
+                provedTo(before.begin);
+                return provedHere(row, before.begin, end, drawNumber, onHit, context, false);
+            }
+            hand(before);
+        }
+        held = true;
+        now = 1 - now;
+    }
+    const Taken &before = taken[1 - now];
+    if (!prover.proved(before.begin, before.end)) {
+        prover.stop();
+        provedTo(before.begin);
+        return provedHere(row, before.begin, end, drawNumber, onHit, context, false);
+    }
+    hand(before);
+    provedTo(p);
+    return p;
+}
+
+} // namespace
+
+FieldProofsAside plainFieldProofsAside()
+{
+    return {proversStarted.load(std::memory_order_relaxed), bytesProvedAside.load(std::memory_order_relaxed)};
+}
+
+const char *plain::usualRecords(const UsualRecordRow &row, const char *p, const char *end, int &drawNumber, UsualRecordHit onHit,
+                                void *context)
+{
+    return provedHere(row, p, end, drawNumber, onHit, context, true);
+}
+
+#else
+
+FieldProofsAside plainFieldProofsAside() { return {}; }
 
 #endif
 

@@ -8,9 +8,14 @@
 #include "analysis/recordcheck.h"
 #include "analysis/records.h"
 #include "analysis/scan.h"
+#include "textio/cores.h"
 
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <random>
+#include <thread>
 
 #include <algorithm>
 #include <array>
@@ -311,6 +316,279 @@ TEST_P(FieldCheckPaths, SameAsPlain)
         EXPECT_EQ(check(record.data()), plain) << record;
     }
     EXPECT_GT(different, 1000);
+}
+
+// A large history of five-digit records, each its 20 numbers in ascending order, as most histories
+// list them; draw numbers from 10,000 on.
+struct LargeHistory {
+    std::vector<std::string> records;
+    std::vector<std::vector<int>> numbers;
+
+    LargeHistory(int count, std::uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        for (int i = 0; i < count; ++i) {
+            std::vector<int> drawn;
+            while (drawn.size() < 20) {
+                const int n = 1 + static_cast<int>(random() % 80);
+                if (std::find(drawn.begin(), drawn.end(), n) == drawn.end())
+                    drawn.push_back(n);
+            }
+            std::sort(drawn.begin(), drawn.end());
+            add(std::to_string(10000 + i % 90000), drawn);
+        }
+    }
+    void add(const std::string &draw, const std::vector<int> &drawn)
+    {
+        records.push_back(recordText(draw, drawn));
+        numbers.push_back(drawn);
+    }
+    void set(std::size_t i, const std::vector<int> &drawn)
+    {
+        records[i] = recordText(records[i].substr(0, records[i].find(' ')), drawn);
+        numbers[i] = drawn;
+    }
+    std::string text() const
+    {
+        std::string all;
+        for (const std::string &r : records)
+            all += r;
+        return all;
+    }
+};
+
+// The row of game size K of a record's numbers: its K numbers from the first on.
+std::string rowOf(const std::vector<int> &drawn, int gameSize, int first)
+{
+    std::string row;
+    for (int k = 0; k < gameSize; ++k) {
+        const int n = drawn[static_cast<std::size_t>((first + k) % 20)];
+        row += (n < 10 ? "0" : "") + std::to_string(n) + ' ';
+    }
+    return row;
+}
+
+// The plain path's runs of records through a large mapped history, where the fields of five-digit
+// records are proved on a helper thread while the loop goes on, against the scan record by record:
+// a five-digit record that is no draw of 20 different numbers (two fields the same side by side,
+// first or last, one far from the other out of order, a field of 0 or 81) early, where the helper
+// has just taken over, in the middle, near the end and last of all, and then read the four-digit
+// way; records listed in the order drawn; usual records among the five-digit ones; a line that is
+// no draw, or the last record cut short, at the end. The rows are those of the records around the
+// one that fails, and one with a 0.
+TEST(ScanPlainPath, FiveDigitRecordsProvedAside)
+{
+    if (!cpuPathAvailable(CpuPath::plain))
+        GTEST_SKIP();
+    TempDir dir;
+    constexpr int count = 80000; // 5.4 MB: the helper takes over after about 16,000 records
+    const LargeHistory base(count, 99);
+    struct Case {
+        const char *name;
+        std::function<void(LargeHistory &)> change;
+        std::size_t watched; // the rows are taken from the records around this one
+        std::function<void(std::string &)> cut = {};
+    };
+    const auto repeatAt = [](std::size_t at, int from, int to) {
+        return [=](LargeHistory &h) {
+            std::vector<int> drawn = h.numbers[at];
+            drawn[static_cast<std::size_t>(to)] = drawn[static_cast<std::size_t>(from)];
+            h.set(at, drawn);
+        };
+    };
+    const auto fieldAt = [](std::size_t at, int field, int value) {
+        return [=](LargeHistory &h) {
+            std::vector<int> drawn = h.numbers[at];
+            drawn[static_cast<std::size_t>(field)] = value;
+            h.set(at, drawn);
+        };
+    };
+    const Case cases[] = {
+        {"every record proved", [](LargeHistory &) {}, 40000},
+        {"fields 1 and 2 the same, early", repeatAt(30, 0, 1), 30},
+        {"fields 19 and 20 the same, where the helper has just taken over", repeatAt(16500, 18, 19), 16500},
+        {"field 16 the same as field 3, in the middle", repeatAt(41234, 2, 15), 41234},
+        {"field 1 is 0, in the middle", fieldAt(52000, 0, 0), 52000},
+        {"field 20 is 81, near the end", fieldAt(count - 40, 19, 81), count - 40},
+        {"fields 10 and 11 the same, last of all", repeatAt(count - 1, 9, 10), count - 1},
+        {"the same at two places far apart", [&](LargeHistory &h) { repeatAt(20000, 4, 5)(h), repeatAt(70000, 4, 5)(h); }, 70000},
+        {"records in the order drawn, one repeating a number",
+         [&](LargeHistory &h) {
+             std::mt19937 random(5);
+             for (std::size_t i = 0; i < h.records.size(); ++i) {
+                 std::vector<int> drawn = h.numbers[i];
+                 std::shuffle(drawn.begin(), drawn.end(), random);
+                 h.set(i, drawn);
+             }
+             repeatAt(60000, 3, 17)(h);
+         },
+         60000},
+        {"usual records among the five-digit ones",
+         [](LargeHistory &h) {
+             for (std::size_t i = 20000; i < h.records.size(); i += 1 + i % 7)
+                 h.records[i] = recordText(static_cast<int>(i % 10000), h.numbers[i]);
+         },
+         50000},
+        {"a line that is no draw after the last record", [](LargeHistory &) {}, count - 1,
+         [](std::string &t) { t += "Vége: 80000 húzás\r\n"; }},
+        {"the last record cut short", [](LargeHistory &) {}, count - 1, [](std::string &t) { t.resize(t.size() - 9); }},
+        {"the last record without its line end", [](LargeHistory &) {}, count - 1, [](std::string &t) { t.resize(t.size() - 2); }},
+        {"the last record cut right after its first 64 bytes", [](LargeHistory &) {}, count - 1,
+         [](std::string &t) { t.resize(t.size() - 3); }},
+    };
+    const bool helped = usableCores() > 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LargeHistory h = base;
+        c.change(h);
+        std::string history = h.text();
+        if (c.cut)
+            c.cut(history);
+        const auto file = dir.write("KENO.OLD", history);
+        const std::uint64_t started = plainFieldProofsAside().helpers;
+        const std::vector<int> &watched = h.numbers[c.watched], &before = h.numbers[c.watched - 1];
+        const std::pair<std::string, int> rows[] = {
+            {rowOf(watched, 10, 0), 10}, {rowOf(watched, 8, 12), 8}, {rowOf(before, 9, 3), 9}, {"00 " + rowOf(watched, 7, 5), 8}};
+        int hits = 0;
+        for (const auto &[row, gameSize] : rows) {
+            SCOPED_TRACE(row);
+            const ScanResult expected = scanHistory(history, row, gameSize, 0, CpuPath::plain);
+            hits += static_cast<int>(expected.rows.size()) - 1;
+            ScanResult mapped;
+            FileError error;
+            ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, mapped, error, CpuPath::plain, HistoryReading::mapped));
+            EXPECT_EQ(mapped.rows.toStrings(), expected.rows.toStrings());
+            EXPECT_EQ(mapped.drawNumber, expected.drawNumber);
+        }
+        EXPECT_GT(hits, 0);
+        if (helped) {
+            EXPECT_GT(plainFieldProofsAside().helpers, started) << "the fields were not proved aside";
+        }
+    }
+    if (!helped)
+        std::cout << "one core: the fields were proved where the records were taken, not aside\n";
+}
+
+// The same with records that the loop takes beside the usual CR LF ones, so that they cross the
+// ends of the stretches that the helper proves at every place: lone LF and CR line ends, text
+// after the 64 bytes of a record (read past, up to the line end), usual records among the
+// five-digit ones, a record longer than a stretch (300,000 bytes) in the middle and one last.
+TEST(ScanPlainPath, OddRecordsProvedAside)
+{
+    if (!cpuPathAvailable(CpuPath::plain))
+        GTEST_SKIP();
+    TempDir dir;
+    const LargeHistory base(100000, 3);
+    std::mt19937 random(11);
+    const auto bounded = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::string history;
+    for (std::size_t i = 0; i < base.records.size(); ++i) {
+        std::string record = base.records[i];
+        if (i < 20000) { // the helper takes over in here
+            history += record;
+            continue;
+        }
+        if (bounded(5) == 0)
+            record = recordText(static_cast<int>(i % 10000), base.numbers[i]);
+        record.resize(record.size() - 2);
+        if (bounded(4) == 0)
+            record += std::string(1 + static_cast<std::size_t>(bounded(120)), " 1234567"[bounded(8)]);
+        if (i == 60000 || i + 1 == base.records.size())
+            record += std::string(300000, ' ') + "9";
+        const char *ends[] = {"\r\n", "\n", "\r"};
+        history += record + ends[bounded(3)];
+    }
+    const auto file = dir.write("KENO.OLD", history);
+    const FieldProofsAside before = plainFieldProofsAside();
+    constexpr int rows = 4;
+    for (int r = 0; r < rows; ++r) {
+        const int gameSize = 8 + r % 3;
+        const std::string row = rowOf(base.numbers[static_cast<std::size_t>(20000 + bounded(80000))], gameSize, bounded(20));
+        SCOPED_TRACE(row);
+        const ScanResult expected = scanHistory(history, row, gameSize, 0, CpuPath::plain);
+        EXPECT_GT(expected.rows.size(), 1u);
+        ScanResult mapped;
+        FileError error;
+        ASSERT_TRUE(scanHistoryFile(file, row, gameSize, 0, mapped, error, CpuPath::plain, HistoryReading::mapped));
+        EXPECT_EQ(mapped.rows.toStrings(), expected.rows.toStrings());
+        EXPECT_EQ(mapped.drawNumber, expected.drawNumber);
+    }
+    // Each scan proves aside all but the first 20,000 records or so, taken before the helper
+    // starts: none of the others ends the run.
+    if (usableCores() > 1) {
+        const FieldProofsAside after = plainFieldProofsAside();
+        EXPECT_EQ(after.helpers - before.helpers, std::uint64_t{rows});
+        EXPECT_GT(after.bytes - before.bytes, rows * (history.size() - 20000 * 67)) << "a record ended the run";
+    }
+}
+
+// Where lines that are no draws end the runs of records often (one every 17,500 records here, a
+// little after a run's helper would start), the helper's thread is not started for each run:
+// after a run that ended soon after its helper started, the rest of the scan keeps the proof in
+// the loop. The rows are those of the scan record by record.
+TEST(ScanPlainPath, ShortRunsStartOneHelper)
+{
+    if (!cpuPathAvailable(CpuPath::plain))
+        GTEST_SKIP();
+    TempDir dir;
+    const LargeHistory base(175000, 21);
+    std::string history;
+    for (std::size_t i = 0; i < base.records.size(); ++i) {
+        if (i % 17500 == 17499)
+            history += "Sorsz\r\n";
+        history += base.records[i];
+    }
+    const auto file = dir.write("KENO.OLD", history);
+    for (const int first : {0, 7}) {
+        const std::string row = rowOf(base.numbers[90000], 10, first);
+        SCOPED_TRACE(row);
+        const FieldProofsAside before = plainFieldProofsAside();
+        ScanResult mapped;
+        FileError error;
+        ASSERT_TRUE(scanHistoryFile(file, row, 10, 0, mapped, error, CpuPath::plain, HistoryReading::mapped));
+        const ScanResult expected = scanHistory(history, row, 10, 0, CpuPath::plain);
+        EXPECT_EQ(mapped.rows.toStrings(), expected.rows.toStrings());
+        EXPECT_EQ(mapped.drawNumber, expected.drawNumber);
+        EXPECT_LE(plainFieldProofsAside().helpers - before.helpers, std::uint64_t{1});
+    }
+}
+
+// A history cut short while the plain path's scan reads it through its mapping, and its helper
+// proves the fields of its five-digit records: each scan gives the rows of the whole file or, read
+// once more, those of what is left, and never stops the program (SIGBUS on either thread).
+TEST(ScanPlainPath, CutWhileProvedAside)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows reads the history in blocks, without a mapping: not tested there";
+#else
+    if (!cpuPathAvailable(CpuPath::plain))
+        GTEST_SKIP();
+    TempDir dir;
+    const std::string history = LargeHistory(150000, 7).text(); // 10 MB
+    const std::size_t left = 1'500'003; // in the middle of a record
+    const std::string row = "02 11 17 23 38 41 50 66 70 79";
+    const auto whole = scanHistory(history, row, 10, 0, CpuPath::plain).rows.toStrings();
+    const auto cut = scanHistory(history.substr(0, left), row, 10, 0, CpuPath::plain).rows.toStrings();
+    ASSERT_NE(whole, cut);
+    int wholeSeen = 0, cutSeen = 0;
+    for (int i = 0; i < 24; ++i) {
+        const auto file = dir.write("KENO.OLD", history);
+        std::thread cutter([&file, i, left] {
+            std::this_thread::sleep_for(std::chrono::microseconds(100 * i));
+            std::filesystem::resize_file(file, left);
+        });
+        ScanResult result;
+        FileError error;
+        const bool read = scanHistoryFile(file, row, 10, 0, result, error, CpuPath::plain, HistoryReading::mapped);
+        cutter.join();
+        ASSERT_TRUE(read) << error.reason;
+        const auto rows = result.rows.toStrings();
+        EXPECT_TRUE(rows == whole || rows == cut) << "after " << 100 * i << " us";
+        wholeSeen += rows == whole;
+        cutSeen += rows == cut;
+    }
+    std::cout << "whole " << wholeSeen << ", cut " << cutSeen << '\n';
+#endif
 }
 
 TEST(Scan, MissingHistory)

@@ -42,19 +42,30 @@ void forEachIndex(std::size_t count, unsigned maxThreads, const Task &task)
     work();
 }
 
+// Starts helper(stop) on a second thread, held by thread, whose end (or request_stop and join)
+// requests the stop and waits for the helper, so it should look at stop often. False, with nothing
+// started, where no thread can be started: the caller then does without.
+template <class Helper>
+bool startHelper(std::jthread &thread, const Helper &helper) noexcept
+{
+    try {
+        thread = std::jthread([&helper](std::stop_token stop) { helper(stop); });
+        return true;
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+    return false;
+}
+
 // Runs work() on the calling thread while helper(stop) runs on a second one, for work that a helper
 // can only make faster (filling in what work would otherwise wait for). Once work has ended, or
-// thrown, stop is requested and the helper is waited for, so it should look at stop often. A
-// helper that cannot be started is done without. Returns what work returns.
+// thrown, stop is requested and the helper is waited for. A helper that cannot be started is done
+// without. Returns what work returns.
 template <class Work, class Helper>
 decltype(auto) alongside(const Work &work, const Helper &helper)
 {
     std::jthread thread;
-    try {
-        thread = std::jthread([&helper](std::stop_token stop) { helper(stop); });
-    } catch (const std::system_error &) {
-    } catch (const std::bad_alloc &) {
-    }
+    startHelper(thread, helper);
     return work();
 }
 

@@ -368,6 +368,14 @@ std::string rowOf(const std::vector<int> &drawn, int gameSize, int first)
     return row;
 }
 
+// Windows reads the history in blocks, without a mapping: there the fields are always proved in
+// the loop, and no helper starts.
+#if defined(_WIN32)
+constexpr bool historyMapped = false;
+#else
+constexpr bool historyMapped = true;
+#endif
+
 // The plain path's runs of records through a large mapped history, where the fields of five-digit
 // records are proved on a helper thread while the loop goes on, against the scan record by record:
 // a five-digit record that is no draw of 20 different numbers (two fields the same side by side,
@@ -436,7 +444,7 @@ TEST(ScanPlainPath, FiveDigitRecordsProvedAside)
         {"the last record cut right after its first 64 bytes", [](LargeHistory &) {}, count - 1,
          [](std::string &t) { t.resize(t.size() - 3); }},
     };
-    const bool helped = usableCores() > 1;
+    const bool helped = usableCores() > 1 && historyMapped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LargeHistory h = base;
@@ -466,7 +474,8 @@ TEST(ScanPlainPath, FiveDigitRecordsProvedAside)
         }
     }
     if (!helped)
-        std::cout << "one core: the fields were proved where the records were taken, not aside\n";
+        std::cout << (historyMapped ? "one core" : "Windows reads the history in blocks")
+                  << ": the fields were proved where the records were taken, not aside\n";
 }
 
 // The same with records that the loop takes beside the usual CR LF ones, so that they cross the
@@ -515,7 +524,7 @@ TEST(ScanPlainPath, OddRecordsProvedAside)
     }
     // Each scan proves aside all but the first 20,000 records or so, taken before the helper
     // starts: none of the others ends the run.
-    if (usableCores() > 1) {
+    if (usableCores() > 1 && historyMapped) {
         const FieldProofsAside after = plainFieldProofsAside();
         EXPECT_EQ(after.helpers - before.helpers, std::uint64_t{rows});
         EXPECT_GT(after.bytes - before.bytes, rows * (history.size() - 20000 * 67)) << "a record ended the run";

@@ -1217,9 +1217,10 @@ public:
 
     // index of `of`: the thread's place among those of this kind. Where the problem is small
     // enough, every second one searches without a group; the others share out the groups.
-    OrbitCover(Shared &shared, std::uint64_t seed, std::size_t index, std::size_t of)
+    // shapes: groupShapes(n), made once for all the threads.
+    OrbitCover(Shared &shared, const std::vector<GroupShape> &shapes, std::uint64_t seed, std::size_t index, std::size_t of)
         : s_(shared), n_(shared.n), k_(shared.k), t_(shared.g.t), p_(shared.g.p), all_(allOf(shared.n)),
-          shapes_(groupShapes(shared.n)), index_(index), of_(std::max<std::size_t>(of, 1)), random_(seed)
+          shapes_(shapes), index_(index), of_(std::max<std::size_t>(of, 1)), random_(seed)
     {
     }
 
@@ -1643,7 +1644,7 @@ private:
     Shared &s_;
     int n_, k_, t_, p_;
     RowMask all_;
-    std::vector<GroupShape> shapes_;
+    const std::vector<GroupShape> &shapes_;
     std::size_t index_, of_;
     std::vector<RowMask> columnRow_;            // a row of each column's orbit
     std::vector<std::uint64_t> columnRank_;     // its colex rank, the smallest of the orbit's
@@ -1689,11 +1690,18 @@ SearchResult search(int n, int k, Guarantee g, const SearchOptions &options, Pro
     while (groupThreads > 0 && (threads - groupThreads) * perThread + groupThreads * perGroupThread > (std::uint64_t{1} << 29))
         --groupThreads;
     std::atomic<bool> outOfMemory{false};
+    std::vector<GroupShape> shapes;
+    try {
+        if (groupThreads)
+            shapes = groupShapes(n);
+    } catch (const std::bad_alloc &) {
+        groupThreads = 0; // no room for the groups: every thread anneals
+    }
     forEachIndex(threads, threads, [&](std::size_t i) {
         try {
             const std::uint64_t seed = options.seed * 1000003u + i;
             if (i < groupThreads) {
-                OrbitCover orbits(shared, seed, i, groupThreads);
+                OrbitCover orbits(shared, shapes, seed, i, groupThreads);
                 orbits.run();
                 if (shared.over())
                     return;

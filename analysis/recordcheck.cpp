@@ -78,18 +78,32 @@ struct Record {
     __m128i v0, v1, v2, v3;
 };
 
+// The 64 bytes at r with a blank in a tens column or in the draw number's read as a '0'; blanks0:
+// which of the first 16 bytes are blanks.
+inline Record readRecord(const char *r, __m128i &blanks0)
+{
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i raw0 = load16(r), raw1 = load16(r + 16), raw2 = load16(r + 32), raw3 = load16(r + 48);
+    blanks0 = _mm_cmpeq_epi8(raw0, blank);
+    return {_mm_or_si128(raw0, _mm_and_si128(blanks0, aligned16(shape.blankToZero))),
+            _mm_or_si128(raw1, _mm_and_si128(_mm_cmpeq_epi8(raw1, blank), aligned16(shape.blankToZero + 16))),
+            _mm_or_si128(raw2, _mm_and_si128(_mm_cmpeq_epi8(raw2, blank), aligned16(shape.blankToZero + 32))),
+            _mm_or_si128(raw3, _mm_and_si128(_mm_cmpeq_epi8(raw3, blank), aligned16(shape.blankToZero + 48)))};
+}
+
+inline Record readRecord(const char *r)
+{
+    __m128i blanks0;
+    return readRecord(r, blanks0);
+}
+
 // Whether the 64 bytes at r have the usual shape: every field a blank and two digits (a blank
 // tens read as a '0'), the draw number's four bytes blanks or digits. v: the bytes so read (the
 // draw number's blanks as '0' too); leading: which of the draw number's bytes are blanks.
 inline bool usualShape(const char *r, Record &v, unsigned &leading)
 {
-    const __m128i blank = _mm_set1_epi8(' ');
-    const __m128i raw0 = load16(r), raw1 = load16(r + 16), raw2 = load16(r + 32), raw3 = load16(r + 48);
-    const __m128i blanks0 = _mm_cmpeq_epi8(raw0, blank);
-    v.v0 = _mm_or_si128(raw0, _mm_and_si128(blanks0, aligned16(shape.blankToZero)));
-    v.v1 = _mm_or_si128(raw1, _mm_and_si128(_mm_cmpeq_epi8(raw1, blank), aligned16(shape.blankToZero + 16)));
-    v.v2 = _mm_or_si128(raw2, _mm_and_si128(_mm_cmpeq_epi8(raw2, blank), aligned16(shape.blankToZero + 32)));
-    v.v3 = _mm_or_si128(raw3, _mm_and_si128(_mm_cmpeq_epi8(raw3, blank), aligned16(shape.blankToZero + 48)));
+    __m128i blanks0;
+    v = readRecord(r, blanks0);
     // A byte lies in its range when its distance from the low end, less the width, saturates at 0.
     const auto over = [](__m128i x, int k) {
         return _mm_subs_epu8(_mm_sub_epi8(x, aligned16(shape.low + 16 * k)), aligned16(shape.width + 16 * k));
@@ -180,6 +194,28 @@ struct RowStart {
     }
 };
 
+// Where the item of the record at p, read from r (p or p + 1), ends with its line end: most often a
+// CR LF right after the 64 bytes read, else further on. Null where it does not end before end.
+__attribute__((always_inline)) inline const char *nextItem(const char *p, const char *r, const char *end)
+{
+    if (static_cast<unsigned char>(r[64]) == '\r' && static_cast<unsigned char>(r[65]) == '\n')
+        return r + 66;
+    const char *stop = r + 64;
+    if (*stop != '\n' && *stop != '\r') {
+        stop = findItemEnd(p + 64, end);
+        if (stop == end)
+            return nullptr;
+    }
+    const char *next = stop + 1;
+    if (*stop == '\r') {
+        if (next == end)
+            return nullptr;
+        if (*next == '\n')
+            ++next;
+    }
+    return next;
+}
+
 // The loop: takes the records from p on while each has the usual shape (or is a five-digit record
 // of it) and ends, with its line end, before end, until candidatesAtOnce of them (candidatesAside
 // where not Prove) hold the row's first two numbers (more is then true). Returns the first byte
@@ -212,25 +248,9 @@ __attribute__((always_inline)) inline const char *takeStretch(const char *p, con
         // bytes; none in a five-digit one.
         if ((leading & (leading + 1)) != 0 || leading == 0xF || (five && leading != 0))
             break;
-        // Where the item ends: most often a CR LF right after the 64 bytes read, else further on.
-        const char *next;
-        if (static_cast<unsigned char>(r[64]) == '\r' && static_cast<unsigned char>(r[65]) == '\n') {
-            next = r + 66;
-        } else {
-            const char *stop = r + 64;
-            if (*stop != '\n' && *stop != '\r') {
-                stop = findItemEnd(p + 64, end);
-                if (stop == end)
-                    break;
-            }
-            next = stop + 1;
-            if (*stop == '\r') {
-                if (next == end)
-                    break;
-                if (*next == '\n')
-                    ++next;
-            }
-        }
+        const char *next = nextItem(p, r, end);
+        if (!next)
+            break;
         if constexpr (Prove) {
             if (five) {
                 if (!fiveFieldsDifferent(r, v))
@@ -283,9 +303,7 @@ int hitsOf(const UsualRecordRow &row, const Stretch &s, int *hits)
     for (int c = 0; c < s.found; ++c) {
         const char *q = s.candidates[c];
         const bool five = isDigit(q[4]);
-        Record v;
-        unsigned leading;
-        usualShape(q + (five ? 1 : 0), v, leading);
+        const Record v = readRecord(q + (five ? 1 : 0));
         bool hit = true;
         for (int k = 2; hit && k < row.count; ++k) {
             alignas(16) unsigned char pattern[64];
@@ -296,17 +314,6 @@ int hitsOf(const UsualRecordRow &row, const Stretch &s, int *hits)
             hits[n++] = recordNumber(q, five);
     }
     return n;
-}
-
-// The 64 bytes at r as usualShape reads them, for a record it took.
-inline Record readRecord(const char *r)
-{
-    const __m128i blank = _mm_set1_epi8(' ');
-    const auto part = [&](int k) {
-        const __m128i raw = load16(r + 16 * k);
-        return _mm_or_si128(raw, _mm_and_si128(_mm_cmpeq_epi8(raw, blank), aligned16(shape.blankToZero + 16 * k)));
-    };
-    return {part(0), part(1), part(2), part(3)};
 }
 
 // The records from q up to to, which the loop took without proving their fields, walked as it
@@ -320,25 +327,8 @@ const char *provedRecords(const char *q, const char *to, const char *end)
         if (end - q < (five ? 68 : 67))
             return q;
         const char *r = q + (five ? 1 : 0);
-        const char *next;
-        if (static_cast<unsigned char>(r[64]) == '\r' && static_cast<unsigned char>(r[65]) == '\n') {
-            next = r + 66;
-        } else {
-            const char *stop = r + 64;
-            if (*stop != '\n' && *stop != '\r') {
-                stop = findItemEnd(q + 64, end);
-                if (stop == end)
-                    return q;
-            }
-            next = stop + 1;
-            if (*stop == '\r') {
-                if (next == end)
-                    return q;
-                if (*next == '\n')
-                    ++next;
-            }
-        }
-        if ((five && !fiveFieldsDifferent(r, readRecord(r))) || next > to)
+        const char *next = nextItem(q, r, end);
+        if (!next || (five && !fiveFieldsDifferent(r, readRecord(r))) || next > to)
             return q;
         q = next;
     }
